@@ -1,0 +1,26 @@
+#include "host/event_log.h"
+
+namespace host {
+
+void EventLog::fire(std::uint32_t event, std::uint32_t value, double simSeconds) {
+    std::lock_guard lock(mutex_);
+    events_.push_back({event, value, simSeconds});
+}
+
+std::optional<FiredEvent> EventLog::next() {
+    std::lock_guard lock(mutex_);
+    if (read_ >= events_.size()) return std::nullopt;
+    return events_[read_++];
+}
+
+std::vector<FiredEvent> EventLog::all() const {
+    std::lock_guard lock(mutex_);
+    return events_;
+}
+
+std::size_t EventLog::size() const {
+    std::lock_guard lock(mutex_);
+    return events_.size();
+}
+
+}  // namespace host

@@ -1,0 +1,98 @@
+// panelhost: runs a panel configuration's gauges outside the simulator.
+//
+//   panelhost --panel FILE --script FILE [--root DIR] [--gauges DIR] [--frame-rate N] [--trace]
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host/host.h"
+#include "host/script.h"
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: panelhost --panel FILE --script FILE [--root DIR] [--gauges DIR] [--frame-rate N] [--trace]\n"
+                 "  --panel FILE       panel configuration to run\n"
+                 "  --script FILE      scenario to run headless on the virtual clock\n"
+                 "  --root DIR         the simulator's working folder (module files and sounds resolve there)\n"
+                 "  --gauges DIR       folder of the gauge modules (default: the built one)\n"
+                 "  --frame-rate N     panel frames per second (default 18)\n"
+                 "  --trace            print events, sounds and window changes as they happen\n");
+}
+
+std::filesystem::path builtGaugesDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "gauges";
+    return exe.parent_path().parent_path() / "gauges";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    host::HostOptions options;
+    options.gauges = builtGaugesDir();
+    std::string script;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "panelhost: %s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--panel") options.panel = value();
+        else if (a == "--script") script = value();
+        else if (a == "--root") options.root = value();
+        else if (a == "--gauges") options.gauges = value();
+        else if (a == "--frame-rate") {
+            auto n = host::parseInteger(value());
+            if (!n || *n < 1 || *n > 1000) {
+                std::fprintf(stderr, "panelhost: --frame-rate must be 1 to 1000\n");
+                return 2;
+            }
+            options.frameRate = static_cast<int>(*n);
+        } else if (a == "--trace") options.trace = true;
+        else if (a == "--help" || a == "-h") {
+            usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "panelhost: unknown option %s\n", a.c_str());
+            usage();
+            return 2;
+        }
+    }
+    if (options.panel.empty()) {
+        usage();
+        return 2;
+    }
+    if (script.empty()) {
+        std::fprintf(stderr, "panelhost: no --script given. This build runs panels headless from a script; "
+                             "try --script FILE.\n");
+        return 2;
+    }
+    std::ifstream in(script, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "panelhost: cannot read the script %s\n", script.c_str());
+        return 2;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<host::ScriptCommand> commands;
+    std::string error;
+    if (!host::parseScript(text.str(), script, commands, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    host::Host h(options);
+    h.start();
+    auto result = host::runScript(h, commands, script, stdout);
+    return result.exitCode();
+}

@@ -1,0 +1,138 @@
+#include "host/module_loader.h"
+
+#include <cstring>
+
+#include "platform/library.h"
+
+namespace host {
+
+Bitmap::~Bitmap() {
+    if (rgb) cairo_surface_destroy(rgb);
+    if (keyed) cairo_surface_destroy(keyed);
+}
+
+GaugeHeader* Module::findGauge(const std::string& gaugeName) const {
+    if (!linkage) return nullptr;
+    for (int i = 0; i < MaxGaugesPerModule && linkage->gauges[i]; ++i)
+        if (linkage->gauges[i]->name && gaugeName == linkage->gauges[i]->name) return linkage->gauges[i];
+    return nullptr;
+}
+
+namespace {
+
+struct PngReader {
+    const unsigned char* data;
+    std::size_t size, at = 0;
+};
+
+cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length) {
+    auto* r = static_cast<PngReader*>(closure);
+    if (r->size - r->at < length) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(out, r->data + r->at, length);
+    r->at += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+cairo_surface_t* keyedCopy(cairo_surface_t* rgb) {
+    int w = cairo_image_surface_get_width(rgb), h = cairo_image_surface_get_height(rgb);
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_flush(rgb);
+    const unsigned char* src = cairo_image_surface_get_data(rgb);
+    unsigned char* dst = cairo_image_surface_get_data(out);
+    int ss = cairo_image_surface_get_stride(rgb), ds = cairo_image_surface_get_stride(out);
+    for (int y = 0; y < h; ++y) {
+        auto* s = reinterpret_cast<const std::uint32_t*>(src + y * ss);
+        auto* d = reinterpret_cast<std::uint32_t*>(dst + y * ds);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p = s[x] & 0xFFFFFFu;
+            d[x] = p == 0 ? 0u : (0xFF000000u | p);
+        }
+    }
+    cairo_surface_mark_dirty(out);
+    return out;
+}
+
+const Bitmap* Module::bitmap(std::int32_t id) {
+    auto found = bitmaps.find(id);
+    if (found != bitmaps.end()) return found->second.get();
+    if (!resources) return nullptr;
+    for (std::uint32_t i = 0; i < resources->count; ++i) {
+        const ResourceBitmap& r = resources->bitmaps[i];
+        if (r.id != id || !r.png) continue;
+        PngReader reader{r.png, r.pngSize};
+        cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(readPng, &reader);
+        if (cairo_surface_status(decoded) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(decoded);
+            return nullptr;
+        }
+        // Normalise to RGB24, the 32-bit 0x00RRGGBB layout gauges see.
+        int w = cairo_image_surface_get_width(decoded), h = cairo_image_surface_get_height(decoded);
+        auto b = std::make_unique<Bitmap>();
+        b->rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        cairo_t* cr = cairo_create(b->rgb);
+        cairo_set_source_surface(cr, decoded, 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(decoded);
+        b->keyed = keyedCopy(b->rgb);
+        b->width = w;
+        b->height = h;
+        const Bitmap* result = b.get();
+        bitmaps.emplace(id, std::move(b));
+        return result;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<Module> loadModule(const std::filesystem::path& gaugesDir, const std::string& name,
+                                   PanelServices* services, std::string& error) {
+    auto file = gaugesDir / (name + ".so");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = "module \"" + name + "\" not found in " + gaugesDir.string();
+        return nullptr;
+    }
+    plat::Library* lib = plat::loadLibraryFile(file);
+    if (!lib) {
+        error = "module \"" + name + "\" cannot be loaded: " + plat::lastLibraryError();
+        return nullptr;
+    }
+    auto* linkage = static_cast<struct Linkage*>(plat::findSymbol(lib, "Linkage"));
+    auto* imports = static_cast<struct ImportTable*>(plat::findSymbol(lib, "ImportTable"));
+    if (!linkage || !imports) {
+        error = "module \"" + name + "\" does not export " +
+                std::string(!linkage && !imports ? "Linkage and ImportTable" : !linkage ? "Linkage" : "ImportTable");
+        plat::releaseLibrary(lib);
+        return nullptr;
+    }
+    if (linkage->moduleId != ModuleId || imports->panels.id != PanelServicesImportId) {
+        error = "module \"" + name + "\" has a Linkage or ImportTable this host does not understand";
+        plat::releaseLibrary(lib);
+        return nullptr;
+    }
+    auto m = std::make_unique<Module>();
+    m->name = name;
+    m->file = file;
+    m->library = lib;
+    m->linkage = linkage;
+    m->imports = imports;
+    m->resources = static_cast<const ResourceTable*>(plat::findSymbol(lib, "GaugeResources"));
+    imports->panels.services = services;
+    if (linkage->moduleInit) linkage->moduleInit();
+    return m;
+}
+
+void unloadModule(Module& m) {
+    if (m.linkage && m.linkage->moduleDeinit) m.linkage->moduleDeinit();
+    m.bitmaps.clear();
+    if (m.library) plat::releaseLibrary(m.library);
+    m.library = nullptr;
+    m.linkage = nullptr;
+    m.imports = nullptr;
+    m.resources = nullptr;
+}
+
+}  // namespace host

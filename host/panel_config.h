@@ -1,0 +1,48 @@
+// The panel configuration: [Window Titles], [WindowNN] sections with ident=, size_mm=,
+// position=, visible= and gauge lines "gaugeNN=module!Gauge Name, x, y[, w[, h]][, parameters]".
+// Bad lines are reported with file and line and skipped; the rest still counts.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct GaugeLine {
+    std::string module;
+    std::string gauge;
+    int x = 0, y = 0;
+    std::optional<int> width, height;
+    std::optional<std::string> parameters;  // the text after the numbers; absent when none
+    int line = 0;                           // in the file, for messages
+};
+
+struct WindowConfig {
+    std::string section;       // "Window00"
+    int index = 0;             // NN of the section
+    std::string title;
+    std::uint32_t ident = 0;   // the main panel is 0
+    int width = 640, height = 480;  // size_mm: the window's design size, one unit a pixel
+    int x = 0, y = 0;          // position on the screen (position=x,y); a single number is a placement code
+    bool visible = true;
+    std::vector<GaugeLine> gauges;
+};
+
+struct PanelConfig {
+    std::filesystem::path file;
+    std::vector<WindowConfig> windows;
+    std::vector<std::string> problems;  // "file:line: message"
+};
+
+PanelConfig parsePanelConfig(const std::string& text, const std::filesystem::path& file);
+// Reads and parses; a missing file is one problem and an empty panel.
+PanelConfig loadPanelConfig(const std::filesystem::path& file);
+
+// Integer in decimal or 0x hex, optionally signed; nullopt unless the whole text is one.
+std::optional<long long> parseInteger(std::string_view text);
+std::string trim(std::string_view text);
+
+}  // namespace host

@@ -1,0 +1,371 @@
+// The real clock (the operating system's clocks) and the virtual discrete-event clock
+// that panelhost installs for scripted runs. The scheduler rules are described in
+// clock_internal.h; the mutex and join that take part in them live in threads.cpp.
+#include "platform/clock.h"
+
+#include "platform/clock_internal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace plat {
+namespace detail {
+
+std::mutex& schedulerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+void fault(const char* message) {
+    std::fprintf(stderr, "solvane platform: %s\n", message);
+    std::fflush(stderr);
+    std::abort();
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::Participant;
+using detail::SchedulerLock;
+
+LocalTime fromTm(const std::tm& tm, int millisecond) {
+    LocalTime t;
+    t.year = tm.tm_year + 1900;
+    t.month = tm.tm_mon + 1;
+    t.day = tm.tm_mday;
+    t.hour = tm.tm_hour;
+    t.minute = tm.tm_min;
+    t.second = tm.tm_sec;
+    t.millisecond = millisecond;
+    t.dayOfWeek = tm.tm_wday;
+    return t;
+}
+
+class RealClock final : public Clock {
+public:
+    double wallSeconds() override {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    }
+    std::uint32_t tickMs() override {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now().time_since_epoch()).count();
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms));
+    }
+    std::int64_t perfCounter() override {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    std::int64_t perfFrequency() override { return 1'000'000'000; }
+    LocalTime localTime() override {
+        const auto now = std::chrono::system_clock::now();
+        const auto second = std::chrono::floor<std::chrono::seconds>(now);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - second).count();
+        const std::time_t t = std::chrono::system_clock::to_time_t(second);
+        std::tm tm{};
+        if (localtime_r(&t, &tm) == nullptr) return LocalTime{};
+        return fromTm(tm, static_cast<int>(ms));
+    }
+    void sleepMs(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
+RealClock& realClock() {
+    static RealClock clock;
+    return clock;
+}
+
+// Every live virtual clock, so that a thread ending while registered can find its clock
+// by id and so that useVirtualClock can reach the scheduler of the clock it made.
+// Guarded by the scheduler mutex.
+struct LiveClock {
+    VirtualClock* clock;
+    VirtualClock::Impl* impl;
+};
+std::vector<LiveClock>& liveClocks() {
+    static std::vector<LiveClock> clocks;
+    return clocks;
+}
+std::uint64_t g_nextClockId = 1;                   // scheduler mutex
+VirtualClock::Impl* g_installedImpl = nullptr;     // scheduler mutex
+std::atomic<VirtualClock*> g_installed{nullptr};   // read by clock() from any thread
+
+VirtualClock::Impl* findLive(std::uint64_t id) {
+    for (const LiveClock& c : liveClocks())
+        if (c.impl->id == id) return c.impl;
+    return nullptr;
+}
+
+// The calling thread's registration. A thread that registered itself (an outside thread
+// that slept on the clock) and ends without unregistering is unregistered here, so that
+// its end passes the turn on like any other participant's.
+struct ThreadSlot {
+    std::uint64_t clockId = 0;
+    Participant* participant = nullptr;
+    ~ThreadSlot() {
+        if (participant == nullptr) return;
+        SchedulerLock lock(detail::schedulerMutex());
+        if (VirtualClock::Impl* impl = findLive(clockId)) impl->unregister(lock, *participant);
+    }
+};
+thread_local ThreadSlot t_slot;
+
+// Bad start values get a fixed fallback rather than overflowing the nanosecond arithmetic.
+constexpr double kDefaultStart = 1798794000.0;
+constexpr double kStartLimit = 1e13;  // about 317 000 years either side of 1970
+double sanitizeStart(double start) {
+    if (!std::isfinite(start)) return kDefaultStart;
+    return std::clamp(start, -kStartLimit, kStartLimit);
+}
+
+const char* stateName(Participant::State s) {
+    switch (s) {
+        case Participant::State::Running: return "running";
+        case Participant::State::Runnable: return "runnable";
+        case Participant::State::Sleeping: return "asleep";
+        case Participant::State::Locking: return "waits for a plat::Mutex";
+        case Participant::State::Joining: return "joins a plat::Thread";
+    }
+    return "?";
+}
+
+}  // namespace
+
+// ---- scheduler ---------------------------------------------------------------------
+
+VirtualClock::Impl::Impl(std::uint64_t clockId, double startWallSeconds)
+    : id(clockId),
+      startWall(sanitizeStart(startWallSeconds)),
+      startWallSecond(static_cast<std::int64_t>(std::floor(startWall))),
+      startWallFracNs(std::min<std::int64_t>(
+          std::llround((startWall - std::floor(startWall)) * 1e9), 999'999'999)) {}
+
+Participant* VirtualClock::Impl::current() const {
+    return t_slot.clockId == id ? t_slot.participant : nullptr;
+}
+
+Participant& VirtualClock::Impl::add(SchedulerLock& lock) {
+    Participant& p = participants.emplace_back();
+    p.order = nextOrder++;
+    makeRunnable(lock, p);
+    return p;
+}
+
+void VirtualClock::Impl::bindCurrentThread(Participant& p) {
+    t_slot.clockId = id;
+    t_slot.participant = &p;
+}
+
+Participant& VirtualClock::Impl::registerCurrent(SchedulerLock& lock) {
+    if (Participant* p = current()) return *p;
+    Participant& p = add(lock);
+    bindCurrentThread(p);
+    waitForTurn(lock, p);
+    return p;
+}
+
+void VirtualClock::Impl::waitForTurn(SchedulerLock& lock, Participant& p) {
+    p.cv.wait(lock, [&p] { return p.turn; });
+}
+
+void VirtualClock::Impl::grant(Participant& p) {
+    p.turn = true;
+    p.state = Participant::State::Running;
+    p.waitingFor = nullptr;
+    running = &p;
+    p.cv.notify_one();
+}
+
+void VirtualClock::Impl::goIdle(SchedulerLock& lock, Participant& p) {
+    if (running != &p) detail::fault("virtual clock: a participant went idle without holding the turn");
+    p.turn = false;
+    running = nullptr;
+    dispatch();
+    waitForTurn(lock, p);
+}
+
+void VirtualClock::Impl::makeRunnable(SchedulerLock&, Participant& p) {
+    p.state = Participant::State::Runnable;
+    runnable.push_back(&p);
+    // Normally the participant that made `p` runnable keeps the turn. When nobody holds
+    // it (an outside thread released a mutex, or this is the first participant), `p` runs.
+    dispatch();
+}
+
+void VirtualClock::Impl::unregister(SchedulerLock&, Participant& p) {
+    std::erase(runnable, &p);
+    if (p.state == Participant::State::Sleeping) sleepers.erase({p.deadline, p.order});
+    if (running == &p) running = nullptr;
+    if (t_slot.participant == &p) t_slot = ThreadSlot{};
+    participants.remove_if([&p](const Participant& q) { return &q == &p; });
+    dispatch();
+}
+
+void VirtualClock::Impl::sleep(SchedulerLock& lock, std::int64_t ns) {
+    Participant& p = registerCurrent(lock);
+    const std::int64_t now = nowNs.load(std::memory_order_relaxed);
+    ns = std::max<std::int64_t>(ns, 0);
+    p.deadline = ns > std::numeric_limits<std::int64_t>::max() - now ? std::numeric_limits<std::int64_t>::max()
+                                                                     : now + ns;
+    p.state = Participant::State::Sleeping;
+    sleepers.emplace(std::pair{p.deadline, p.order}, &p);
+    goIdle(lock, p);
+}
+
+void VirtualClock::Impl::dispatch() {
+    if (running != nullptr) return;
+    if (!runnable.empty()) {
+        Participant* p = runnable.front();
+        runnable.pop_front();
+        grant(*p);
+        return;
+    }
+    if (!sleepers.empty()) {
+        auto first = sleepers.begin();
+        Participant* p = first->second;
+        nowNs.store(std::max(nowNs.load(std::memory_order_relaxed), first->first.first));
+        sleepers.erase(first);
+        grant(*p);
+        return;
+    }
+    if (participants.empty()) return;
+    // A participant waiting for a mutex that an outside thread holds resumes when that
+    // thread unlocks; only when nothing outside can move the run on is this a deadlock.
+    for (const Participant& p : participants)
+        if (p.state == Participant::State::Locking && p.waitingFor != nullptr && !p.waitingFor->heldByParticipant)
+            return;
+    deadlock();
+}
+
+void VirtualClock::Impl::deadlock() const {
+    std::fprintf(stderr,
+                 "solvane platform: virtual clock deadlock at %.3f s: every participant is idle and none "
+                 "is asleep\n",
+                 static_cast<double>(nowNs.load()) / 1e9);
+    for (const Participant& p : participants)
+        std::fprintf(stderr, "  participant #%llu %s\n", static_cast<unsigned long long>(p.order),
+                     stateName(p.state));
+    std::fflush(stderr);
+    std::abort();
+}
+
+VirtualClock::Impl* detail::installedClock(const SchedulerLock&) { return g_installedImpl; }
+
+// ---- VirtualClock ------------------------------------------------------------------
+
+VirtualClock::VirtualClock(double startWallSeconds) {
+    SchedulerLock lock(detail::schedulerMutex());
+    // The header keeps a plain pointer; ownership is taken back in the destructor.
+    impl_ = std::make_unique<Impl>(g_nextClockId++, startWallSeconds).release();
+    liveClocks().push_back({this, impl_});
+}
+
+VirtualClock::~VirtualClock() {
+    std::unique_ptr<Impl> impl(impl_);
+    SchedulerLock lock(detail::schedulerMutex());
+    Participant* self = impl->current();
+    const std::size_t others = impl->participants.size() - (self != nullptr ? 1 : 0);
+    if (others != 0) {
+        std::fprintf(stderr,
+                     "solvane platform: the virtual clock is being destroyed while %zu other participant(s) "
+                     "are still registered; join or unregister them first\n",
+                     others);
+        std::fflush(stderr);
+        std::abort();
+    }
+    if (self != nullptr) impl->unregister(lock, *self);
+    std::erase_if(liveClocks(), [this](const LiveClock& c) { return c.clock == this; });
+    if (g_installedImpl == impl.get()) g_installedImpl = nullptr;
+}
+
+double VirtualClock::wallSeconds() { return impl_->startWall + static_cast<double>(elapsedNs()) / 1e9; }
+
+std::uint32_t VirtualClock::tickMs() {
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(elapsedNs() / 1'000'000));
+}
+
+std::int64_t VirtualClock::perfCounter() { return elapsedNs(); }
+
+std::int64_t VirtualClock::perfFrequency() { return 1'000'000'000; }
+
+LocalTime VirtualClock::localTime() {
+    const std::int64_t elapsed = elapsedNs();
+    std::int64_t ns = impl_->startWallFracNs + elapsed % 1'000'000'000;
+    std::int64_t second = impl_->startWallSecond + elapsed / 1'000'000'000;
+    if (ns >= 1'000'000'000) {
+        ns -= 1'000'000'000;
+        ++second;
+    }
+    const auto t = static_cast<std::time_t>(second);
+    std::tm tm{};
+    if (gmtime_r(&t, &tm) == nullptr) return LocalTime{};
+    return fromTm(tm, static_cast<int>(ns / 1'000'000));
+}
+
+void VirtualClock::sleepMs(std::uint32_t ms) { sleepNs(static_cast<std::int64_t>(ms) * 1'000'000); }
+
+void VirtualClock::sleepNs(std::int64_t ns) {
+    SchedulerLock lock(detail::schedulerMutex());
+    impl_->sleep(lock, ns);
+}
+
+std::int64_t VirtualClock::elapsedNs() { return impl_->nowNs.load(); }
+
+void VirtualClock::registerCurrentThread() {
+    SchedulerLock lock(detail::schedulerMutex());
+    impl_->registerCurrent(lock);
+}
+
+void VirtualClock::unregisterCurrentThread() {
+    SchedulerLock lock(detail::schedulerMutex());
+    if (Participant* p = impl_->current()) impl_->unregister(lock, *p);
+}
+
+// ---- the process clock -------------------------------------------------------------
+
+namespace {
+std::unique_ptr<VirtualClock>& ownedVirtualClock() {
+    static std::unique_ptr<VirtualClock> clock;
+    return clock;
+}
+}  // namespace
+
+Clock& clock() {
+    if (VirtualClock* v = g_installed.load(std::memory_order_acquire)) return *v;
+    return realClock();
+}
+
+VirtualClock& useVirtualClock(double startWallSeconds) {
+    useRealClock();
+    auto fresh = std::make_unique<VirtualClock>(startWallSeconds);
+    fresh->registerCurrentThread();
+    {
+        SchedulerLock lock(detail::schedulerMutex());
+        for (const LiveClock& c : liveClocks())
+            if (c.clock == fresh.get()) g_installedImpl = c.impl;
+    }
+    g_installed.store(fresh.get(), std::memory_order_release);
+    ownedVirtualClock() = std::move(fresh);
+    return *ownedVirtualClock();
+}
+
+void useRealClock() {
+    if (g_installed.load() == nullptr) return;
+    {
+        SchedulerLock lock(detail::schedulerMutex());
+        g_installedImpl = nullptr;
+    }
+    g_installed.store(nullptr, std::memory_order_release);
+    ownedVirtualClock().reset();
+}
+
+VirtualClock* virtualClock() { return g_installed.load(std::memory_order_acquire); }
+
+}  // namespace plat

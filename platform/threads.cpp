@@ -1,0 +1,252 @@
+// Threads, mutexes and joins. On the real clock they are the standard ones. While a
+// virtual clock is installed, a participant that waits for a plat::Mutex or joins a
+// plat::Thread goes idle on the clock's scheduler (clock_internal.h), so that time can
+// advance and the thread it waits for can run.
+//
+// The virtual mutex also takes the native one once the scheduler has granted it, so the
+// native mutex never blocks in a virtual run; it keeps the two modes exclusive and lets
+// ThreadSanitizer follow the lock as usual. A mutex must not stay locked across a switch
+// of clocks while another thread wants it.
+#include "platform/threads.h"
+
+#include "platform/clock.h"
+#include "platform/clock_internal.h"
+
+#include <atomic>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace plat {
+
+using detail::Participant;
+using detail::SchedulerLock;
+
+// ---- Mutex -------------------------------------------------------------------------
+
+struct Mutex::Impl {
+    std::mutex native;
+    detail::MutexState state;                // scheduler mutex
+    std::atomic<std::thread::id> owner{};    // the holder, for clear faults on misuse
+    bool lockedVirtually = false;            // written and read by the holder only
+};
+
+namespace {
+
+// Takes the virtual side of `m` for the calling thread; returns once it holds it.
+void acquireVirtual(SchedulerLock& lock, VirtualClock::Impl& clock, detail::MutexState& m) {
+    Participant* self = clock.current();
+    if (!m.held) {
+        m.held = true;
+        m.heldByParticipant = self != nullptr;
+        return;
+    }
+    if (self != nullptr) {
+        m.waiters.push_back({self, nullptr});
+        self->state = Participant::State::Locking;
+        self->waitingFor = &m;
+        clock.goIdle(lock, *self);  // the unlocker hands the mutex over before we run again
+        return;
+    }
+    detail::OutsideWaiter waiter;
+    m.waiters.push_back({nullptr, &waiter});
+    waiter.cv.wait(lock, [&waiter] { return waiter.granted; });
+}
+
+// Releases the virtual side of `m`, handing it to the first waiter. The unlocking
+// participant keeps the turn; the waiter runs when the turn comes to it.
+void releaseVirtual(SchedulerLock& lock, detail::MutexState& m) {
+    if (m.waiters.empty()) {
+        m.held = false;
+        m.heldByParticipant = false;
+        return;
+    }
+    const detail::MutexState::Waiter next = m.waiters.front();
+    m.waiters.pop_front();
+    if (next.participant != nullptr) {
+        VirtualClock::Impl* clock = detail::installedClock(lock);
+        if (clock == nullptr) detail::fault("plat::Mutex: a participant waits for a mutex but no virtual clock is installed");
+        m.heldByParticipant = true;
+        clock->makeRunnable(lock, *next.participant);
+    } else {
+        m.heldByParticipant = false;
+        next.outside->granted = true;
+        next.outside->cv.notify_one();
+    }
+}
+
+}  // namespace
+
+Mutex::Mutex() : impl_(std::make_unique<Impl>()) {}
+Mutex::~Mutex() = default;
+
+void Mutex::lock() {
+    const std::thread::id self = std::this_thread::get_id();
+    if (impl_->owner.load(std::memory_order_relaxed) == self)
+        detail::fault("plat::Mutex locked again by the thread that already holds it");
+    bool isVirtual = false;
+    if (virtualClock() != nullptr) {
+        SchedulerLock lock(detail::schedulerMutex());
+        if (VirtualClock::Impl* clock = detail::installedClock(lock)) {
+            acquireVirtual(lock, *clock, impl_->state);
+            isVirtual = true;
+        }
+    }
+    impl_->native.lock();
+    impl_->lockedVirtually = isVirtual;
+    impl_->owner.store(self, std::memory_order_relaxed);
+}
+
+bool Mutex::try_lock() {
+    const std::thread::id self = std::this_thread::get_id();
+    if (impl_->owner.load(std::memory_order_relaxed) == self) return false;
+    bool isVirtual = false;
+    if (virtualClock() != nullptr) {
+        SchedulerLock lock(detail::schedulerMutex());
+        if (VirtualClock::Impl* clock = detail::installedClock(lock)) {
+            if (impl_->state.held) return false;
+            impl_->state.held = true;
+            impl_->state.heldByParticipant = clock->current() != nullptr;
+            isVirtual = true;
+        }
+    }
+    if (isVirtual) {
+        impl_->native.lock();
+    } else if (!impl_->native.try_lock()) {
+        return false;
+    }
+    impl_->lockedVirtually = isVirtual;
+    impl_->owner.store(self, std::memory_order_relaxed);
+    return true;
+}
+
+void Mutex::unlock() {
+    if (impl_->owner.load(std::memory_order_relaxed) != std::this_thread::get_id())
+        detail::fault("plat::Mutex unlocked by a thread that does not hold it");
+    const bool wasVirtual = impl_->lockedVirtually;
+    impl_->owner.store(std::thread::id{}, std::memory_order_relaxed);
+    impl_->native.unlock();
+    if (wasVirtual) {
+        SchedulerLock lock(detail::schedulerMutex());
+        releaseVirtual(lock, impl_->state);
+    }
+}
+
+// ---- Thread ------------------------------------------------------------------------
+
+namespace {
+
+// What a joiner needs to know about a thread's run on a virtual clock.
+struct ThreadRun {
+    std::uint64_t clockId = 0;  // the virtual clock the thread takes part in, 0 for none
+    // Guarded by the scheduler mutex:
+    bool finished = false;
+    std::vector<Participant*> joiners;
+};
+
+std::atomic<int> g_failThreadStarts{0};
+
+bool takeInjectedFailure() {
+    int remaining = g_failThreadStarts.load();
+    while (remaining > 0)
+        if (g_failThreadStarts.compare_exchange_weak(remaining, remaining - 1)) return true;
+    return false;
+}
+
+}  // namespace
+
+struct Thread::Impl {
+    std::thread thread;
+    std::shared_ptr<ThreadRun> run;
+};
+
+Thread::Thread() = default;
+Thread::Thread(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Thread::~Thread() { join(); }
+Thread::Thread(Thread&&) noexcept = default;
+
+Thread& Thread::operator=(Thread&& other) noexcept {
+    if (this != &other) {
+        join();
+        impl_ = std::move(other.impl_);
+    }
+    return *this;
+}
+
+bool Thread::joinable() const { return impl_ != nullptr && impl_->thread.joinable(); }
+
+void Thread::join() {
+    if (!joinable()) return;
+    if (impl_->thread.get_id() == std::this_thread::get_id()) detail::fault("plat::Thread joined by itself");
+    if (impl_->run->clockId != 0 && virtualClock() != nullptr) {
+        SchedulerLock lock(detail::schedulerMutex());
+        VirtualClock::Impl* clock = detail::installedClock(lock);
+        if (clock != nullptr && clock->id == impl_->run->clockId) {
+            Participant* self = clock->current();
+            if (self != nullptr && !impl_->run->finished) {
+                impl_->run->joiners.push_back(self);
+                self->state = Participant::State::Joining;
+                clock->goIdle(lock, *self);
+            }
+        }
+    }
+    // On the virtual clock the thread has unregistered by now and only has to return.
+    impl_->thread.join();
+}
+
+std::optional<Thread> startThread(std::function<void()> body) {
+    if (takeInjectedFailure() || !body) return std::nullopt;
+    try {
+        auto impl = std::make_unique<Thread::Impl>();
+        impl->run = std::make_shared<ThreadRun>();
+        VirtualClock::Impl* clock = nullptr;
+        Participant* participant = nullptr;
+        if (virtualClock() != nullptr) {
+            SchedulerLock lock(detail::schedulerMutex());
+            clock = detail::installedClock(lock);
+            if (clock != nullptr) {
+                participant = &clock->add(lock);
+                impl->run->clockId = clock->id;
+            }
+        }
+        try {
+            impl->thread = std::thread([clock, participant, run = impl->run, body = std::move(body)]() mutable {
+                if (clock == nullptr) {
+                    body();
+                    return;
+                }
+                {
+                    SchedulerLock lock(detail::schedulerMutex());
+                    clock->bindCurrentThread(*participant);
+                    clock->waitForTurn(lock, *participant);
+                }
+                // The body and whatever it captured go while the thread still takes part.
+                std::function<void()>(std::move(body))();
+                SchedulerLock lock(detail::schedulerMutex());
+                run->finished = true;
+                for (Participant* joiner : run->joiners) clock->makeRunnable(lock, *joiner);
+                run->joiners.clear();
+                clock->unregister(lock, *participant);
+            });
+        } catch (...) {
+            if (participant != nullptr) {
+                SchedulerLock lock(detail::schedulerMutex());
+                clock->unregister(lock, *participant);
+            }
+            throw;
+        }
+        return Thread(std::move(impl));
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+namespace testing {
+void failThreadStarts(int count) { g_failThreadStarts.store(count > 0 ? count : 0); }
+}  // namespace testing
+
+}  // namespace plat
