@@ -1,4 +1,5 @@
-# solvane_gauge_module(NAME <module> SOURCES <files...> [RESOURCES <folder>] [LIBS <targets...>])
+# solvane_gauge_module(NAME <module> SOURCES <files...> [RESOURCES <folder>] [LIBS <targets...>]
+#                      [OUTPUT_DIR <dir>])
 #
 # Builds one gauge module: a shared library named after the module in the gauges folder,
 # exporting exactly Linkage and ImportTable (and GaugeResources, the module's bitmaps).
@@ -7,7 +8,11 @@
 set(SOLVANE_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/module_exports.map)
 
 function(solvane_gauge_module)
-  cmake_parse_arguments(G "" "NAME;RESOURCES" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(G "" "NAME;RESOURCES;OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
+  if(NOT G_OUTPUT_DIR)
+    set(G_OUTPUT_DIR ${SOLVANE_GAUGES_DIR})
+    set_property(GLOBAL APPEND PROPERTY SOLVANE_MODULES ${G_NAME})
+  endif()
   set(sources ${G_SOURCES})
   if(G_RESOURCES)
     file(GLOB svgs CONFIGURE_DEPENDS ${G_RESOURCES}/*.svg)
@@ -23,8 +28,7 @@ function(solvane_gauge_module)
   endif()
   add_library(${G_NAME} SHARED ${sources})
   target_link_libraries(${G_NAME} PRIVATE solvane_frame ${G_LIBS})
-  set_target_properties(${G_NAME} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${SOLVANE_GAUGES_DIR}
+  set_target_properties(${G_NAME} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${G_OUTPUT_DIR}
     LINK_DEPENDS ${SOLVANE_EXPORTS_MAP})
   target_link_options(${G_NAME} PRIVATE -Wl,--version-script=${SOLVANE_EXPORTS_MAP} -Wl,--no-undefined)
-  set_property(GLOBAL APPEND PROPERTY SOLVANE_MODULES ${G_NAME})
 endfunction()

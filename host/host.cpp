@@ -161,7 +161,7 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
     currentHost = this;
     if (options_.virtualTime) plat::useVirtualClock();
     if (!options_.root.empty()) plat::setWorkingFolder(options_.root);
-    std::vector<std::filesystem::path> search{options_.gauges};
+    std::vector<std::filesystem::path> search = options_.gauges;
     if (!options_.root.empty()) search.push_back(options_.root);
     plat::setLibrarySearchPath(search);
 }
@@ -417,6 +417,8 @@ void Host::runFrame() {
         std::int64_t now = v->elapsedNs();
         if (deadline > now) v->sleepNs(deadline - now);
     }
+    // Between frames the host tokens show the time reached.
+    updateHostTokens();
 }
 
 void Host::runFrames(int count) {
@@ -658,7 +660,11 @@ std::int32_t Host::elementListUpdate(ElementHeader* root) {
         case Icon: {
             auto* icon = reinterpret_cast<IconElement*>(e);
             s.value = evaluate(*this, older, e, icon->source, icon->callback);
-            s.picture = std::isfinite(s.value) && s.value >= -1e9 && s.value <= 1e9 ? static_cast<int>(s.value) : -1;
+            // A negative result hides the icon; one past its pictures shows the last.
+            int last = static_cast<int>(s.pictures.size()) - 1;
+            s.picture = !std::isfinite(s.value) || s.value < 0 ? -1
+                        : s.value >= last                      ? last
+                                                               : static_cast<int>(s.value);
             break;
         }
         case StringElement: {
@@ -797,7 +803,8 @@ cairo_surface_t* Host::renderWindow(std::uint32_t ident) {
     if (it == windows_.end()) return nullptr;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, it->config.width, it->config.height);
     cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 0.16, 0.17, 0.18);
+    cairo_set_source_rgb(cr, ((WindowBackground >> 16) & 0xFF) / 255.0, ((WindowBackground >> 8) & 0xFF) / 255.0,
+                         (WindowBackground & 0xFF) / 255.0);
     cairo_paint(cr);
     auto lights = tokens.get(PanelLightsToken);
     bool night = lights && *lights != 0;

@@ -77,12 +77,15 @@ struct PanelWindow {
 
 struct HostOptions {
     std::filesystem::path panel;
-    std::filesystem::path gauges;
+    std::vector<std::filesystem::path> gauges;  // searched in order for modules
     std::filesystem::path root;  // the simulator's working folder
     int frameRate = 18;
     bool trace = false;          // print every event, sound and window change as it happens
     bool virtualTime = true;
 };
+
+// What a panel window shows where no gauge covers it.
+constexpr std::uint32_t WindowBackground = 0x282A2E;
 
 constexpr std::uint32_t PanelWindowToggleKey = 66506, PanelWindowOpenKey = 66507, PanelWindowCloseKey = 66508;
 
@@ -109,6 +112,9 @@ public:
     bool setToken(std::int32_t number, double value);
     void openWindow(std::uint32_t ident, bool open);
     void toggleWindow(std::uint32_t ident);
+    // Window changes asked for (by gauges, key events or another thread) take effect here,
+    // between gauge calls; the host applies them after every frame and click.
+    void applyWindowRequests();
     bool windowExists(std::uint32_t ident) const;
     bool windowOpen(std::uint32_t ident) const;
 
@@ -157,7 +163,6 @@ private:
     void connect(Placement& p, bool on);
     void frame(Placement& p);
     void callback(Placement& p, ServiceCode code, std::uint32_t extra = 0);
-    void applyWindowRequests();
     void updateHostTokens();
     Placement* placementFor(const ElementHeader* root);
     void layout(Placement& p);

@@ -20,7 +20,7 @@ void usage() {
                  "  --panel FILE       panel configuration to run\n"
                  "  --script FILE      scenario to run headless on the virtual clock\n"
                  "  --root DIR         the simulator's working folder (module files and sounds resolve there)\n"
-                 "  --gauges DIR       folder of the gauge modules (default: the built one)\n"
+                 "  --gauges DIR       folder of the gauge modules, may be repeated (default: the built one)\n"
                  "  --frame-rate N     panel frames per second (default 18)\n"
                  "  --trace            print events, sounds and window changes as they happen\n");
 }
@@ -36,7 +36,7 @@ std::filesystem::path builtGaugesDir() {
 
 int main(int argc, char** argv) {
     host::HostOptions options;
-    options.gauges = builtGaugesDir();
+    bool gaugesGiven = false;
     std::string script;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -50,7 +50,10 @@ int main(int argc, char** argv) {
         if (a == "--panel") options.panel = value();
         else if (a == "--script") script = value();
         else if (a == "--root") options.root = value();
-        else if (a == "--gauges") options.gauges = value();
+        else if (a == "--gauges") {
+            options.gauges.push_back(value());
+            gaugesGiven = true;
+        }
         else if (a == "--frame-rate") {
             auto n = host::parseInteger(value());
             if (!n || *n < 1 || *n > 1000) {
@@ -68,6 +71,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!gaugesGiven) options.gauges.push_back(builtGaugesDir());
     if (options.panel.empty()) {
         usage();
         return 2;

@@ -87,12 +87,20 @@ const Bitmap* Module::bitmap(std::int32_t id) {
     return nullptr;
 }
 
-std::unique_ptr<Module> loadModule(const std::filesystem::path& gaugesDir, const std::string& name,
+std::unique_ptr<Module> loadModule(const std::vector<std::filesystem::path>& gaugeDirs, const std::string& name,
                                    PanelServices* services, std::string& error) {
-    auto file = gaugesDir / (name + ".so");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        error = "module \"" + name + "\" not found in " + gaugesDir.string();
+    std::filesystem::path file;
+    std::string searched;
+    for (const auto& dir : gaugeDirs) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(dir / (name + ".so"), ec)) {
+            file = dir / (name + ".so");
+            break;
+        }
+        searched += (searched.empty() ? "" : ", ") + dir.string();
+    }
+    if (file.empty()) {
+        error = "module \"" + name + "\" not found in " + (searched.empty() ? "(no gauges folder)" : searched);
         return nullptr;
     }
     plat::Library* lib = plat::loadLibraryFile(file);

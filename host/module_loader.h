@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frame/gauge_records.h"
 #include "frame/panel_services.h"
@@ -42,9 +43,9 @@ struct Module {
     const Bitmap* bitmap(std::int32_t id);
 };
 
-// Finds "<dir>/<name>.so", loads it and checks its exports. On failure returns nullptr and
-// sets `error` to a message naming the module.
-std::unique_ptr<Module> loadModule(const std::filesystem::path& gaugesDir, const std::string& name,
+// Finds "<dir>/<name>.so" in the first folder that has it, loads it and checks its exports.
+// On failure returns nullptr and sets `error` to a message naming the module.
+std::unique_ptr<Module> loadModule(const std::vector<std::filesystem::path>& gaugeDirs, const std::string& name,
                                    PanelServices* services, std::string& error);
 void unloadModule(Module& module);
 

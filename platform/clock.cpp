@@ -179,6 +179,7 @@ void VirtualClock::Impl::grant(Participant& p) {
     p.turn = true;
     p.state = Participant::State::Running;
     p.waitingFor = nullptr;
+    p.joining = 0;
     running = &p;
     p.cv.notify_one();
 }
@@ -237,10 +238,17 @@ void VirtualClock::Impl::dispatch() {
     }
     if (participants.empty()) return;
     // A participant waiting for a mutex that an outside thread holds resumes when that
-    // thread unlocks; only when nothing outside can move the run on is this a deadlock.
-    for (const Participant& p : participants)
+    // thread unlocks, one joining a thread that left the clock when that thread ends;
+    // only when nothing outside can move the run on is this a deadlock.
+    auto isParticipant = [this](std::uint64_t order) {
+        return std::any_of(participants.begin(), participants.end(),
+                           [order](const Participant& q) { return q.order == order; });
+    };
+    for (const Participant& p : participants) {
         if (p.state == Participant::State::Locking && p.waitingFor != nullptr && !p.waitingFor->heldByParticipant)
             return;
+        if (p.state == Participant::State::Joining && !isParticipant(p.joining)) return;
+    }
     deadlock();
 }
 
@@ -257,6 +265,7 @@ void VirtualClock::Impl::deadlock() const {
 }
 
 VirtualClock::Impl* detail::installedClock(const SchedulerLock&) { return g_installedImpl; }
+VirtualClock::Impl* detail::liveClock(const SchedulerLock&, std::uint64_t id) { return findLive(id); }
 
 // ---- VirtualClock ------------------------------------------------------------------
 

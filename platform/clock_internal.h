@@ -37,6 +37,7 @@ struct Participant {
     bool turn = false;        // set when the scheduler hands this participant the turn
     std::int64_t deadline = 0;
     const MutexState* waitingFor = nullptr;  // while Locking
+    std::uint64_t joining = 0;               // while Joining: the order of the thread joined
     std::condition_variable cv;
 };
 
@@ -106,4 +107,6 @@ private:
 namespace plat::detail {
 // The installed virtual clock, or nullptr on the real clock. Call with the scheduler lock.
 VirtualClock::Impl* installedClock(const SchedulerLock& lock);
+// The live virtual clock with this id, installed or not, or nullptr.
+VirtualClock::Impl* liveClock(const SchedulerLock& lock, std::uint64_t id);
 }  // namespace plat::detail

@@ -141,6 +141,7 @@ namespace {
 // What a joiner needs to know about a thread's run on a virtual clock.
 struct ThreadRun {
     std::uint64_t clockId = 0;  // the virtual clock the thread takes part in, 0 for none
+    std::uint64_t order = 0;    // its registration order on that clock
     // Guarded by the scheduler mutex:
     bool finished = false;
     std::vector<Participant*> joiners;
@@ -188,6 +189,7 @@ void Thread::join() {
             if (self != nullptr && !impl_->run->finished) {
                 impl_->run->joiners.push_back(self);
                 self->state = Participant::State::Joining;
+                self->joining = impl_->run->order;
                 clock->goIdle(lock, *self);
             }
         }
@@ -209,6 +211,7 @@ std::optional<Thread> startThread(std::function<void()> body) {
             if (clock != nullptr) {
                 participant = &clock->add(lock);
                 impl->run->clockId = clock->id;
+                impl->run->order = participant->order;
             }
         }
         try {
@@ -226,9 +229,12 @@ std::optional<Thread> startThread(std::function<void()> body) {
                 std::function<void()>(std::move(body))();
                 SchedulerLock lock(detail::schedulerMutex());
                 run->finished = true;
-                for (Participant* joiner : run->joiners) clock->makeRunnable(lock, *joiner);
+                // The body may have unregistered itself (and the clock may be gone since).
+                if (VirtualClock::Impl* live = detail::liveClock(lock, run->clockId)) {
+                    for (Participant* joiner : run->joiners) live->makeRunnable(lock, *joiner);
+                    if (Participant* self = live->current()) live->unregister(lock, *self);
+                }
                 run->joiners.clear();
-                clock->unregister(lock, *participant);
             });
         } catch (...) {
             if (participant != nullptr) {

@@ -125,6 +125,17 @@ TEST_F(VirtualThreadsTest, JoiningASleepingThreadAdvancesTime) {
     EXPECT_FALSE(worker->joinable());
 }
 
+TEST_F(VirtualThreadsTest, JoiningAThreadThatLeftTheClockWaitsForItsEnd) {
+    // The joiner is the only participant left, idle, with nobody asleep: not a deadlock,
+    // since the thread it joins runs outside the clock and will end.
+    std::optional<plat::Thread> leaver = plat::startThread([this] {
+        clock_->sleepMs(40);
+        clock_->unregisterCurrentThread();
+    });
+    leaver.value().join();
+    EXPECT_EQ(clock_->elapsedNs(), 40 * kNsPerMs);
+}
+
 TEST_F(VirtualThreadsTest, StartedThreadRunsOnlyWhenTheStarterGoesIdle) {
     std::optional<plat::Thread> worker = plat::startThread([&] { note("worker"); });
     note("starter");

@@ -1,0 +1,202 @@
+// The order in which the host drives a gauge, and what it does with a bad panel.
+#include <thread>
+
+#include "host_fixture.h"
+
+namespace {
+
+using hosttest::HostTest;
+
+constexpr const char* ProbePanel = R"([Window Titles]
+Window00=Main
+Window01=Overhead
+
+[Window00]
+size_mm=200,100
+gauge00=probe!Probe, 0, 0, 40, 20, hello, world
+
+[Window01]
+ident=16
+size_mm=100,100
+visible=0
+gauge00=probe!Probe, 10, 10
+)";
+
+TEST_F(HostTest, InstallRunsTheServiceCodesInOrderWithTheParameterStringSet) {
+    startPanel(ProbePanel);
+    auto seen = events();
+    // First placement: parameter string "hello, world" (12 characters) before PreInstall's work.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> first(seen.begin(), seen.begin() + 10);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> expected{
+        {0x30000 + PreQuery, 0}, {0x30000 + PostQuery, 0}, {0x30000 + PreInstall, 0}, {0x30100, 12},
+        {0x30000 + PostInstall, 0}, {0x30000 + PreInitialize, 0}, {0x30000 + PostInitialize, 0},
+        // second placement, no parameter string
+        {0x30000 + PreQuery, 0}, {0x30000 + PostQuery, 0}, {0x30000 + PreInstall, 0}};
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(seen[10], std::make_pair(0x30100u, 0xFFFFFFFFu));
+    // Only the gauge on the visible window is connected.
+    int connects = 0;
+    for (auto [e, v] : seen) connects += e == 0x30000 + ConnectToWindow;
+    EXPECT_EQ(connects, 1);
+}
+
+TEST_F(HostTest, EachFrameRunsUpdateGenerateDrawOnlyForConnectedGauges) {
+    startPanel(ProbePanel);
+    events();
+    host_->runFrame();
+    EXPECT_EQ(services(), (std::vector<int>{PreUpdate, PostUpdate, PreGenerate, PostGenerate, PreDraw, PostDraw}));
+    EXPECT_EQ(host_->vars.read("probe.count"), 1);
+}
+
+TEST_F(HostTest, WindowsConnectAndDisconnectTheirGaugesInPairs) {
+    startPanel(ProbePanel);
+    events();
+    host_->openWindow(16, true);
+    host_->applyWindowRequests();
+    host_->runFrame();
+    auto s = services();
+    ASSERT_GE(s.size(), 1u);
+    EXPECT_EQ(s[0], ConnectToWindow);
+    EXPECT_EQ(s.size(), 1u + 12u);  // both placements now run a frame
+    host_->toggleWindow(16);
+    host_->applyWindowRequests();
+    EXPECT_EQ(services(), std::vector<int>{Disconnect});
+    host_->toggleWindow(16);  // toggled back open
+    host_->applyWindowRequests();
+    EXPECT_EQ(services(), std::vector<int>{ConnectToWindow});
+}
+
+TEST_F(HostTest, KillComesLastAfterDisconnect) {
+    startPanel(ProbePanel);
+    events();
+    host_->shutdown();
+    // Placements are killed in reverse order; the connected one disconnects first.
+    EXPECT_EQ(services(), (std::vector<int>{PreKill, PostKill, Disconnect, PreKill, PostKill}));
+    EXPECT_FALSE(host_->vars.read("probe.count").has_value());
+}
+
+TEST_F(HostTest, ReloadReinstallsInTheSameModuleLifeAndUnloadStartsANewOne) {
+    startPanel(ProbePanel);
+    host_->runFrames(3);
+    events();
+    host_->reload(false);
+    EXPECT_EQ(host_->vars.read("probe.count"), 3);  // module storage kept
+    host_->reload(true);
+    EXPECT_EQ(host_->vars.read("probe.count"), 0);  // a fresh copy of the module
+}
+
+TEST_F(HostTest, PanelWindowKeyEventsActOnWindowsByIdent) {
+    startPanel(ProbePanel);
+    host_->fireKeyEvent(host::PanelWindowOpenKey, 16);
+    host_->applyWindowRequests();
+    EXPECT_TRUE(host_->windowOpen(16));
+    host_->fireKeyEvent(host::PanelWindowCloseKey, 16);
+    host_->applyWindowRequests();
+    EXPECT_FALSE(host_->windowOpen(16));
+    host_->fireKeyEvent(host::PanelWindowToggleKey, 16);
+    host_->applyWindowRequests();
+    EXPECT_TRUE(host_->windowOpen(16));
+    host_->fireKeyEvent(host::PanelWindowToggleKey, 99);
+    host_->applyWindowRequests();
+    EXPECT_TRUE(reported("no panel window with ident 99"));
+}
+
+TEST_F(HostTest, BadPanelLinesAreReportedWithTheirLineAndTheRestRuns) {
+    startPanel(R"([Window00]
+size_mm=300,300
+gauge00=nosuchmodule!Thing, 0, 0
+gauge01=probe!No Such Gauge, 0, 0
+gauge02=noexports!Thing, 0, 0
+gauge03=probe Probe 0 0
+gauge04=../probe!Probe, 0, 0
+gauge05=probe!Probe, 0, 0
+visible=2
+)");
+    EXPECT_TRUE(reported("panel.cfg:3: module \"nosuchmodule\" not found"));
+    EXPECT_TRUE(reported("panel.cfg:4: module \"probe\" has no gauge \"No Such Gauge\""));
+    EXPECT_TRUE(reported("panel.cfg:5: module \"noexports\" does not export Linkage and ImportTable"));
+    EXPECT_TRUE(reported("panel.cfg:6: gauge line without module!name"));
+    EXPECT_TRUE(reported("panel.cfg:7: module name \"../probe\" is not a bare name"));
+    EXPECT_TRUE(reported("panel.cfg:9: visible must be 0 or 1"));
+    ASSERT_EQ(host_->placements().size(), 1u);
+    host_->runFrame();
+    EXPECT_EQ(host_->vars.read("probe.count"), 1);
+}
+
+TEST_F(HostTest, MouseAreasRouteClicksToChildrenByRectangleAndEventBits) {
+    startPanel(ProbePanel);
+    auto* p = host_->findPlacement("probe!Probe");
+    ASSERT_NE(p, nullptr);
+    events();
+    struct Case {
+        int x, y;
+        std::uint32_t bits;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> fired;
+    } cases[] = {
+        {3, 4, MouseLeftSingle, {{0x30200, 3004}}},    // left child, callback with relative point
+        {19, 19, MouseLeftSingle, {{0x30200, 19019}}},
+        {25, 5, MouseRightSingle, {{0x30300, 0}}},     // right child: the host fires its key event
+        {25, 5, MouseLeftSingle, {}},                  // wrong button for that child
+        {3, 4, MouseRightSingle, {}},
+        {40, 5, MouseLeftSingle, {}},                  // outside the parent
+        {-1, 5, MouseLeftSingle, {}},
+    };
+    for (const auto& c : cases) {
+        host_->click(*p, c.x, c.y, c.bits);
+        EXPECT_EQ(events(), c.fired) << "click at " << c.x << "," << c.y;
+    }
+}
+
+TEST_F(HostTest, CurrentHeaderElementsGetTheirCallbacksAndImageRecords) {
+    startPanel(ProbePanel);
+    auto* p = host_->findPlacement("probe!Probe");
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->elements.size(), 3u);
+    ASSERT_NE(p->elements[0].element->image, nullptr);
+    EXPECT_EQ(p->elements[0].element->image->size.width, 40);
+    EXPECT_EQ(p->elements[0].element->image->size.height, 20);
+    EXPECT_NE(p->elements[0].element->image->pixels, nullptr);
+    host_->setToken(103, 1);
+    host_->runFrames(2);
+    EXPECT_EQ(p->elements[1].picture, 1);
+    EXPECT_EQ(p->elements[2].text, "N=2");
+    EXPECT_DOUBLE_EQ(p->elements[2].value, 2);
+}
+
+TEST_F(HostTest, NamedVariablesBindToThePublishersStorage) {
+    startPanel(ProbePanel);
+    TokenVar bound{};
+    host_->initializeVarByName(&bound, "probe.count");
+    ASSERT_NE(bound.storage, nullptr);
+    host_->runFrames(4);
+    host_->lookupVar(&bound);
+    EXPECT_EQ(bound.value.n, 4);
+    // A name nobody publishes binds to nothing and reads 0.
+    TokenVar unbound{};
+    host_->initializeVarByName(&unbound, "nobody");
+    EXPECT_EQ(unbound.storage, nullptr);
+    EXPECT_EQ(unbound.value.n, 0);
+    // A host-owned value written before the publisher arrives carries over to it.
+    host_->vars.write("later", 7);
+    std::int32_t storage = 0;
+    host_->registerVarByName(&storage, NamedVarType, "later");
+    EXPECT_EQ(storage, 7);
+}
+
+TEST_F(HostTest, TokensAndEventsAreSafeFromAnotherThread) {
+    startPanel(ProbePanel);
+    events();
+    std::thread worker([&] {
+        TokenVar t{};
+        t.token = 320;
+        for (int i = 0; i < 200; ++i) {
+            host_->services()->lookup_var(&t);
+            host_->services()->trigger_key_event(0x40000, static_cast<std::uint32_t>(i));
+        }
+    });
+    for (int i = 0; i < 200; ++i) host_->setToken(320, i);
+    worker.join();
+    EXPECT_EQ(events().size(), 200u);
+}
+
+}  // namespace

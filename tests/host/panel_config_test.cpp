@@ -1,0 +1,99 @@
+// Reading panel configurations: what each gauge line means, and what is refused.
+#include <gtest/gtest.h>
+
+#include "host/panel_config.h"
+
+namespace {
+
+using host::parsePanelConfig;
+
+TEST(PanelConfig, GaugeLinesGivePositionSizeAndParameterString) {
+    auto cfg = parsePanelConfig(R"([Window Titles]
+Window00=Main panel
+Window01=Overhead
+
+[Window00]
+size_mm=1024,768
+position=10,20
+gauge00=goaround!747Toga, 1, 2
+gauge01=brakepsi!Kesto Brake Pressure, 3, 4, 302
+gauge02=trinav!MsuPanelIcon, 5, 6, 40, 41, 16
+gauge03=trinav!Config, 7, 8, store one, two
+gauge04=x!Y, 0x10, -3, 50, 60, 70, 80
+
+[Window01]
+ident=0x10
+visible=0
+)", "p.cfg");
+    ASSERT_TRUE(cfg.problems.empty()) << cfg.problems.front();
+    ASSERT_EQ(cfg.windows.size(), 2u);
+    const auto& w = cfg.windows[0];
+    EXPECT_EQ(w.title, "Main panel");
+    EXPECT_EQ(w.ident, 0u);
+    EXPECT_EQ(w.width, 1024);
+    EXPECT_EQ(w.height, 768);
+    EXPECT_EQ(w.x, 10);
+    ASSERT_EQ(w.gauges.size(), 5u);
+    EXPECT_EQ(w.gauges[0].module, "goaround");
+    EXPECT_EQ(w.gauges[0].gauge, "747Toga");
+    EXPECT_FALSE(w.gauges[0].width.has_value());
+    EXPECT_FALSE(w.gauges[0].parameters.has_value());
+    EXPECT_EQ(w.gauges[1].gauge, "Kesto Brake Pressure");
+    EXPECT_EQ(w.gauges[1].width, 302);
+    EXPECT_FALSE(w.gauges[1].height.has_value());
+    EXPECT_EQ(w.gauges[2].parameters, "16");  // a numeric parameter follows w and h
+    EXPECT_EQ(w.gauges[3].parameters, "store one, two");
+    EXPECT_EQ(w.gauges[4].x, 16);
+    EXPECT_EQ(w.gauges[4].y, -3);
+    EXPECT_EQ(w.gauges[4].parameters, "70, 80");
+    EXPECT_EQ(w.gauges[4].line, 12);
+    EXPECT_EQ(cfg.windows[1].ident, 16u);
+    EXPECT_FALSE(cfg.windows[1].visible);
+    EXPECT_EQ(cfg.windows[1].title, "Overhead");
+}
+
+TEST(PanelConfig, MalformedLinesAreReportedWithFileAndLine) {
+    struct Case {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"gauge00=goaround 747Toga, 1, 2", "p.cfg:2: gauge line without module!name"},
+        {"gauge00=!747Toga, 1, 2", "p.cfg:2: gauge line with an empty module or gauge name"},
+        {"gauge00=goaround!747Toga, 1", "p.cfg:2: gauge line needs x and y"},
+        {"gauge00=goaround!747Toga, 1, 2, 0", "p.cfg:2: gauge size must be positive"},
+        {"gauge00=goaround!747Toga, 1, 99999999", "p.cfg:2: gauge position or size out of range"},
+        {"gauge00=..\\evil!Gauge, 1, 2", "p.cfg:2: module name \"..\\evil\" is not a bare name"},
+        {"size_mm=0,10", "p.cfg:2: size_mm must be two positive numbers"},
+        {"size_mm=100000,10", "p.cfg:2: size_mm must be two positive numbers"},
+        {"ident=abc", "p.cfg:2: ident must be a number"},
+        {"visible=yes", "p.cfg:2: visible must be 0 or 1"},
+        {"just words", "p.cfg:2: line without '='"},
+    };
+    for (const auto& c : cases) {
+        auto cfg = parsePanelConfig(std::string("[Window00]\n") + c.line + "\ngauge01=ok!Gauge, 0, 0\n", "p.cfg");
+        ASSERT_EQ(cfg.problems.size(), 1u) << c.line;
+        EXPECT_EQ(cfg.problems[0].rfind(c.message, 0), 0u) << cfg.problems[0];
+        // The good line after the bad one still counts.
+        ASSERT_EQ(cfg.windows.size(), 1u);
+        EXPECT_EQ(cfg.windows[0].gauges.back().module, "ok");
+    }
+}
+
+TEST(PanelConfig, MissingFileIsOneProblemAndAnEmptyPanel) {
+    auto cfg = host::loadPanelConfig("/nonexistent/panel.cfg");
+    EXPECT_TRUE(cfg.windows.empty());
+    ASSERT_EQ(cfg.problems.size(), 1u);
+    EXPECT_NE(cfg.problems[0].find("cannot read"), std::string::npos);
+}
+
+TEST(PanelConfig, IntegersAreDecimalOrHexAndWhole) {
+    EXPECT_EQ(host::parseInteger("42"), 42);
+    EXPECT_EQ(host::parseInteger(" 0x25C "), 0x25C);
+    EXPECT_EQ(host::parseInteger("-7"), -7);
+    EXPECT_FALSE(host::parseInteger("4x"));
+    EXPECT_FALSE(host::parseInteger("0x"));
+    EXPECT_FALSE(host::parseInteger(""));
+    EXPECT_FALSE(host::parseInteger("99999999999"));
+}
+
+}  // namespace

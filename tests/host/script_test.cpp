@@ -1,0 +1,114 @@
+// The script language: its words, its errors and its verdict.
+#include <cstdio>
+
+#include "host/script.h"
+#include "host_fixture.h"
+
+namespace {
+
+using hosttest::HostTest;
+
+constexpr const char* SwitchesPanel = R"([Window00]
+size_mm=640,400
+gauge00=goaround!747Toga, 0, 0
+gauge01=goaround!747Toga, 100, 0
+)";
+
+class ScriptTest : public HostTest {
+protected:
+    // Runs a script and returns its exit code; the printed output lands in `output`.
+    int run(const std::string& text) {
+        std::vector<host::ScriptCommand> commands;
+        std::string error;
+        if (!host::parseScript(text, "t.script", commands, error)) {
+            output = error;
+            return 2;
+        }
+        std::FILE* f = std::tmpfile();
+        auto r = host::runScript(*host_, commands, "t.script", f);
+        std::rewind(f);
+        output.clear();
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, f)) output += buf;
+        std::fclose(f);
+        return r.exitCode();
+    }
+    std::string output;
+};
+
+TEST(ScriptParse, WordsQuotesCommentsAndPlacementSuffixes) {
+    std::vector<host::ScriptCommand> c;
+    std::string error;
+    ASSERT_TRUE(host::parseScript("# heading\n\nclick \"a!B C\"#2 1 2 # trailing\nexpect event 0x10145\n"
+                                  "click a!B#3 0 0\n",
+                                  "s", c, error));
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].line, 3);
+    ASSERT_EQ(c[0].words.size(), 4u);
+    EXPECT_EQ(c[0].words[1].text, "a!B C#2");
+    EXPECT_TRUE(c[0].words[1].quoted);
+    EXPECT_EQ(c[2].words[1].text, "a!B#3");  // '#' inside a word is no comment
+    EXPECT_FALSE(host::parseScript("ok\necho \"open\n", "s", c, error));
+    EXPECT_EQ(error, "s:2: unterminated text");
+}
+
+TEST_F(ScriptTest, PassesAndFailuresAreCountedAndFailuresNamed) {
+    startPanel(SwitchesPanel);
+    EXPECT_EQ(run("click goaround!747Toga 1 1\nexpect event 65861 0\nexpect no-event\n"), 0);
+    EXPECT_EQ(output, "2 passed, 0 failed\n");
+    EXPECT_EQ(run("expect event 65861\ntoken 124 0\nframe\nexpect element goaround!747Toga 1 hidden 0\n"), 1);
+    EXPECT_EQ(output,
+              "t.script:1: expect event 65861: saw no event\n"
+              "t.script:4: expect element goaround!747Toga 1 hidden 0: saw 1\n"
+              "0 passed, 2 failed\n");
+}
+
+TEST_F(ScriptTest, SecondPlacementIsNamedWithASuffix) {
+    startPanel(SwitchesPanel);
+    EXPECT_EQ(run("click goaround!747Toga#2 1 1\nexpect event 65861\nclick goaround!747Toga#3 1 1\n"), 2);
+    EXPECT_NE(output.find("1 passed, 0 failed"), std::string::npos);
+}
+
+TEST_F(ScriptTest, BadCommandsStopTheRunWithExitCodeTwo) {
+    startPanel(SwitchesPanel);
+    const char* bad[] = {
+        "frobnicate",                          // unknown command
+        "token 99999 1",                       // unknown token
+        "token 1 5",                           // kept by the host
+        "token 124",                           // too few arguments
+        "token 124 abc",                       // not a number
+        "wait -1",
+        "open 77",                             // no such window
+        "click nosuch!Gauge 1 1",
+        "click goaround!747Toga 1 1 middle",
+        "key 300",
+        "expect var nobody 1",                 // misspelled names fail loudly
+        "expect element goaround!747Toga 9 hidden 0",
+        "expect element goaround!747Toga 0 colour 1",
+        "expect element goaround!747Toga 0 picture 0",  // not an icon
+        "expect frobs",
+    };
+    for (const char* line : bad) EXPECT_EQ(run(line), 2) << line;
+}
+
+TEST_F(ScriptTest, WaitRunsFramesOnTheVirtualClock) {
+    startPanel(SwitchesPanel);
+    EXPECT_EQ(run("wait 10\nexpect token 0x25C 10\nexpect token 1 180\nframe 18\nexpect token 1 198\n"), 0)
+        << output;
+    EXPECT_EQ(host_->frameCount(), 198u);
+}
+
+TEST_F(ScriptTest, NamedVariablesWrittenByTheScriptAreHostOwned) {
+    startPanel(SwitchesPanel);
+    EXPECT_EQ(run("var wipspeed 10\nexpect var wipspeed 10\nvar wipspeed -2\nexpect var wipspeed -2\n"), 0) << output;
+}
+
+TEST_F(ScriptTest, SnapshotWritesAPicture) {
+    startPanel(SwitchesPanel);
+    auto file = (dir_ / "shot.png").string();
+    EXPECT_EQ(run("snapshot 0 \"" + file + "\""), 0);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(run("snapshot 0 \"" + (dir_ / "panel.cfg" / "x.png").string() + "\""), 2);  // under a file
+}
+
+}  // namespace
