@@ -145,7 +145,10 @@ VirtualClock::Impl::Impl(std::uint64_t clockId, double startWallSeconds)
       startWall(sanitizeStart(startWallSeconds)),
       startWallSecond(static_cast<std::int64_t>(std::floor(startWall))),
       startWallFracNs(std::min<std::int64_t>(
-          std::llround((startWall - std::floor(startWall)) * 1e9), 999'999'999)) {}
+          std::llround((startWall - std::floor(startWall)) * 1e9), 999'999'999)) {
+    runnable.reserve(32);
+    sleepers.reserve(32);
+}
 
 Participant* VirtualClock::Impl::current() const {
     return t_slot.clockId == id ? t_slot.participant : nullptr;
@@ -202,7 +205,8 @@ void VirtualClock::Impl::makeRunnable(SchedulerLock&, Participant& p) {
 
 void VirtualClock::Impl::unregister(SchedulerLock&, Participant& p) {
     std::erase(runnable, &p);
-    if (p.state == Participant::State::Sleeping) sleepers.erase({p.deadline, p.order});
+    if (p.state == Participant::State::Sleeping)
+        std::erase_if(sleepers, [&p](const Sleeper& s) { return s.participant == &p; });
     if (running == &p) running = nullptr;
     if (t_slot.participant == &p) t_slot = ThreadSlot{};
     participants.remove_if([&p](const Participant& q) { return &q == &p; });
@@ -216,7 +220,11 @@ void VirtualClock::Impl::sleep(SchedulerLock& lock, std::int64_t ns) {
     p.deadline = ns > std::numeric_limits<std::int64_t>::max() - now ? std::numeric_limits<std::int64_t>::max()
                                                                      : now + ns;
     p.state = Participant::State::Sleeping;
-    sleepers.emplace(std::pair{p.deadline, p.order}, &p);
+    Sleeper entry{p.deadline, p.order, &p};
+    auto at = std::upper_bound(sleepers.begin(), sleepers.end(), entry, [](const Sleeper& a, const Sleeper& b) {
+        return a.deadline != b.deadline ? a.deadline < b.deadline : a.order < b.order;
+    });
+    sleepers.insert(at, entry);
     goIdle(lock, p);
 }
 
@@ -224,15 +232,15 @@ void VirtualClock::Impl::dispatch() {
     if (running != nullptr) return;
     if (!runnable.empty()) {
         Participant* p = runnable.front();
-        runnable.pop_front();
+        runnable.erase(runnable.begin());
         grant(*p);
         return;
     }
     if (!sleepers.empty()) {
-        auto first = sleepers.begin();
-        Participant* p = first->second;
-        nowNs.store(std::max(nowNs.load(std::memory_order_relaxed), first->first.first));
-        sleepers.erase(first);
+        Sleeper first = sleepers.front();
+        Participant* p = first.participant;
+        nowNs.store(std::max(nowNs.load(std::memory_order_relaxed), first.deadline));
+        sleepers.erase(sleepers.begin());
         grant(*p);
         return;
     }

@@ -34,7 +34,7 @@ Clock& clock();
 class VirtualClock;
 // Installs a fresh virtual clock as the process clock and registers the calling thread
 // as its first participant. Returns it; it stays installed until useRealClock().
-VirtualClock& useVirtualClock(double startWallSeconds = 1798794000.0 /* 2027-01-01 12:00 UTC */);
+VirtualClock& useVirtualClock(double startWallSeconds = 1798804800.0 /* 2027-01-01 12:00 UTC */);
 void useRealClock();
 // The installed virtual clock, or nullptr while the real clock is in use.
 VirtualClock* virtualClock();

@@ -16,9 +16,9 @@
 #include <cstdint>
 #include <deque>
 #include <list>
-#include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace plat::detail {
 
@@ -77,8 +77,15 @@ struct plat::VirtualClock::Impl {
     std::uint64_t nextOrder = 1;
     std::list<Participant> participants;  // stable addresses
     Participant* running = nullptr;
-    std::deque<Participant*> runnable;
-    std::map<std::pair<std::int64_t, std::uint64_t>, Participant*> sleepers;  // (deadline, order)
+    // Both stay small (one entry per participant) and keep their capacity, so a frame's
+    // sleep and wake allocate nothing.
+    std::vector<Participant*> runnable;  // FIFO
+    struct Sleeper {
+        std::int64_t deadline;
+        std::uint64_t order;
+        Participant* participant;
+    };
+    std::vector<Sleeper> sleepers;  // sorted by (deadline, order)
 
     // The calling thread's participant on this clock, or nullptr.
     Participant* current() const;

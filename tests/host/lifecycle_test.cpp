@@ -152,10 +152,13 @@ TEST_F(HostTest, CurrentHeaderElementsGetTheirCallbacksAndImageRecords) {
     auto* p = host_->findPlacement("probe!Probe");
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->elements.size(), 3u);
-    ASSERT_NE(p->elements[0].element->image, nullptr);
-    EXPECT_EQ(p->elements[0].element->image->size.width, 40);
-    EXPECT_EQ(p->elements[0].element->image->size.height, 20);
-    EXPECT_NE(p->elements[0].element->image->pixels, nullptr);
+    // Packed host records: read fields by value, never bind references to them.
+    ImageRecord* image = p->elements[0].element->image;
+    ASSERT_TRUE(image != nullptr);
+    EXPECT_EQ(image->size.width, 40);
+    EXPECT_EQ(image->size.height, 20);
+    std::uint32_t* pixels = image->pixels;
+    EXPECT_TRUE(pixels != nullptr);
     host_->setToken(103, 1);
     host_->runFrames(2);
     EXPECT_EQ(p->elements[1].picture, 1);
@@ -167,20 +170,24 @@ TEST_F(HostTest, NamedVariablesBindToThePublishersStorage) {
     startPanel(ProbePanel);
     TokenVar bound{};
     host_->initializeVarByName(&bound, "probe.count");
-    ASSERT_NE(bound.storage, nullptr);
+    void* storage = bound.storage;
+    ASSERT_TRUE(storage != nullptr);
     host_->runFrames(4);
     host_->lookupVar(&bound);
-    EXPECT_EQ(bound.value.n, 4);
+    std::int32_t count = bound.value.n;
+    EXPECT_EQ(count, 4);
     // A name nobody publishes binds to nothing and reads 0.
     TokenVar unbound{};
     host_->initializeVarByName(&unbound, "nobody");
-    EXPECT_EQ(unbound.storage, nullptr);
-    EXPECT_EQ(unbound.value.n, 0);
+    void* none = unbound.storage;
+    EXPECT_TRUE(none == nullptr);
+    std::int32_t unboundValue = unbound.value.n;
+    EXPECT_EQ(unboundValue, 0);
     // A host-owned value written before the publisher arrives carries over to it.
     host_->vars.write("later", 7);
-    std::int32_t storage = 0;
-    host_->registerVarByName(&storage, NamedVarType, "later");
-    EXPECT_EQ(storage, 7);
+    std::int32_t later = 0;
+    host_->registerVarByName(&later, NamedVarType, "later");
+    EXPECT_EQ(later, 7);
 }
 
 TEST_F(HostTest, TokensAndEventsAreSafeFromAnotherThread) {

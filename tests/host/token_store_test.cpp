@@ -20,7 +20,8 @@ TEST(TokenStore, IntegerTokensTruncateTowardZeroAndSaturate) {
         ASSERT_TRUE(store.set(320, c.set));
         ASSERT_TRUE(store.fill(v));
         EXPECT_EQ(v.type, TokenTypeInteger);
-        EXPECT_EQ(v.value.n, c.read) << c.set;
+        std::int32_t read = v.value.n;  // by value: the record is packed
+        EXPECT_EQ(read, c.read) << c.set;
     }
 }
 
@@ -34,7 +35,8 @@ TEST(TokenStore, FloatTokensKeepTheirValueAndThePreviousOne) {
     store.fill(v);
     EXPECT_EQ(v.type, TokenTypeFloat);
     EXPECT_TRUE(std::signbit(v.value.d));
-    EXPECT_EQ(v.previous.d, 1.5);
+    double previous = v.previous.d;
+    EXPECT_EQ(previous, 1.5);
 }
 
 TEST(TokenStore, UnknownTokensAreRefused) {
