@@ -57,31 +57,24 @@ void animate(host::Host& h, std::int64_t i) {
     h.setToken(124, static_cast<double>(i & 1));
 }
 
-void EmptyPanelFrame(benchmark::State& state) {
-    auto h = makeHost(emptyPanel());
+// Frames with moving tokens, counting the heap allocations once the first frames have settled.
+void runFrames(benchmark::State& state, host::Host& h) {
     std::int64_t i = 0;
-    for (int k = 0; k < 10; ++k) h->runFrame();
+    for (int k = 0; k < 10; ++k) h.runFrame();
     long before = allocations.load();
     for (auto _ : state) {
-        animate(*h, ++i);
-        h->runFrame();
+        animate(h, ++i);
+        h.runFrame();
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
 }
+
+void EmptyPanelFrame(benchmark::State& state) { runFrames(state, *makeHost(emptyPanel())); }
 BENCHMARK(EmptyPanelFrame);
 
 void SwitchesPanelFrame(benchmark::State& state) {
-    auto h = makeHost(SOLVANE_SOURCE_DIR "/panels/switches/panel.cfg");
-    std::int64_t i = 0;
-    for (int k = 0; k < 10; ++k) h->runFrame();  // settle: first frames may size buffers
-    long before = allocations.load();
-    for (auto _ : state) {
-        animate(*h, ++i);
-        h->runFrame();
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+    runFrames(state, *makeHost(SOLVANE_SOURCE_DIR "/panels/switches/panel.cfg"));
 }
 BENCHMARK(SwitchesPanelFrame);
 
