@@ -103,33 +103,6 @@ std::int32_t svcUnregisterVarByName(const char* name) {
 }  // namespace
 
 // ----- element state ------------------------------------------------------------------------------
-ElementState::ElementState(ElementState&& o) noexcept { *this = std::move(o); }
-
-ElementState& ElementState::operator=(ElementState&& o) noexcept {
-    if (this == &o) return *this;
-    if (own) cairo_surface_destroy(own);
-    if (ownKeyed) cairo_surface_destroy(ownKeyed);
-    element = o.element;
-    parent = o.parent;
-    children = std::move(o.children);
-    bitmap = o.bitmap;
-    pictures = std::move(o.pictures);
-    own = std::exchange(o.own, nullptr);
-    ownKeyed = std::exchange(o.ownKeyed, nullptr);
-    record = o.record;
-    value = o.value;
-    picture = o.picture;
-    angle = o.angle;
-    angleSet = o.angleSet;
-    text = std::move(o.text);
-    return *this;
-}
-
-ElementState::~ElementState() {
-    if (own) cairo_surface_destroy(own);
-    if (ownKeyed) cairo_surface_destroy(ownKeyed);
-}
-
 ElementState* Placement::state(const ElementHeader* e) {
     for (auto& s : elements)
         if (s.element == e) return &s;
@@ -159,9 +132,11 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
     services_.lookup_var = svcLookupVar;
     services_.unregister_var_by_name = svcUnregisterVarByName;
     currentHost = this;
+    loadHostFonts();
     if (options_.virtualTime) plat::useVirtualClock();
     if (!options_.root.empty()) plat::setWorkingFolder(options_.root);
     std::vector<std::filesystem::path> search = options_.gauges;
+    search.insert(search.end(), options_.outside.begin(), options_.outside.end());
     if (!options_.root.empty()) search.push_back(options_.root);
     plat::setLibrarySearchPath(search);
 }
@@ -321,6 +296,7 @@ void Host::install(Placement& p) {
     if (p.header.initialize) p.header.initialize();
     callback(p, PostInitialize);
     p.installed = true;
+    ++layout_;
     current_ = saved;
 }
 
@@ -338,6 +314,8 @@ void Host::kill(Placement& p) {
     p.installed = false;
     p.mouse = nullptr;
     p.mouseActive = false;
+    if (held_.placement == &p) held_ = {};
+    ++layout_;
     current_ = saved;
 }
 
@@ -471,6 +449,7 @@ void Host::applyWindowRequests() {
             bool open = what == 2 ? !it->open : what == 1;
             if (open == it->open) continue;
             it->open = open;
+            ++layout_;
             trace(std::string(open ? "window opened: " : "window closed: ") + std::to_string(ident) + " \"" +
                   it->config.title + "\"");
             for (auto& p : placements_)
@@ -595,25 +574,45 @@ std::int32_t Host::elementListInstall(ElementHeader* root) {
             if (!s.bitmap)
                 report(p->label + ": bitmap " + std::to_string(e->resourceId) + " is not in module " + p->module->name);
         }
+        if (e->kind == MovingImage || e->kind == Sprite) {
+            // The second image: the window the first is seen through. Unset (0) or all ones
+            // means none.
+            std::int32_t id = e->kind == MovingImage ? reinterpret_cast<MovingImageElement*>(e)->maskResourceId
+                                                     : reinterpret_cast<SpriteElement*>(e)->maskResourceId;
+            ImageRecord*& maskField = e->kind == MovingImage ? reinterpret_cast<MovingImageElement*>(e)->mask
+                                                             : reinterpret_cast<SpriteElement*>(e)->mask;
+            maskField = nullptr;
+            if (id > 0) {
+                s.mask = p->module->bitmap(id);
+                if (!s.mask)
+                    report(p->label + ": mask " + std::to_string(id) + " is not in module " + p->module->name);
+                else {
+                    s.maskRecord.size = {s.mask->width, s.mask->height};
+                    maskField = &s.maskRecord;
+                }
+            }
+        }
         if (e->kind == StaticImage && s.bitmap) {
-            // The gauge may draw into its own copy of the background.
-            s.own = cairo_image_surface_create(CAIRO_FORMAT_RGB24, s.bitmap->width, s.bitmap->height);
-            cairo_t* cr = cairo_create(s.own);
-            cairo_set_source_surface(cr, s.bitmap->rgb, 0, 0);
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            cairo_paint(cr);
-            cairo_destroy(cr);
-            cairo_surface_flush(s.own);
-        } else if (e->kind == StringElement) {
-            auto* str = reinterpret_cast<StringElementRecord*>(e);
-            int w = std::clamp(str->box.width, 1, 4096), h = std::clamp(str->box.height, 1, 4096);
-            s.own = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+            // The gauge may draw into its own copy of the background, through the platform's
+            // surface that the record's drawing context points at.
+            s.own = plat::Surface::create(s.bitmap->width, s.bitmap->height);
+            if (s.own) {
+                cairo_t* cr = cairo_create(s.own->cairoSurface());
+                cairo_set_source_surface(cr, s.bitmap->rgb, 0, 0);
+                cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+                cairo_paint(cr);
+                cairo_destroy(cr);
+                cairo_surface_flush(s.own->cairoSurface());
+            } else {
+                report(p->label + ": no memory for the pixels of bitmap " + std::to_string(e->resourceId) +
+                       "; it is drawn as the module carries it");
+            }
         }
         if (s.own) {
-            s.record.size = {cairo_image_surface_get_width(s.own), cairo_image_surface_get_height(s.own)};
-            s.record.drawingContext = s.own;
-            s.record.pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s.own));
-            s.record.stride = cairo_image_surface_get_stride(s.own);
+            s.record.size = {s.own->width(), s.own->height()};
+            s.record.drawingContext = s.own.get();
+            s.record.pixels = s.own->row(0);
+            s.record.stride = s.own->stride();
             e->image = &s.record;
         } else if (s.bitmap) {
             s.record.size = {s.bitmap->width, s.bitmap->height};
@@ -640,7 +639,7 @@ double evaluate(Host& h, bool older, ElementHeader* e, TokenVar& source, ValueCa
     } else if (cb.element) {
         return cb.element(e);
     }
-    return source.type == TokenTypeInteger ? source.value.n : source.value.d;
+    return source.type == TokenTypeInteger || source.type == NamedVarType ? source.value.n : source.value.d;
 }
 
 }  // namespace
@@ -662,9 +661,17 @@ std::int32_t Host::elementListUpdate(ElementHeader* root) {
             s.value = evaluate(*this, older, e, icon->source, icon->callback);
             // A negative result hides the icon; one past its pictures shows the last.
             int last = static_cast<int>(s.pictures.size()) - 1;
-            s.picture = !std::isfinite(s.value) || s.value < 0 ? -1
-                        : s.value >= last                      ? last
-                                                               : static_cast<int>(s.value);
+            int target = !std::isfinite(s.value) || s.value < 0 ? -1
+                         : s.value >= last                      ? last
+                                                                : static_cast<int>(s.value);
+            // Switch types 2 and 3 step one picture a frame toward the value; 0 and 1 jump.
+            // A hidden icon comes back at its picture.
+            bool steps = icon->switchType == 2 || icon->switchType == 3;
+            if (target < 0 || !steps || !s.pictureSet || s.picture < 0)
+                s.picture = target;
+            else if (s.picture != target)
+                s.picture += target > s.picture ? 1 : -1;
+            s.pictureSet = target >= 0;
             break;
         }
         case StringElement: {
@@ -675,28 +682,36 @@ std::int32_t Host::elementListUpdate(ElementHeader* root) {
                 str->value = s.value;
             }
             if (str->text) {
+                // At most the element's character count; formatted again only when it changed.
                 std::size_t limit = str->maxChars > 0 ? static_cast<std::size_t>(str->maxChars) : 0;
-                s.text.assign(str->text, strnlen(str->text, limit));
+                std::string_view now(str->text, strnlen(str->text, limit));
+                if (now != s.text || (s.shownText.empty() && !now.empty())) {
+                    s.text.assign(now);
+                    s.shownText = decodeText(now, str->charset);
+                }
+            } else if (!s.text.empty()) {
+                s.text.clear();
+                s.shownText.clear();
             }
             break;
         }
         case Slider: {
             auto* sl = reinterpret_cast<SliderElement*>(e);
-            s.value = evaluate(*this, older, e, sl->x.source, sl->x.callback);
-            s.angle = evaluate(*this, older, e, sl->y.source, sl->y.callback);
+            s.value = s.moveX = evaluate(*this, older, e, sl->x.source, sl->x.callback);
+            s.moveY = evaluate(*this, older, e, sl->y.source, sl->y.callback);
             break;
         }
         case MovingImage: {
             auto* mi = reinterpret_cast<MovingImageElement*>(e);
-            s.value = evaluate(*this, older, e, mi->x.source, mi->x.callback);
-            s.angle = evaluate(*this, older, e, mi->y.source, mi->y.callback);
+            s.value = s.moveX = evaluate(*this, older, e, mi->x.source, mi->x.callback);
+            s.moveY = evaluate(*this, older, e, mi->y.source, mi->y.callback);
             break;
         }
         case Sprite: {
             auto* sp = reinterpret_cast<SpriteElement*>(e);
-            s.value = evaluate(*this, older, e, sp->x.source, sp->x.callback);
-            evaluate(*this, older, e, sp->y.source, sp->y.callback);
-            evaluate(*this, older, e, sp->rotation.source, sp->rotation.callback);
+            s.value = s.moveX = evaluate(*this, older, e, sp->x.source, sp->x.callback);
+            s.moveY = evaluate(*this, older, e, sp->y.source, sp->y.callback);
+            s.turn = evaluate(*this, older, e, sp->rotation.source, sp->rotation.callback);
             break;
         }
         default:
@@ -710,6 +725,12 @@ std::int32_t Host::elementListPlot(ElementHeader* root) {
     Placement* p = placementFor(root);
     if (!p) return 0;
     for (auto& s : p->elements) {
+        // A cleared bit 31 asks for the element to be drawn again (a gauge that painted into
+        // its own pixels clears it); the host takes the request and sets the bit back.
+        if (!(s.element->imageFlags & ImageNoRedraw)) {
+            ++s.version;
+            s.element->imageFlags |= ImageNoRedraw;
+        }
         if (s.element->kind != Needle) continue;
         auto* n = reinterpret_cast<NeedleElement*>(s.element);
         double target = needleAngle(*n, s.value);
@@ -748,72 +769,186 @@ std::int32_t Host::mouseListRegister(MouseArea* list, bool active) {
     return 0;
 }
 
-bool Host::click(Placement& p, int x, int y, std::uint32_t bits) {
-    if (!p.installed || !p.mouseActive || !p.mouse) return false;
-    Placement* saved = std::exchange(current_, &p);
-    auto inside = [](int px, int py, int rx, int ry, int rw, int rh) {
-        return px >= rx && py >= ry && px < rx + rw && py < ry + rh;
-    };
-    auto act = [&](MouseArea& a, int ox, int oy) {
-        if (a.action.callback) {
-            PixelPoint rel{x - ox, y - oy};
-            a.action.callback(&rel, bits);
-        } else if (a.keyEvent) {
-            fireKeyEvent(a.keyEvent, 0);
-        }
-    };
-    bool handled = false;
-    constexpr int MaxEntries = 4096;
+namespace {
+
+bool inside(int px, int py, int rx, int ry, int rw, int rh) { return px >= rx && py >= ry && px < rx + rw && py < ry + rh; }
+
+constexpr int MaxMouseEntries = 4096;
+
+// A parent's rectangle in design pixels; 0 x 0 covers the whole gauge.
+void parentBox(const Placement& p, const MouseArea& parent, int& x, int& y, int& w, int& h) {
+    x = parent.x, y = parent.y, w = parent.width, h = parent.height;
+    if (w == 0 && h == 0) {
+        x = y = 0;
+        w = p.mouseSize.width > 0 ? p.mouseSize.width : p.width;
+        h = p.mouseSize.height > 0 ? p.mouseSize.height : p.height;
+    }
+}
+
+}  // namespace
+
+MouseArea* Host::hitArea(const Placement& p, int x, int y, std::uint32_t bits, PixelPoint& origin) const {
+    if (!p.installed || !p.mouseActive || !p.mouse) return nullptr;
     MouseArea* list = p.mouse;
-    for (int i = 0; i < MaxEntries && list[i].kind != MouseEnd && !handled; ++i) {
+    for (int i = 0; i < MaxMouseEntries && list[i].kind != MouseEnd; ++i) {
         MouseArea& parent = list[i];
         if (parent.kind != MouseParent) continue;
-        int pw = parent.width, ph = parent.height, px = parent.x, py = parent.y;
-        if (pw == 0 && ph == 0) {
-            px = py = 0;
-            pw = p.mouseSize.width > 0 ? p.mouseSize.width : p.width;
-            ph = p.mouseSize.height > 0 ? p.mouseSize.height : p.height;
-        }
-        int j = i + 1;
+        int px, py, pw, ph;
+        parentBox(p, parent, px, py, pw, ph);
         bool inParent = inside(x, y, px, py, pw, ph);
-        for (; j < MaxEntries && list[j].kind != MouseEnd && list[j].kind != MouseEndParent; ++j) {
+        int j = i + 1;
+        for (; j < MaxMouseEntries && list[j].kind != MouseEnd && list[j].kind != MouseEndParent; ++j) {
             MouseArea& child = list[j];
-            if (!inParent || handled || child.kind != MouseChild) continue;
+            if (!inParent || child.kind != MouseChild) continue;
             int cx = px + child.x, cy = py + child.y;
             if ((child.eventMask & bits) && inside(x, y, cx, cy, child.width, child.height) &&
                 (child.action.callback || child.keyEvent)) {
-                act(child, cx, cy);
-                handled = true;
+                origin = {cx, cy};
+                return &child;
             }
         }
-        if (inParent && !handled && (parent.eventMask & bits) && (parent.action.callback || parent.keyEvent)) {
-            act(parent, px, py);
-            handled = true;
+        if (inParent && (parent.eventMask & bits) && (parent.action.callback || parent.keyEvent)) {
+            origin = {px, py};
+            return &parent;
         }
-        i = j < MaxEntries && list[j].kind == MouseEndParent ? j : j - 1;
+        i = j < MaxMouseEntries && list[j].kind == MouseEndParent ? j : j - 1;
+    }
+    return nullptr;
+}
+
+bool Host::click(Placement& p, int x, int y, std::uint32_t bits) {
+    PixelPoint origin{0, 0};
+    MouseArea* area = hitArea(p, x, y, bits, origin);
+    if (!area) return false;
+    Placement* saved = std::exchange(current_, &p);
+    if (area->action.callback) {
+        PixelPoint rel{x - origin.x, y - origin.y};
+        area->action.callback(&rel, bits);
+    } else if (area->keyEvent) {
+        fireKeyEvent(area->keyEvent, 0);
     }
     current_ = saved;
     applyWindowRequests();
-    return handled;
+    return true;
 }
 
+MouseHover Host::hover(const Placement& p, int x, int y) const {
+    MouseHover h;
+    if (!p.installed || !p.mouseActive || !p.mouse) return h;
+    const MouseArea* list = p.mouse;
+    for (int i = 0; i < MaxMouseEntries && list[i].kind != MouseEnd; ++i) {
+        const MouseArea& parent = list[i];
+        if (parent.kind != MouseParent) continue;
+        int px, py, pw, ph;
+        parentBox(p, parent, px, py, pw, ph);
+        bool inParent = inside(x, y, px, py, pw, ph);
+        // A tooltip entry belongs to the rectangle entry before it.
+        const MouseArea* over = inParent ? &parent : nullptr;
+        const char* parentTip = nullptr;
+        const char* childTip = nullptr;
+        const MouseArea* last = &parent;
+        bool childFound = false;
+        int j = i + 1;
+        for (; j < MaxMouseEntries && list[j].kind != MouseEnd && list[j].kind != MouseEndParent; ++j) {
+            const MouseArea& e = list[j];
+            if (e.kind == MouseTooltip) {
+                if (last == &parent && !parentTip) parentTip = e.action.tooltip;
+                else if (childFound && last == over && !childTip) childTip = e.action.tooltip;
+                continue;
+            }
+            if (e.kind != MouseChild) continue;
+            last = &e;
+            if (inParent && !childFound && inside(x, y, px + e.x, py + e.y, e.width, e.height)) {
+                over = &e;
+                childFound = true;
+            }
+        }
+        if (over) {
+            h.cursor = over->cursor != NoCursor ? over->cursor : parent.cursor;
+            h.tooltip = childTip ? childTip : parentTip;
+            h.clickable = over->eventMask != 0 && (over->action.callback || over->keyEvent);
+            return h;
+        }
+        i = j < MaxMouseEntries && list[j].kind == MouseEndParent ? j : j - 1;
+    }
+    return h;
+}
+
+bool Host::press(Placement& p, int x, int y, std::uint32_t bits) {
+    PixelPoint origin{0, 0};
+    MouseArea* area = hitArea(p, x, y, bits, origin);
+    held_ = {&p, x, y, bits, area && (area->eventMask & MouseRepeat)};
+    return click(p, x, y, bits);
+}
+
+void Host::moveHeld(int x, int y) {
+    held_.x = x;
+    held_.y = y;
+}
+
+bool Host::repeatHeld() {
+    if (!held_.placement || !held_.repeats) return false;
+    // Only while the pointer stays over an area that repeats.
+    PixelPoint origin{0, 0};
+    MouseArea* area = hitArea(*held_.placement, held_.x, held_.y, held_.bits, origin);
+    if (!area || !(area->eventMask & MouseRepeat)) return false;
+    return click(*held_.placement, held_.x, held_.y, held_.bits);
+}
+
+void Host::releaseHeld() { held_ = {}; }
+
 // ----- pictures -----------------------------------------------------------------------------------
+namespace {
+
+void paintBackground(cairo_t* cr) {
+    cairo_set_source_rgb(cr, ((WindowBackground >> 16) & 0xFF) / 255.0, ((WindowBackground >> 8) & 0xFF) / 255.0,
+                         (WindowBackground & 0xFF) / 255.0);
+    cairo_paint(cr);
+}
+
+// Merges overlapping or nearby boxes so a frame paints a few rectangles, not dozens.
+void mergeDamage(std::vector<PixelBox>& boxes, int width, int height) {
+    for (auto& b : boxes) {
+        b.x0 = std::max(b.x0, 0), b.y0 = std::max(b.y0, 0);
+        b.x1 = std::min(b.x1, width), b.y1 = std::min(b.y1, height);
+    }
+    std::erase_if(boxes, [](const PixelBox& b) { return b.empty(); });
+    constexpr int Near = 8;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < boxes.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < boxes.size() && !merged; ++j) {
+                PixelBox& a = boxes[i];
+                const PixelBox& b = boxes[j];
+                if (a.x0 > b.x1 + Near || b.x0 > a.x1 + Near || a.y0 > b.y1 + Near || b.y0 > a.y1 + Near) continue;
+                a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+                boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+            }
+    }
+}
+
+}  // namespace
+
+bool Host::night() const {
+    if (nightForced_) return true;
+    auto lights = tokens.get(PanelLightsToken);
+    return lights && *lights != 0;
+}
+
 cairo_surface_t* Host::renderWindow(std::uint32_t ident) {
     auto it = std::find_if(windows_.begin(), windows_.end(), [&](const PanelWindow& w) { return w.config.ident == ident; });
     if (it == windows_.end()) return nullptr;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, it->config.width, it->config.height);
     cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, ((WindowBackground >> 16) & 0xFF) / 255.0, ((WindowBackground >> 8) & 0xFF) / 255.0,
-                         (WindowBackground & 0xFF) / 255.0);
-    cairo_paint(cr);
-    auto lights = tokens.get(PanelLightsToken);
-    bool night = lights && *lights != 0;
+    paintBackground(cr);
+    bool dark = night();
     for (auto& p : placements_) {
         if (p->window != ident || !p->installed) continue;
         cairo_save(cr);
         cairo_translate(cr, p->x, p->y);
         cairo_scale(cr, p->scaleX, p->scaleY);
-        drawPlacement(cr, *p, night);
+        drawPlacement(cr, *p, dark);
         cairo_restore(cr);
     }
     cairo_destroy(cr);
@@ -821,14 +956,60 @@ cairo_surface_t* Host::renderWindow(std::uint32_t ident) {
     return surface;
 }
 
+const WindowPicture* Host::paintWindow(std::uint32_t ident, bool full) {
+    auto it = std::find_if(windows_.begin(), windows_.end(), [&](const PanelWindow& w) { return w.config.ident == ident; });
+    if (it == windows_.end()) return nullptr;
+    int width = std::max(1, it->config.width), height = std::max(1, it->config.height);
+    if (!it->picture) it->picture = std::make_unique<WindowPicture>();
+    WindowPicture& pic = *it->picture;
+    if (!pic.surface) {
+        pic.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+        pic.valid = false;
+    }
+    bool dark = night();
+    // A new layout or a change of day and night repaints everything; otherwise only the
+    // elements whose look or place changed.
+    bool everything = full || !pic.valid || pic.layout != layout_ || pic.night != dark;
+    pic.damage.clear();
+    for (auto& p : placements_)
+        if (p->window == ident && p->installed) measurePlacement(*p, dark, everything, pic.damage);
+    if (everything) {
+        pic.damage.clear();
+        pic.damage.push_back({0, 0, width, height});
+    } else {
+        mergeDamage(pic.damage, width, height);
+    }
+    pic.layout = layout_;
+    pic.night = dark;
+    pic.valid = true;
+    if (pic.damage.empty()) return &pic;
+    cairo_t* cr = cairo_create(pic.surface.get());
+    for (const PixelBox& box : pic.damage) {
+        cairo_save(cr);
+        cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        cairo_clip(cr);
+        paintBackground(cr);
+        for (auto& p : placements_) {
+            if (p->window != ident || !p->installed) continue;
+            cairo_save(cr);
+            cairo_translate(cr, p->x, p->y);
+            cairo_scale(cr, p->scaleX, p->scaleY);
+            drawPlacement(cr, *p, dark, everything ? nullptr : &box);
+            cairo_restore(cr);
+        }
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(pic.surface.get());
+    return &pic;
+}
+
 bool Host::snapshot(std::uint32_t ident, const std::filesystem::path& file) {
-    cairo_surface_t* s = renderWindow(ident);
-    if (!s) return false;
+    const WindowPicture* pic = paintWindow(ident);
+    if (!pic) return false;
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    bool ok = cairo_surface_write_to_png(s, file.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return ok;
+    return cairo_surface_write_to_png(pic->surface.get(), file.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace host

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/gauge_records.h"
@@ -23,8 +24,28 @@
 #include "host/named_vars.h"
 #include "host/panel_config.h"
 #include "host/token_store.h"
+#include "platform/surface.h"
 
 namespace host {
+
+// A Cairo surface the host owns, destroyed with its holder.
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const noexcept { cairo_surface_destroy(s); }
+};
+using SurfaceRef = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+// A rectangle of window pixels: x0, y0 inside, x1, y1 just outside.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// What a window picture last showed of an element: where, and a digest of everything that
+// decides its pixels, so that a frame repaints only what changed.
+struct PaintedElement {
+    PixelBox box;
+    std::uint64_t digest = 0;
+};
 
 struct ElementState {
     ElementHeader* element = nullptr;
@@ -32,20 +53,22 @@ struct ElementState {
     std::vector<int> children;       // indices into Placement::elements, drawing order
     const Bitmap* bitmap = nullptr;  // the module's bitmap of the element's resource
     std::vector<const Bitmap*> pictures;  // an icon's pictures, by index
-    cairo_surface_t* own = nullptr;  // pixels the gauge may draw into (static images, strings)
-    cairo_surface_t* ownKeyed = nullptr;
+    const Bitmap* mask = nullptr;    // moving images and sprites: the second image
+    std::unique_ptr<plat::Surface> own;  // static images: the pixels the gauge may draw into
+    SurfaceRef ownKeyed;             // those pixels colour-keyed, remade when they change
+    std::uint32_t version = 0;       // counts the gauge's redraw requests (bit 31 cleared)
+    std::uint32_t keyedVersion = ~0u;
     ImageRecord record{};
+    ImageRecord maskRecord{};
     double value = 0;
-    int picture = 0;
+    int picture = 0;                 // an icon's shown picture, -1 hidden
+    bool pictureSet = false;
     double angle = 0;                // a needle's shown angle, degrees clockwise from +x
     bool angleSet = false;
-    std::string text;
-    ElementState() = default;
-    ElementState(const ElementState&) = delete;
-    ElementState& operator=(const ElementState&) = delete;
-    ElementState(ElementState&&) noexcept;
-    ElementState& operator=(ElementState&&) noexcept;
-    ~ElementState();
+    double moveX = 0, moveY = 0, turn = 0;  // slider, moving image and sprite readings
+    std::string text;                // a string's text as the gauge wrote it
+    std::string shownText;           // the same in UTF-8, after its character set
+    PaintedElement painted;
 };
 
 struct Placement {
@@ -69,15 +92,33 @@ struct Placement {
     ElementState* state(const ElementHeader* e);
 };
 
+// The standing picture of a panel window, brought up to date frame by frame.
+struct WindowPicture {
+    SurfaceRef surface;            // RGB24, the window's size
+    std::uint64_t layout = 0;      // the host's layout generation it was painted for
+    bool night = false;
+    bool valid = false;
+    std::vector<PixelBox> damage;  // what the last paint changed, in window pixels
+};
+
 struct PanelWindow {
     WindowConfig config;
     bool open = false;
     std::uint32_t platformWindow = 0;
+    std::unique_ptr<WindowPicture> picture;
+};
+
+// What the pointer is over: the cursor number (NoCursor for none) and the tooltip text.
+struct MouseHover {
+    std::int32_t cursor = NoCursor;
+    const char* tooltip = nullptr;
+    bool clickable = false;
 };
 
 struct HostOptions {
     std::filesystem::path panel;
     std::vector<std::filesystem::path> gauges;  // searched in order for modules
+    std::vector<std::filesystem::path> outside;  // folders of outside libraries (GaugeSound), after the gauges
     std::filesystem::path root;  // the simulator's working folder
     int frameRate = 18;
     bool trace = false;          // print every event, sound and window change as it happens
@@ -121,13 +162,35 @@ public:
     Placement* findPlacement(const std::string& label, int ordinal = 1);
     // Mouse event at design pixels of the gauge; false when nothing took it.
     bool click(Placement& p, int x, int y, std::uint32_t eventBits);
+    // What the pointer shows over design pixels of a gauge: cursor and tooltip.
+    MouseHover hover(const Placement& p, int x, int y) const;
+    // A button pressed and held: the click goes out now, and an area that repeats while the
+    // button is held (0x00200000) gets it again at every repeatHeld() (true when one went
+    // out) until releaseHeld(). moveHeld follows the pointer while the button is down.
+    bool press(Placement& p, int x, int y, std::uint32_t eventBits);
+    void moveHeld(int x, int y);
+    bool repeatHeld();
+    void releaseHeld();
 
     // Renders a window as it would look, into a new RGB24 surface (caller destroys).
     cairo_surface_t* renderWindow(std::uint32_t ident);
+    // Brings the window's standing picture up to date, repainting only the elements whose
+    // look or place changed since the last paint (everything with `full`); the picture and
+    // its list of changed areas stay the host's. nullptr for an unknown window.
+    const WindowPicture* paintWindow(std::uint32_t ident, bool full = false);
+    // Writes the window's standing picture, brought up to date, as a PNG.
     bool snapshot(std::uint32_t ident, const std::filesystem::path& file);
+    // Night: the panel is drawn dimmed and elements with the lighting flag (0x4) lit. Token
+    // 10 at 1 makes it night; forceNight(true) makes it night whatever the token says.
+    void forceNight(bool on) { nightForced_ = on; }
+    bool nightForced() const { return nightForced_; }
+    bool night() const;
+    // Changes whenever gauges are installed or killed, or windows open or close.
+    std::uint64_t layoutGeneration() const { return layout_; }
 
     double simSeconds() const;
     std::uint64_t frameCount() const { return frames_; }
+    int frameRate() const { return options_.frameRate; }
 
     TokenStore tokens;
     NamedVars vars;
@@ -182,10 +245,35 @@ private:
     std::vector<std::pair<std::uint32_t, int>> windowRequests_;  // ident, 0 close 1 open 2 toggle
     std::mutex warnMutex_;
     std::vector<std::int32_t> warnedTokens_;
+
+    bool nightForced_ = false;
+    std::uint64_t layout_ = 1;
+    struct Held {
+        Placement* placement = nullptr;
+        int x = 0, y = 0;
+        std::uint32_t bits = 0;
+        bool repeats = false;
+    } held_;
+    // The area that takes an event at design pixels of a gauge, and its origin.
+    MouseArea* hitArea(const Placement& p, int x, int y, std::uint32_t bits, PixelPoint& origin) const;
 };
 
-// Element drawing (renderer.cpp).
-void drawPlacement(cairo_t* cr, Placement& p, bool night);
+// ----- element drawing (renderer.cpp) -----------------------------------------------------------
+// Draws a placement's elements (the caller has set the gauge's transform); with `clip`, only
+// those whose painted box meets it.
+void drawPlacement(cairo_t* cr, Placement& p, bool night, const PixelBox* clip = nullptr);
+// Works out where each element of the placement now lies on its window and what it shows;
+// adds the boxes of those that changed (old and new place) to `damage`. With `reset`, every
+// element counts as changed.
+void measurePlacement(Placement& p, bool night, bool reset, std::vector<PixelBox>& damage);
+// Loads the host's font configuration (host/fonts/fonts.conf), once per process: the font
+// names gauges ask for ("LCD", "Arial", ...) map to installed faces.
+void loadHostFonts();
+// The family fontconfig picks for a gauge's font name and weight.
+std::string resolveFontFamily(const char* name, int weight);
+// A gauge's text bytes in UTF-8, read in its Windows character set (0 and 1 the Western
+// code page 1252, 255 the OEM code page 437; others as 1252).
+std::string decodeText(std::string_view bytes, std::int32_t charset);
 // The angle a needle shows for a value, from its table (degrees clockwise from +x).
 double needleAngle(const NeedleElement& n, double value);
 // Fills the table's degrees from the needle's position, unwrapped so the scale is continuous.

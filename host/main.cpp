@@ -1,6 +1,9 @@
 // panelhost: runs a panel configuration's gauges outside the simulator.
 //
-//   panelhost --panel FILE --script FILE [--root DIR] [--gauges DIR] [--frame-rate N] [--trace]
+//   panelhost --panel FILE [--script FILE] [--root DIR] [--gauges DIR] [--outside DIR|none] [--frame-rate N] [--trace]
+//             [--screenshots DIR]
+//
+// With a script the panel runs headless on the virtual clock; without one it opens a window.
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,16 +14,22 @@
 
 #include "host/host.h"
 #include "host/script.h"
+#include "host/window.h"
 
 namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: panelhost --panel FILE --script FILE [--root DIR] [--gauges DIR] [--frame-rate N] [--trace]\n"
+                 "usage: panelhost --panel FILE [--script FILE] [--root DIR] [--gauges DIR] [--outside DIR|none] [--frame-rate N] "
+                 "[--trace]\n"
                  "  --panel FILE       panel configuration to run\n"
-                 "  --script FILE      scenario to run headless on the virtual clock\n"
+                 "  --script FILE      scenario to run headless on the virtual clock; without it the panel\n"
+                 "                     opens in a window (F1 there lists the keys)\n"
+                 "  --screenshots DIR  where the window's screenshot key writes (default: the current folder)\n"
                  "  --root DIR         the simulator's working folder (module files and sounds resolve there)\n"
                  "  --gauges DIR       folder of the gauge modules, may be repeated (default: the built one)\n"
+                 "  --outside DIR      folder of the outside libraries such as GaugeSound (default: the built one);\n"
+                 "                     'none' leaves them out\n"
                  "  --frame-rate N     panel frames per second (default 18)\n"
                  "  --trace            print events, sounds and window changes as they happen\n");
 }
@@ -32,12 +41,17 @@ std::filesystem::path builtGaugesDir() {
     return exe.parent_path().parent_path() / "gauges";
 }
 
+// The outside libraries (GaugeSound) the build makes, beside the gauges folder.
+std::filesystem::path builtOutsideDir() { return builtGaugesDir().parent_path() / "outside"; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
     host::HostOptions options;
     bool gaugesGiven = false;
+    bool outsideGiven = false;
     std::string script;
+    host::WindowOptions windowOptions;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -49,10 +63,16 @@ int main(int argc, char** argv) {
         };
         if (a == "--panel") options.panel = value();
         else if (a == "--script") script = value();
+        else if (a == "--screenshots") windowOptions.screenshotDir = value();
         else if (a == "--root") options.root = value();
         else if (a == "--gauges") {
             options.gauges.push_back(value());
             gaugesGiven = true;
+        }
+        else if (a == "--outside") {
+            std::string dir = value();
+            outsideGiven = true;
+            if (dir != "none") options.outside.push_back(dir);
         }
         else if (a == "--frame-rate") {
             auto n = host::parseInteger(value());
@@ -72,14 +92,24 @@ int main(int argc, char** argv) {
         }
     }
     if (!gaugesGiven) options.gauges.push_back(builtGaugesDir());
+    if (!outsideGiven) options.outside.push_back(builtOutsideDir());
     if (options.panel.empty()) {
         usage();
         return 2;
     }
     if (script.empty()) {
-        std::fprintf(stderr, "panelhost: no --script given. This build runs panels headless from a script; "
-                             "try --script FILE.\n");
-        return 2;
+        // Interactive: real time in a window.
+        std::string why;
+        if (!host::displayAvailable(why)) {
+            std::fprintf(stderr, "panelhost: %s, so no window can be opened. Run the panel headless with "
+                                 "--script FILE instead.\n", why.c_str());
+            return 2;
+        }
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        options.virtualTime = false;
+        host::Host h(options);
+        h.start();
+        return host::runWindow(h, windowOptions);
     }
     std::ifstream in(script, std::ios::binary);
     if (!in) {

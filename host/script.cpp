@@ -5,8 +5,10 @@
 #include <optional>
 #include <sstream>
 
+#include "outside/mm_master/mm_master.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
+#include "platform/threads.h"
 
 namespace host {
 
@@ -146,6 +148,19 @@ public:
             auto ident = static_cast<std::uint32_t>(integer(1));
             if (!host_.windowExists(ident)) fail("no panel window with ident " + c.words[1].text);
             if (!host_.snapshot(ident, c.words[2].text)) fail("cannot write " + c.words[2].text);
+        } else if (verb == "block") {
+            // An outside component's shared block: created at its first write, kept for the run.
+            need(4, 4);
+            std::string error;
+            if (!blocks_.writeWord(c.words[1].text, integer(2), static_cast<std::uint32_t>(integer(3)), error))
+                fail(error);
+        } else if (verb == "fail") {
+            // Fault injection: the next N thread starts of the platform fail.
+            need(3, 3);
+            if (c.words[1].text != "thread") fail("fail takes \"thread N\"");
+            int n = integer(2);
+            if (n < 0) fail("fail thread needs a count of 0 or more");
+            plat::testing::failThreadStarts(n);
         } else if (verb == "echo") {
             std::string text;
             for (std::size_t i = 1; i < c.words.size(); ++i) text += (i > 1 ? " " : "") + c.words[i].text;
@@ -287,6 +302,7 @@ private:
     std::FILE* out_;
     const ScriptCommand* cmd_ = nullptr;
     std::vector<plat::SoundCall> sounds_;
+    outside::BlockPublisher blocks_;
 };
 
 }  // namespace

@@ -10,6 +10,8 @@ namespace plat {
 
 enum class SoundSink { Record, Play };
 void setSoundSink(SoundSink sink);
+// The sink in use (outside sound libraries record or play by it).
+SoundSink soundSink();
 
 // Plays a file of the working folder (a module's relative path); a new sound may cut the
 // one playing. false when the file cannot be found or read.

@@ -1,0 +1,30 @@
+#include "generated/fuel_mass.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace fuelmass {
+
+float kilogramsFromPounds(long double pounds) {
+    const long double kg = pounds * 5.0L / 11.0L;
+    // Out of range of a float the conversion is not defined; the display shows infinity.
+    constexpr long double largest = std::numeric_limits<float>::max();
+    if (kg > largest) return std::numeric_limits<float>::infinity();
+    if (kg < -largest) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(kg);
+}
+
+float firstLineMass(double token791) { return kilogramsFromPounds(token791); }
+
+float secondLineMass(double token638, double token657, double token676, double token695) {
+    const long double sum = static_cast<long double>(token638) + token657 + token676 + token695;
+    return kilogramsFromPounds(sum);
+}
+
+void writeMass(char* text, std::size_t capacity, float kilograms) {
+    if (!text || capacity == 0) return;
+    std::snprintf(text, capacity, "%8.0f", static_cast<double>(kilograms));
+}
+
+}  // namespace fuelmass

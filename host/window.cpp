@@ -1,0 +1,644 @@
+// The interactive window. One SDL2 window plays the simulator's screen: the open panel
+// windows are drawn at their positions from their standing pictures (only what changed is
+// copied each frame), a status line sits below them, and the help list and tooltips are
+// drawn over them. Time is the real clock: host frames run at the frame rate, times the
+// chosen speed; the platform's wall clock itself is not sped up.
+#include "host/window.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+
+namespace host {
+namespace {
+
+// ----- keys -----------------------------------------------------------------------------------------
+struct KeyCode {
+    SDL_Scancode sdl;
+    std::uint8_t pc;
+};
+
+// SDL scancodes to the PC keyboard's scan codes in DirectInput numbering.
+constexpr KeyCode KeyCodes[] = {
+    {SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_1, 0x02}, {SDL_SCANCODE_2, 0x03}, {SDL_SCANCODE_3, 0x04},
+    {SDL_SCANCODE_4, 0x05}, {SDL_SCANCODE_5, 0x06}, {SDL_SCANCODE_6, 0x07}, {SDL_SCANCODE_7, 0x08},
+    {SDL_SCANCODE_8, 0x09}, {SDL_SCANCODE_9, 0x0A}, {SDL_SCANCODE_0, 0x0B}, {SDL_SCANCODE_MINUS, 0x0C},
+    {SDL_SCANCODE_EQUALS, 0x0D}, {SDL_SCANCODE_BACKSPACE, 0x0E}, {SDL_SCANCODE_TAB, 0x0F},
+    {SDL_SCANCODE_Q, 0x10}, {SDL_SCANCODE_W, 0x11}, {SDL_SCANCODE_E, 0x12}, {SDL_SCANCODE_R, 0x13},
+    {SDL_SCANCODE_T, 0x14}, {SDL_SCANCODE_Y, 0x15}, {SDL_SCANCODE_U, 0x16}, {SDL_SCANCODE_I, 0x17},
+    {SDL_SCANCODE_O, 0x18}, {SDL_SCANCODE_P, 0x19}, {SDL_SCANCODE_LEFTBRACKET, 0x1A},
+    {SDL_SCANCODE_RIGHTBRACKET, 0x1B}, {SDL_SCANCODE_RETURN, 0x1C}, {SDL_SCANCODE_LCTRL, 0x1D},
+    {SDL_SCANCODE_A, 0x1E}, {SDL_SCANCODE_S, 0x1F}, {SDL_SCANCODE_D, 0x20}, {SDL_SCANCODE_F, 0x21},
+    {SDL_SCANCODE_G, 0x22}, {SDL_SCANCODE_H, 0x23}, {SDL_SCANCODE_J, 0x24}, {SDL_SCANCODE_K, 0x25},
+    {SDL_SCANCODE_L, 0x26}, {SDL_SCANCODE_SEMICOLON, 0x27}, {SDL_SCANCODE_APOSTROPHE, 0x28},
+    {SDL_SCANCODE_GRAVE, 0x29}, {SDL_SCANCODE_LSHIFT, 0x2A}, {SDL_SCANCODE_BACKSLASH, 0x2B},
+    {SDL_SCANCODE_Z, 0x2C}, {SDL_SCANCODE_X, 0x2D}, {SDL_SCANCODE_C, 0x2E}, {SDL_SCANCODE_V, 0x2F},
+    {SDL_SCANCODE_B, 0x30}, {SDL_SCANCODE_N, 0x31}, {SDL_SCANCODE_M, 0x32}, {SDL_SCANCODE_COMMA, 0x33},
+    {SDL_SCANCODE_PERIOD, 0x34}, {SDL_SCANCODE_SLASH, 0x35}, {SDL_SCANCODE_RSHIFT, 0x36},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x37}, {SDL_SCANCODE_LALT, 0x38}, {SDL_SCANCODE_SPACE, 0x39},
+    {SDL_SCANCODE_CAPSLOCK, 0x3A}, {SDL_SCANCODE_F1, 0x3B}, {SDL_SCANCODE_F2, 0x3C}, {SDL_SCANCODE_F3, 0x3D},
+    {SDL_SCANCODE_F4, 0x3E}, {SDL_SCANCODE_F5, 0x3F}, {SDL_SCANCODE_F6, 0x40}, {SDL_SCANCODE_F7, 0x41},
+    {SDL_SCANCODE_F8, 0x42}, {SDL_SCANCODE_F9, 0x43}, {SDL_SCANCODE_F10, 0x44},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 0x45}, {SDL_SCANCODE_SCROLLLOCK, 0x46}, {SDL_SCANCODE_KP_7, 0x47},
+    {SDL_SCANCODE_KP_8, 0x48}, {SDL_SCANCODE_KP_9, 0x49}, {SDL_SCANCODE_KP_MINUS, 0x4A},
+    {SDL_SCANCODE_KP_4, 0x4B}, {SDL_SCANCODE_KP_5, 0x4C}, {SDL_SCANCODE_KP_6, 0x4D},
+    {SDL_SCANCODE_KP_PLUS, 0x4E}, {SDL_SCANCODE_KP_1, 0x4F}, {SDL_SCANCODE_KP_2, 0x50},
+    {SDL_SCANCODE_KP_3, 0x51}, {SDL_SCANCODE_KP_0, 0x52}, {SDL_SCANCODE_KP_PERIOD, 0x53},
+    {SDL_SCANCODE_NONUSBACKSLASH, 0x56}, {SDL_SCANCODE_F11, 0x57}, {SDL_SCANCODE_F12, 0x58},
+    {SDL_SCANCODE_KP_ENTER, 0x9C}, {SDL_SCANCODE_RCTRL, 0x9D}, {SDL_SCANCODE_KP_DIVIDE, 0xB5},
+    {SDL_SCANCODE_PRINTSCREEN, 0xB7}, {SDL_SCANCODE_RALT, 0xB8}, {SDL_SCANCODE_PAUSE, 0xC5},
+    {SDL_SCANCODE_HOME, 0xC7}, {SDL_SCANCODE_UP, 0xC8}, {SDL_SCANCODE_PAGEUP, 0xC9},
+    {SDL_SCANCODE_LEFT, 0xCB}, {SDL_SCANCODE_RIGHT, 0xCD}, {SDL_SCANCODE_END, 0xCF},
+    {SDL_SCANCODE_DOWN, 0xD0}, {SDL_SCANCODE_PAGEDOWN, 0xD1}, {SDL_SCANCODE_INSERT, 0xD2},
+    {SDL_SCANCODE_DELETE, 0xD3}, {SDL_SCANCODE_LGUI, 0xDB}, {SDL_SCANCODE_RGUI, 0xDC},
+    {SDL_SCANCODE_APPLICATION, 0xDD},
+};
+
+constexpr HostKey HostKeys[] = {
+    {"F1", "show or hide this list of keys"},
+    {"F2 or Pause", "pause or run the simulation"},
+    {"F3", "speed: x1, x4, x16"},
+    {"F4", "night on or off (token 10 at 1 is night too)"},
+    {"Ctrl+1 ... Ctrl+9, Ctrl+0", "open or close panel window 1 ... 10 of the panel file"},
+    {"F12", "screenshot of the window (PNG)"},
+    {"Ctrl+Q", "quit"},
+};
+
+constexpr std::array<int, 3> Speeds = {1, 4, 16};
+
+constexpr std::uint32_t DesktopColour = 0x101214;
+constexpr double RepeatDelay = 0.4, RepeatEvery = 0.1;  // seconds, for areas that repeat while held
+constexpr double TooltipDelay = 0.6;
+
+double seconds() {
+    plat::Clock& c = plat::clock();
+    return static_cast<double>(c.perfCounter()) / static_cast<double>(c.perfFrequency());
+}
+
+void setRgb(cairo_t* cr, std::uint32_t c, double alpha = 1) {
+    cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, alpha);
+}
+
+bool meets(const PixelBox& a, const PixelBox& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+// An arrow cursor pointing up or down (cursor numbers 1 and 2).
+SDL_Cursor* arrowCursor(bool up) {
+    constexpr int Size = 17;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Size, Size);
+    cairo_t* cr = cairo_create(s);
+    if (!up) {
+        cairo_translate(cr, 0, Size);
+        cairo_scale(cr, 1, -1);
+    }
+    cairo_move_to(cr, 8.5, 1);
+    cairo_line_to(cr, 15.5, 8.5);
+    cairo_line_to(cr, 11, 8.5);
+    cairo_line_to(cr, 11, 16);
+    cairo_line_to(cr, 6, 16);
+    cairo_line_to(cr, 6, 8.5);
+    cairo_line_to(cr, 1.5, 8.5);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(s), Size, Size, 32,
+                                                            cairo_image_surface_get_stride(s), SDL_PIXELFORMAT_ARGB8888);
+    SDL_Cursor* cursor = image ? SDL_CreateColorCursor(image, 8, up ? 1 : Size - 2) : nullptr;
+    if (image) SDL_FreeSurface(image);
+    cairo_surface_destroy(s);
+    return cursor;
+}
+
+class Session {
+public:
+    Session(Host& h, const WindowOptions& o) : host_(h), options_(o), layout_(screenLayout(h)) {}
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    int run();
+
+private:
+    struct Target {
+        Placement* placement;
+        int x, y;  // design pixels of the gauge
+    };
+
+    bool open();
+    void handle(const SDL_Event& e);
+    void key(const SDL_KeyboardEvent& k);
+    void pointerMoved(int x, int y);
+    void button(const SDL_MouseButtonEvent& b, bool down);
+    void present();
+    void compose(const PixelBox& box);
+    void drawStatus(cairo_t* cr);
+    void drawHelp(cairo_t* cr);
+    void drawTooltip(cairo_t* cr);
+    void screenshot();
+    void setCursor(std::int32_t number);
+    // The placements under a point of the screen window, topmost first.
+    std::vector<Target> targetsAt(int x, int y) const;
+    Target designPoint(Placement& p, int x, int y) const;
+    const ScreenPlace* placeOf(std::uint32_t ident) const;
+
+    Host& host_;
+    WindowOptions options_;
+    ScreenLayout layout_;
+    SDL_Window* window_ = nullptr;
+    SurfaceRef screen_;
+    SDL_Surface* screenSdl_ = nullptr;
+    int width_ = 0, height_ = 0;
+    std::vector<PixelBox> changed_;   // screen boxes to send to the display
+    std::vector<PixelBox> overlays_;  // where help and tooltip were drawn last time
+    std::uint64_t shownLayout_ = 0;
+    bool everything_ = true;          // the whole screen must be composed again
+
+    bool quit_ = false, paused_ = false, help_ = false, dirty_ = true;
+    std::size_t speed_ = 0;
+    double nextFrame_ = 0;
+
+    int mouseX_ = -1, mouseY_ = -1;
+    Placement* pressed_ = nullptr;    // where the held button went down
+    bool leftHeld_ = false, rightHeld_ = false;
+    double nextRepeat_ = 0;
+    MouseHover hover_;
+    double hoverSince_ = 0;
+    bool tooltipShown_ = false;
+
+    std::int32_t cursorShown_ = NoCursor;
+    SDL_Cursor* upCursor_ = nullptr;
+    SDL_Cursor* downCursor_ = nullptr;
+    SDL_Cursor* handCursor_ = nullptr;
+
+    int framesCounted_ = 0;
+    double fpsSince_ = 0, fps_ = 0;
+    int shots_ = 0;
+};
+
+Session::~Session() {
+    if (screenSdl_) SDL_FreeSurface(screenSdl_);
+    screen_.reset();
+    for (SDL_Cursor* c : {upCursor_, downCursor_, handCursor_})
+        if (c) SDL_FreeCursor(c);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+const ScreenPlace* Session::placeOf(std::uint32_t ident) const {
+    for (const auto& w : layout_.windows)
+        if (w.ident == ident) return &w;
+    return nullptr;
+}
+
+bool Session::open() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "panelhost: cannot open a window: %s\n", SDL_GetError());
+        return false;
+    }
+    width_ = std::max(layout_.width, 480);
+    height_ = layout_.height + StatusLineHeight;
+    window_ = SDL_CreateWindow("panelhost", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width_, height_,
+                               SDL_WINDOW_SHOWN);
+    if (!window_) {
+        std::fprintf(stderr, "panelhost: cannot open a window: %s\n", SDL_GetError());
+        return false;
+    }
+    screen_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_));
+    if (cairo_surface_status(screen_.get()) != CAIRO_STATUS_SUCCESS) return false;
+    // The screen picture's pixels, 0x00RRGGBB, as SDL sees them.
+    screenSdl_ = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(screen_.get()), width_, height_, 32,
+                                                    cairo_image_surface_get_stride(screen_.get()),
+                                                    SDL_PIXELFORMAT_RGB888);
+    if (!screenSdl_) {
+        std::fprintf(stderr, "panelhost: %s\n", SDL_GetError());
+        return false;
+    }
+    upCursor_ = arrowCursor(true);
+    downCursor_ = arrowCursor(false);
+    handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    return true;
+}
+
+int Session::run() {
+    if (!open()) return 2;
+    std::printf("panelhost: window open; F1 lists the keys\n");
+    std::fflush(stdout);
+    double interval = 1.0 / std::max(1, host_.frameRate());
+    nextFrame_ = seconds();
+    fpsSince_ = nextFrame_;
+    present();
+    while (!quit_) {
+        double now = seconds();
+        double deadline = paused_ ? now + 0.25 : nextFrame_;
+        if (leftHeld_ || rightHeld_) deadline = std::min(deadline, nextRepeat_);
+        if (hover_.tooltip && !tooltipShown_) deadline = std::min(deadline, hoverSince_ + TooltipDelay);
+        int waitMs = static_cast<int>(std::clamp(std::ceil((deadline - now) * 1000), 0.0, 250.0));
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, waitMs)) {
+            handle(e);
+            while (!quit_ && SDL_PollEvent(&e)) handle(e);
+        }
+        if (quit_) break;
+        now = seconds();
+        if (!paused_ && now >= nextFrame_) {
+            for (int k = 0; k < Speeds[speed_]; ++k) host_.runFrame();
+            nextFrame_ += interval;
+            if (now - nextFrame_ > 0.25) nextFrame_ = now + interval;  // fell behind: do not race to catch up
+            dirty_ = true;
+        }
+        if ((leftHeld_ || rightHeld_) && now >= nextRepeat_) {
+            host_.repeatHeld();
+            nextRepeat_ = now + RepeatEvery;
+        }
+        if (hover_.tooltip && !tooltipShown_ && now >= hoverSince_ + TooltipDelay) {
+            tooltipShown_ = true;
+            dirty_ = true;
+        }
+        if (dirty_) present();
+        if (now - fpsSince_ >= 1.0) {
+            fps_ = framesCounted_ / (now - fpsSince_);
+            framesCounted_ = 0;
+            fpsSince_ = now;
+        }
+    }
+    return 0;
+}
+
+void Session::handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        quit_ = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) plat::setKeyboardFocus(true);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) plat::setKeyboardFocus(false);
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            everything_ = true;
+            dirty_ = true;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+            hover_ = {};
+            tooltipShown_ = false;
+            setCursor(NoCursor);
+            dirty_ = true;
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        key(e.key);
+        break;
+    case SDL_MOUSEMOTION:
+        pointerMoved(e.motion.x, e.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        pointerMoved(e.button.x, e.button.y);
+        button(e.button, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+    default:
+        break;
+    }
+}
+
+void Session::key(const SDL_KeyboardEvent& k) {
+    bool down = k.type == SDL_KEYDOWN;
+    SDL_Scancode sc = k.keysym.scancode;
+    bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
+    // The host's own keys never reach the keyboard device.
+    bool hostKey = sc == SDL_SCANCODE_F1 || sc == SDL_SCANCODE_F2 || sc == SDL_SCANCODE_PAUSE ||
+                   sc == SDL_SCANCODE_F3 || sc == SDL_SCANCODE_F4 || sc == SDL_SCANCODE_F12 ||
+                   (ctrl && (sc == SDL_SCANCODE_Q || (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0))) ||
+                   (help_ && sc == SDL_SCANCODE_ESCAPE);
+    if (hostKey) {
+        if (!down || k.repeat) return;
+        dirty_ = true;
+        if (sc == SDL_SCANCODE_F1 || sc == SDL_SCANCODE_ESCAPE) help_ = !help_;
+        else if (sc == SDL_SCANCODE_F2 || sc == SDL_SCANCODE_PAUSE) {
+            paused_ = !paused_;
+            nextFrame_ = seconds();
+        } else if (sc == SDL_SCANCODE_F3) speed_ = (speed_ + 1) % Speeds.size();
+        else if (sc == SDL_SCANCODE_F4) host_.forceNight(!host_.nightForced());
+        else if (sc == SDL_SCANCODE_F12) screenshot();
+        else if (sc == SDL_SCANCODE_Q) quit_ = true;
+        else {
+            std::size_t n = sc == SDL_SCANCODE_0 ? 9 : static_cast<std::size_t>(sc - SDL_SCANCODE_1);
+            if (n < layout_.windows.size()) {
+                host_.toggleWindow(layout_.windows[n].ident);
+                host_.applyWindowRequests();
+            }
+        }
+        return;
+    }
+    if (k.repeat) return;  // the device reports a held key once
+    if (std::uint8_t pc = pcScanCode(sc)) plat::pushKey(pc, down);
+}
+
+void Session::pointerMoved(int x, int y) {
+    if (x == mouseX_ && y == mouseY_) return;
+    mouseX_ = x;
+    mouseY_ = y;
+    if (pressed_ && (leftHeld_ || rightHeld_)) {
+        Target t = designPoint(*pressed_, x, y);
+        host_.moveHeld(t.x, t.y);
+        if (leftHeld_) host_.click(*pressed_, t.x, t.y, MouseLeftDrag);
+        dirty_ = true;
+    }
+    MouseHover over;
+    for (const Target& t : targetsAt(x, y)) {
+        over = host_.hover(*t.placement, t.x, t.y);
+        if (over.cursor != NoCursor || over.tooltip || over.clickable) break;
+    }
+    if (over.tooltip != hover_.tooltip) {
+        if (tooltipShown_) dirty_ = true;
+        tooltipShown_ = false;
+        hoverSince_ = seconds();
+    } else if (tooltipShown_) {
+        dirty_ = true;  // the tooltip follows the pointer
+    }
+    hover_ = over;
+    setCursor(over.cursor);
+}
+
+void Session::button(const SDL_MouseButtonEvent& b, bool down) {
+    if (b.button != SDL_BUTTON_LEFT && b.button != SDL_BUTTON_RIGHT) return;
+    bool left = b.button == SDL_BUTTON_LEFT;
+    tooltipShown_ = false;
+    hoverSince_ = seconds();
+    dirty_ = true;
+    if (down) {
+        std::uint32_t bits = left ? MouseLeftSingle : MouseRightSingle;
+        auto targets = targetsAt(b.x, b.y);
+        pressed_ = targets.empty() ? nullptr : targets.front().placement;
+        for (const Target& t : targets)
+            if (host_.press(*t.placement, t.x, t.y, bits)) {
+                pressed_ = t.placement;
+                break;
+            }
+        (left ? leftHeld_ : rightHeld_) = true;
+        nextRepeat_ = seconds() + RepeatDelay;
+        return;
+    }
+    if (left && leftHeld_ && pressed_) {
+        Target t = designPoint(*pressed_, b.x, b.y);
+        host_.click(*pressed_, t.x, t.y, MouseLeftRelease);
+    }
+    (left ? leftHeld_ : rightHeld_) = false;
+    if (!leftHeld_ && !rightHeld_) {
+        host_.releaseHeld();
+        pressed_ = nullptr;
+    }
+}
+
+Session::Target Session::designPoint(Placement& p, int x, int y) const {
+    const ScreenPlace* w = placeOf(p.window);
+    double wx = x - (w ? w->x : 0) - p.x, wy = y - (w ? w->y : 0) - p.y;
+    return {&p, static_cast<int>(std::floor(wx / p.scaleX)), static_cast<int>(std::floor(wy / p.scaleY))};
+}
+
+std::vector<Session::Target> Session::targetsAt(int x, int y) const {
+    std::vector<Target> out;
+    for (auto w = layout_.windows.rbegin(); w != layout_.windows.rend(); ++w) {
+        if (!host_.windowOpen(w->ident)) continue;
+        if (x < w->x || y < w->y || x >= w->x + w->width || y >= w->y + w->height) continue;
+        const auto& placements = host_.placements();
+        for (auto p = placements.rbegin(); p != placements.rend(); ++p) {
+            Placement& pl = **p;
+            if (pl.window != w->ident || !pl.installed) continue;
+            int px = x - w->x, py = y - w->y;
+            if (px < pl.x || py < pl.y || px >= pl.x + pl.width || py >= pl.y + pl.height) continue;
+            out.push_back(designPoint(pl, x, y));
+        }
+        break;  // the topmost open window under the pointer takes it
+    }
+    return out;
+}
+
+void Session::setCursor(std::int32_t number) {
+    if (number == cursorShown_) return;
+    cursorShown_ = number;
+    SDL_Cursor* c = number == 1 ? upCursor_ : number == 2 ? downCursor_ : number == 5 ? handCursor_ : nullptr;
+    SDL_SetCursor(c ? c : SDL_GetDefaultCursor());
+}
+
+// Puts together one box of the screen from the panel windows' standing pictures.
+void Session::compose(const PixelBox& box) {
+    cairo_t* cr = cairo_create(screen_.get());
+    cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    cairo_clip(cr);
+    setRgb(cr, DesktopColour);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    for (const auto& w : layout_.windows) {
+        if (!host_.windowOpen(w.ident)) continue;
+        const WindowPicture* pic = host_.paintWindow(w.ident);
+        if (!pic || !pic->surface) continue;
+        cairo_set_source_surface(cr, pic->surface.get(), w.x, w.y);
+        cairo_rectangle(cr, w.x, w.y, w.width, w.height);
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+}
+
+void Session::present() {
+    dirty_ = false;
+    ++framesCounted_;
+    changed_.clear();
+    PixelBox panelArea{0, 0, width_, layout_.height};
+    if (everything_ || shownLayout_ != host_.layoutGeneration()) {
+        compose(panelArea);
+        changed_.push_back({0, 0, width_, height_});
+        everything_ = false;
+        shownLayout_ = host_.layoutGeneration();
+    } else {
+        // Only what the panel windows repainted, then what the overlays covered last time.
+        cairo_t* cr = cairo_create(screen_.get());
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        for (const auto& w : layout_.windows) {
+            if (!host_.windowOpen(w.ident)) continue;
+            const WindowPicture* pic = host_.paintWindow(w.ident);
+            if (!pic || !pic->surface) continue;
+            for (const PixelBox& d : pic->damage) {
+                PixelBox box{w.x + d.x0, w.y + d.y0, w.x + d.x1, w.y + d.y1};
+                cairo_set_source_surface(cr, pic->surface.get(), w.x, w.y);
+                cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+                cairo_fill(cr);
+                changed_.push_back(box);
+            }
+        }
+        cairo_destroy(cr);
+        // A window above may cover what a lower one repainted: compose those boxes again.
+        if (layout_.windows.size() > 1)
+            for (const PixelBox& b : changed_) compose(b);
+        for (const PixelBox& o : overlays_) {
+            if (meets(o, panelArea)) compose(o);
+            changed_.push_back(o);
+        }
+    }
+    overlays_.clear();
+    cairo_t* cr = cairo_create(screen_.get());
+    drawStatus(cr);
+    changed_.push_back({0, layout_.height, width_, height_});
+    if (tooltipShown_ && hover_.tooltip) drawTooltip(cr);
+    if (help_) drawHelp(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(screen_.get());
+
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target) return;
+    std::vector<SDL_Rect> rects;
+    rects.reserve(changed_.size());
+    for (const PixelBox& b : changed_) {
+        SDL_Rect r{std::clamp(b.x0, 0, width_), std::clamp(b.y0, 0, height_), 0, 0};
+        r.w = std::clamp(b.x1, 0, width_) - r.x;
+        r.h = std::clamp(b.y1, 0, height_) - r.y;
+        if (r.w <= 0 || r.h <= 0) continue;
+        SDL_Rect to = r;
+        SDL_BlitSurface(screenSdl_, &r, target, &to);
+        rects.push_back(r);
+    }
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+}
+
+void Session::drawStatus(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, layout_.height, width_, StatusLineHeight);
+    cairo_clip(cr);
+    setRgb(cr, 0x1C1E22);
+    cairo_paint(cr);
+    double t = host_.simSeconds();
+    int h = static_cast<int>(t / 3600), m = static_cast<int>(std::fmod(t, 3600) / 60);
+    double s = std::fmod(t, 60);
+    char text[200];
+    std::snprintf(text, sizeof text, "sim %d:%02d:%04.1f    speed \u00d7%d%s    %.1f fps%s    F1 keys", h, m, s,
+                  Speeds[speed_], paused_ ? "  (paused)" : "", fps_, host_.night() ? "    night" : "");
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 12);
+    setRgb(cr, paused_ ? 0xE0B040 : 0xC8CCD0);
+    cairo_move_to(cr, 8, layout_.height + StatusLineHeight - 7);
+    cairo_show_text(cr, text);
+    cairo_restore(cr);
+}
+
+void Session::drawTooltip(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 12);
+    cairo_text_extents_t te;
+    cairo_text_extents(cr, hover_.tooltip, &te);
+    double w = te.x_advance + 10, h = 18;
+    double x = std::clamp(mouseX_ + 12.0, 0.0, std::max(0.0, width_ - w)),
+           y = std::clamp(mouseY_ + 18.0, 0.0, std::max(0.0, height_ - h));
+    setRgb(cr, 0xFFF8C8);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_fill_preserve(cr);
+    setRgb(cr, 0x404040);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    setRgb(cr, 0x101010);
+    cairo_move_to(cr, x + 5, y + 13);
+    cairo_show_text(cr, hover_.tooltip);
+    cairo_restore(cr);
+    overlays_.push_back({static_cast<int>(x) - 1, static_cast<int>(y) - 1, static_cast<int>(x + w) + 2,
+                         static_cast<int>(y + h) + 2});
+    changed_.push_back(overlays_.back());
+}
+
+void Session::drawHelp(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 13);
+    double line = 19, keyWidth = 200;
+    std::size_t rows = std::size(HostKeys) + 3;
+    double w = std::min(width_ - 20.0, 560.0), h = static_cast<double>(rows) * line + 16;
+    double x = (width_ - w) / 2, y = std::max(4.0, (layout_.height - h) / 2);
+    setRgb(cr, 0x000000, 0.82);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_fill(cr);
+    double ty = y + 8 + line - 5;
+    setRgb(cr, 0xFFFFFF);
+    cairo_move_to(cr, x + 12, ty);
+    cairo_show_text(cr, "panelhost keys");
+    ty += line;
+    for (const HostKey& k : HostKeys) {
+        setRgb(cr, 0xF0C060);
+        cairo_move_to(cr, x + 12, ty);
+        cairo_show_text(cr, k.key);
+        setRgb(cr, 0xE0E0E0);
+        cairo_move_to(cr, x + 12 + keyWidth, ty);
+        cairo_show_text(cr, k.action);
+        ty += line;
+    }
+    setRgb(cr, 0xA0A8B0);
+    cairo_move_to(cr, x + 12, ty + line / 2);
+    cairo_show_text(cr, "Every other key goes to the gauges' PC keyboard device.");
+    cairo_restore(cr);
+    overlays_.push_back({static_cast<int>(x) - 1, static_cast<int>(y) - 1, static_cast<int>(x + w) + 2,
+                         static_cast<int>(y + h) + 2});
+    changed_.push_back(overlays_.back());
+}
+
+void Session::screenshot() {
+    plat::LocalTime t = plat::clock().localTime();
+    char name[96];
+    std::snprintf(name, sizeof name, "panelhost-%04d%02d%02d-%02d%02d%02d-%d.png", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second, ++shots_);
+    std::error_code ec;
+    std::filesystem::create_directories(options_.screenshotDir, ec);
+    auto file = options_.screenshotDir / name;
+    cairo_surface_flush(screen_.get());
+    if (cairo_surface_write_to_png(screen_.get(), file.c_str()) == CAIRO_STATUS_SUCCESS)
+        std::printf("panelhost: screenshot %s\n", file.c_str());
+    else
+        std::fprintf(stderr, "panelhost: cannot write the screenshot %s\n", file.c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+ScreenLayout screenLayout(const Host& host) {
+    ScreenLayout l;
+    for (const auto& w : host.windows()) {
+        ScreenPlace p{w.config.ident, std::max(0, w.config.x), std::max(0, w.config.y), std::max(1, w.config.width),
+                      std::max(1, w.config.height)};
+        l.width = std::max(l.width, p.x + p.width);
+        l.height = std::max(l.height, p.y + p.height);
+        l.windows.push_back(p);
+    }
+    l.width = std::max(l.width, 1);
+    l.height = std::max(l.height, 1);
+    return l;
+}
+
+std::uint8_t pcScanCode(int sdlScancode) {
+    for (const KeyCode& k : KeyCodes)
+        if (k.sdl == sdlScancode) return k.pc;
+    return 0;
+}
+
+std::span<const HostKey> hostKeys() { return HostKeys; }
+
+bool displayAvailable(std::string& why) {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x && *x) || (wayland && *wayland)) return true;
+    why = "no display (DISPLAY is not set)";
+    return false;
+}
+
+int runWindow(Host& host, const WindowOptions& options) {
+    Session s(host, options);
+    return s.run();
+}
+
+}  // namespace host

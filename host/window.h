@@ -1,0 +1,51 @@
+// panelhost's interactive window: the panel windows at their positions on one SDL2 window,
+// running in real time at the host frame rate (optionally sped up), with the mouse going to
+// the gauges' mouse areas, keys to the platform keyboard device, and the host's own keys
+// (pause, speed, panel windows, screenshot, quit) listed in a help overlay.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace host {
+
+struct WindowOptions {
+    std::filesystem::path screenshotDir = ".";  // where the screenshot key writes its PNG files
+};
+
+// Where each panel window sits on the screen window, in window pixels; the status line lies
+// below the panel area.
+struct ScreenPlace {
+    std::uint32_t ident = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+struct ScreenLayout {
+    int width = 0, height = 0;  // the panel area
+    std::vector<ScreenPlace> windows;  // in the panel file's order, later ones on top
+};
+ScreenLayout screenLayout(const Host& host);
+constexpr int StatusLineHeight = 22;
+
+// The PC keyboard scan code (the DirectInput numbering the gauges read) of an SDL scancode;
+// 0 for keys the PC keyboard has no code for.
+std::uint8_t pcScanCode(int sdlScancode);
+
+// The host's own keys, as the help overlay and the README list them.
+struct HostKey {
+    const char* key;
+    const char* action;
+};
+std::span<const HostKey> hostKeys();
+
+// Whether there is a display to open a window on; otherwise `why` says what is missing.
+bool displayAvailable(std::string& why);
+
+// Opens the window and runs the panel until the user quits; the exit code.
+int runWindow(Host& host, const WindowOptions& options);
+
+}  // namespace host

@@ -1,0 +1,34 @@
+// Inertial navigation: a unit derives its position from the simulator's true position and
+// adds the errors a real platform accumulates (alignment offset, a slow drift along a fixed
+// bearing, the gross errors of a faulty unit, bounded corrections from updates), and
+// derives track, drift angle, wind, ground speed and acceleration.
+#pragma once
+
+#include "trinav/ins_system.h"
+
+namespace trinav {
+
+// Worker start: the drift bearings of the three units and the three drift-rate choices.
+void setUpDrift(InsSystem& sys);
+// Drift along the unit's bearing (the first call picks the unit's rate).
+void driftStep(InsSystem& sys, InsUnit& unit);
+// inertialPosition and indicatedPosition from the simulator position and the errors.
+void positionStep(InsSystem& sys, InsUnit& unit);
+// Moves updateCorrection toward correctionTarget at the row's correction rate.
+void correctionStep(InsSystem& sys, InsUnit& unit);
+// The HOLD freeze: held positions follow the current ones while holdOn, else they clear.
+void freezePositions(InsUnit& unit);
+// Applies a confirmed manual position update, or a HOLD freeze request.
+void applyManualUpdate(InsSystem& sys, InsUnit& unit);
+// Code 06-56 while the correction exceeds 3 NM plus 3 NM per hour of NAV.
+void correctionConsistencyCheck(InsUnit& unit);
+// 3 NM plus 3 NM per hour since NAV was entered.
+double correctionLimit(const InsUnit& unit);
+void trackAndWindStep(InsUnit& unit);
+void unsteadyWindStep(InsUnit& unit);
+void accelerationStep(InsSystem& sys, InsUnit& unit);
+// Longitude into -180..180; a latitude carried across a pole is reflected back over it and
+// its longitude moved to the other side of the pole.
+void keepInRange(Position& p);
+
+}  // namespace trinav

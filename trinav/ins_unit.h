@@ -1,0 +1,192 @@
+// The record of one navigation unit of the triple INS. Three of them live in the module's
+// static storage (InsSystem, ins_system.h); the worker thread updates them and the gauge
+// callbacks read them for display and post operator inputs into them.
+//
+// Angles are degrees, positions latitude/longitude pairs (north and east positive),
+// distances nautical miles, speeds knots. Times in sim seconds are whole seconds of the
+// simulator clock (`simSeconds`); times in wall seconds are whole seconds of `time`
+// (`wallClock`), kept in 64 bits so that they do not run out in 2038.
+#pragma once
+
+#include <cstdint>
+
+namespace trinav {
+
+// A position, or an offset between two positions (differences of latitude and longitude,
+// added component by component).
+struct Position {
+    double latitude = 0.0;
+    double longitude = 0.0;
+};
+
+inline Position operator+(Position a, Position b) { return {a.latitude + b.latitude, a.longitude + b.longitude}; }
+inline Position operator-(Position a, Position b) { return {a.latitude - b.latitude, a.longitude - b.longitude}; }
+
+enum Mode : std::int32_t { ModeOff = 0, ModeStandby = 1, ModeAlign = 2, ModeNav = 3, ModeAttitude = 4 };
+
+// Simulator values read at the start of the mode-specific work of every update.
+struct SimState {
+    double windDirection = 0.0;
+    double windSpeed = 0.0;
+    double temperature = 0.0;        // degrees Celsius
+    double magneticVariation = 0.0;  // west positive
+    double latitude = 0.0;
+    double longitude = 0.0;
+    double heading = 0.0;            // true heading
+    double groundSpeed = 0.0;        // knots, with the unit's groundSpeedError added
+    double mach = 0.0;
+    double trueAirspeed = 0.0;
+    std::int32_t onGround = 0;
+    double headingBug = 0.0;         // autopilot heading-select value
+    double dmeDistance = -1.0;       // NM, -1 = no reception (always -1 on unit 3)
+};
+
+// One action/malfunction code held in a group.
+struct CodeEntry {
+    char text[3] = {};        // the code as two digits
+    std::uint8_t code = 0;
+    std::uint8_t state = 0;   // 1 recorded, 2 active, 3 severe
+};
+
+// One of the ten code groups (1..9 used).
+struct CodeGroup {
+    std::int32_t groupNumber = 0;  // 0 for a group never used
+    char groupText[3] = {};
+    CodeEntry entries[4] = {};
+    std::int32_t count = 0;         // entries in use, 0..4
+    std::int32_t displayIndex = -1;  // entry shown on the CDU, -1 for none
+};
+
+// One numeric CDU display (the left one is 5 characters wide, the right one 6).
+struct CduDisplay {
+    char text[8] = {};
+    std::int32_t sign = 0;  // 0 none, 1 N or E, 2 S or W
+    std::int32_t dot[4] = {};
+    std::uint32_t changeCount = 0;
+};
+
+// The FROM-TO display and the leg it names.
+struct FromToDisplay {
+    std::int32_t kind = 0;
+    char text[3] = {};
+    std::int32_t blinkActive = 0;
+    std::uint32_t blinkTick = 0;
+    std::uint32_t legAlertTick = 0;
+    std::int32_t blinkPhaseOff = 0;
+    std::int32_t legAwaited = 0;
+    std::int32_t waypointBlink = 0;
+    std::int32_t dmeBlink = 0;
+    std::uint32_t changeCount = 0;
+    std::int32_t fromWaypoint = 0;  // 0 = present position
+    std::int32_t toWaypoint = 0;
+    std::int32_t nextDigitIsTo = 0;
+};
+
+// The CDU keyboard entry in progress.
+struct CduEntry {
+    std::int32_t entryMode = 0;
+    char buffer[16] = {};
+    std::int32_t length = 0;
+};
+
+// Distance and course between two chosen waypoints, for display.
+struct LegPairResult {
+    double distance = 0.0;
+    double course = 0.0;
+};
+
+struct InsUnit {
+    std::int32_t unitNumber = 0;
+    std::int32_t msuConnected = 0;
+    std::int32_t modeKnob = ModeOff;
+    std::int32_t knobPulled = 0;
+    std::int64_t knobPullTime = 0;
+    std::int32_t navReadyLight = 0;
+    std::int64_t navReadyOffTime = 0;
+    std::int32_t batteryLowLight = 0;
+    std::uint8_t holdOn = 0, remoteOn = 0, insertLight = 0, legChangeActive = 0;
+    std::int32_t alertLight = 0, alertFlashing = 0;
+    std::int64_t alertFlashTime = 0;
+    std::int32_t onBatteryLight = 0;
+    std::int32_t batteryTest = 0, batteryTestTime = 0;
+    std::int32_t malfunctionPresent = 0;
+    std::int32_t brightness = 0, dataSelector = 0, manualLegMode = 0, waypointSelector = 0;
+    CduDisplay leftDisplay, rightDisplay;
+    FromToDisplay fromTo, fromToEdit;  // fromTo holds fromWaypoint and toWaypoint
+    std::uint8_t keyDown[10] = {};
+    std::int32_t mode = ModeOff;
+    std::int32_t standbyReadyTime = 0, standbyDone = 0;
+    std::int32_t storeHeaderB = 0;
+    std::int32_t positionInserted = 0, alignmentComplete = 0;
+    std::int32_t navStartTime = 0;
+    double updateExcess = 0.0;
+    Position insertedPosition, alignedPosition, inertialPosition, indicatedPosition;
+    Position alignmentOffset, updateCorrection;
+    std::int32_t driftClock = 0, driftBearing = 0;
+    double driftDistance = 0.0, driftRate = 0.0;
+    Position waypoints[10];
+    std::uint8_t waypointValid[10] = {};
+    Position dmeStations[10];
+    std::int8_t dmeElevation[10] = {};
+    std::uint8_t dmeStationValid[10] = {};
+    Position heldInertialPosition, heldIndicatedPosition, updatePosition;
+    std::int32_t updatePending = 0, updateRequest = 0, holdRequest = 0;
+    Position tripleMixPosition;
+    std::int32_t lampTest = 0;
+    CodeGroup codeGroups[10];
+    std::int32_t displayedCodeGroup = 0;
+    std::int32_t statusIndex = 0;
+    std::int32_t navQuality = 0;
+    Position alignStartPosition;
+    std::int32_t dmeMode = 0, dmeElevationMode = 0;
+    std::int32_t dmeStationActive = 0, dmeStationPending = 0, dmeStationSecond = 0, dmeCheckTime = 0;
+    std::int32_t powered = 0;
+    std::int32_t computing = 0;
+    std::int32_t autopilotCoupled = 0;
+    SimState sim;
+    std::int32_t acPower = 0;
+    double longitudinalAcceleration = 0.0;  // thousandths of g
+    double track = 0.0, groundSpeed = 0.0, driftAngle = 0.0, headwindComponent = 0.0;
+    // On-ground debouncing: stable value, start of a change, take-off marker, landing time.
+    std::int32_t groundHistory[4] = {};
+    std::int32_t legFrom = 0, legTo = 0, legActive = 0;
+    // Steering block (leg steering).
+    std::int32_t legRestarted = 0;
+    double legCourse = 0.0, desiredTrack = 0.0, bearingToWaypoint = 0.0, distanceToWaypoint = 0.0;
+    double timeToGo = 0.0, trackAngleError = 0.0, crossTrack = 0.0, offLegAngle = 0.0, alongTrackAngle = 0.0;
+    std::int32_t alongState = 0;
+    double legDistance = 0.0;
+    Position steeringPoint;
+    std::int32_t intercepting = 0;
+    double commandedCourse = 0.0;
+    std::int32_t lastLegReached = 0;
+    double headingCorrection = 0.0;
+    CduEntry entry;
+    std::int32_t malfunctionSeverity = 0;  // 0 none, 1 code held, 2 a state-3 code held
+    LegPairResult legPairResult;
+    std::int64_t wallClock = 0;
+    std::int32_t simSeconds = 0;
+    std::int32_t operatingSeconds = 0, poweredSince = 0;
+    std::int32_t windShift = 0, windClock = 0;
+    double lastWindDirection = 0.0, windShiftScore = 0.0;
+    double residualGroundSpeed = 0.0;
+    // A unit without a saved state starts with the charge a new state store gives it.
+    double batteryVolts = 28.0;
+    std::int32_t batteryClock = 0;
+    std::int32_t powerState = 0;  // 1 on, 0 off for low battery or battery parallel, -1 off by a failure
+    std::int32_t errorMode = 0;
+    double statusAccumulator = 0.0;
+    std::int32_t correctionActive = 0, statusAtLimit = 0, errorModeClock = 0;
+    Position correctionTarget;
+    std::int32_t failureTicket1 = 0, failureTicket2 = 0, failureTicket3 = 0;
+    std::int32_t shutdownFailureTime = 0, shutdownTime = 0, headingFailureTime = 0, headingBias = 0;
+    std::int32_t positionFailureTime = 0, faultPending = 0, faultyUnitTime = 0;
+    std::int64_t movingCheckTime = 0;
+    double groundSpeedError = 0.0;
+    Position positionError;
+    std::int64_t knobDelayUntil = 0;
+    // Set at load, cleared by the first update without aircraft power, which skips the discharge.
+    std::int32_t firstDischargePending = 1;
+};
+
+}  // namespace trinav

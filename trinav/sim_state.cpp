@@ -1,0 +1,81 @@
+#include "trinav/sim_state.h"
+
+#include <cmath>
+
+#include "platform/clock.h"
+#include "trinav/numbers.h"
+
+namespace trinav {
+
+namespace {
+
+constexpr double LatitudeScale = 8.998425275459816e-06;
+constexpr double LongitudeScale = 1.278976924368144e-12;
+constexpr double FeetPerSecondToKnots = 0.5925311810390022;
+
+// Stores v into field when v is finite.
+void keepFinite(double& field, double v) {
+    if (std::isfinite(v)) field = v;
+}
+
+}  // namespace
+
+double readFinite(InsSystem& sys, std::int32_t token, double fallback) {
+    const double v = sys.host.readToken(token);
+    return std::isfinite(v) ? v : fallback;
+}
+
+std::int64_t wallSecondsNow() {
+    const double w = std::floor(plat::clock().wallSeconds());
+    if (!std::isfinite(w)) return 0;
+    if (w >= 9.0e18) return static_cast<std::int64_t>(9.0e18);
+    if (w <= -9.0e18) return static_cast<std::int64_t>(-9.0e18);
+    return static_cast<std::int64_t>(w);
+}
+
+void readSimSeconds(InsSystem& sys, InsUnit& unit) {
+    const double v = sys.host.readToken(token::SimSeconds);
+    if (std::isfinite(v)) unit.simSeconds = toInt32(v, unit.simSeconds);
+}
+
+void readSimState(InsSystem& sys, InsUnit& unit) {
+    SimState& s = unit.sim;
+    HostLink& h = sys.host;
+    keepFinite(s.windDirection, h.readToken(token::WindDirection));
+    keepFinite(s.windSpeed, h.readToken(token::WindSpeed));
+    keepFinite(s.temperature, h.readToken(token::Temperature));
+
+    double variation = h.readToken(token::MagneticVariation);
+    if (variation > 180.0) variation -= 360.0;
+    keepFinite(s.magneticVariation, -variation);
+
+    keepFinite(s.latitude, h.readToken(token::Latitude) * LatitudeScale);
+
+    double longitude = h.readToken(token::Longitude) * LongitudeScale;
+    if (longitude > 180.0) longitude -= 360.0;
+    keepFinite(s.longitude, longitude);
+
+    keepFinite(s.heading, h.readToken(token::Heading));
+
+    const double speed = h.readToken(token::GroundSpeed) * FeetPerSecondToKnots + unit.groundSpeedError;
+    if (std::isfinite(speed)) s.groundSpeed = speed < 0.0 ? 0.0 : speed;
+
+    keepFinite(s.mach, h.readToken(token::Mach) * 3.2 * (1.0 / 65536.0));
+    // Below absolute zero there is no speed of sound to speak of.
+    const double absolute = s.temperature + 273.15;
+    keepFinite(s.trueAirspeed, std::sqrt(absolute > 0.0 ? absolute : 0.0) * s.mach * 38.967854);
+
+    const double ground = h.readToken(token::OnGround);
+    if (std::isfinite(ground)) s.onGround = toInt32(ground);
+
+    keepFinite(s.headingBug, h.readToken(token::HeadingBug));
+
+    if (unit.unitNumber == 1)
+        keepFinite(s.dmeDistance, h.readToken(token::DmeDistance1));
+    else if (unit.unitNumber == 2)
+        keepFinite(s.dmeDistance, h.readToken(token::DmeDistance2));
+    else
+        s.dmeDistance = -1.0;
+}
+
+}  // namespace trinav
