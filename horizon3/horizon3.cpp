@@ -22,8 +22,12 @@ constexpr SpriteAxis noMovement{frame::token(0), {nullptr}, 0.0};
 constexpr SpriteAxis pitchMovement{frame::token(0x4E), {.reading = pitchClamp}, 2.0};
 constexpr SpriteAxis bankRotation{frame::token(0x50), {nullptr}, -1.0};
 
-// Sprites of the pitch card and the bank scale: both turn with the bank about the pivot;
-// only the card moves with the pitch.
+// Sprites of the pitch card and the bank scale: both turn with the bank about the pivot (the
+// texture centre, in gauge pixels); only the card moves with the pitch. The card's pictures
+// are drawn for a texture scale of texels per gauge pixel: at 0.75 the 216-pixel day card
+// spans 288 gauge pixels, so at its 86-pixel stop it still fills the bank ring's opening
+// (radius 58), and its ladder of 1.5 texels per degree shows 2 pixels per degree, the
+// card's own movement.
 constexpr SpriteElement sprite(std::int32_t resource, std::uint32_t flags, PixelPoint pivot, SpriteAxis vertical,
                                float textureScale, ElementHeader** next, const FailureRecord* failures) {
     SpriteElement s{};

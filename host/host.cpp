@@ -224,14 +224,15 @@ void Host::loadPanel() {
             placements_.push_back(std::move(p));
         }
         w.platformWindow = plat::registerWindow("FS98CHILD", w.config.title, {}, [this, ident = wc.ident](int x, int y) {
+            // What the window shows, brought up to date.
             std::optional<std::uint32_t> px;
-            if (cairo_surface_t* s = renderWindow(ident)) {
+            if (const WindowPicture* pic = paintWindow(ident)) {
+                cairo_surface_t* s = pic->surface.get();
                 if (x >= 0 && y >= 0 && x < cairo_image_surface_get_width(s) && y < cairo_image_surface_get_height(s)) {
                     auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
                                                                       y * cairo_image_surface_get_stride(s));
                     px = row[x] & 0xFFFFFFu;
                 }
-                cairo_surface_destroy(s);
             }
             return px;
         });
@@ -956,7 +957,7 @@ cairo_surface_t* Host::renderWindow(std::uint32_t ident) {
     return surface;
 }
 
-const WindowPicture* Host::paintWindow(std::uint32_t ident, bool full) {
+WindowPicture* Host::paintWindow(std::uint32_t ident, bool full) {
     auto it = std::find_if(windows_.begin(), windows_.end(), [&](const PanelWindow& w) { return w.config.ident == ident; });
     if (it == windows_.end()) return nullptr;
     int width = std::max(1, it->config.width), height = std::max(1, it->config.height);
@@ -970,21 +971,22 @@ const WindowPicture* Host::paintWindow(std::uint32_t ident, bool full) {
     // A new layout or a change of day and night repaints everything; otherwise only the
     // elements whose look or place changed.
     bool everything = full || !pic.valid || pic.layout != layout_ || pic.night != dark;
-    pic.damage.clear();
+    std::vector<PixelBox>& boxes = pic.repaint;
+    boxes.clear();
     for (auto& p : placements_)
-        if (p->window == ident && p->installed) measurePlacement(*p, dark, everything, pic.damage);
+        if (p->window == ident && p->installed) measurePlacement(*p, dark, everything, boxes);
     if (everything) {
-        pic.damage.clear();
-        pic.damage.push_back({0, 0, width, height});
+        boxes.clear();
+        boxes.push_back({0, 0, width, height});
     } else {
-        mergeDamage(pic.damage, width, height);
+        mergeDamage(boxes, width, height);
     }
     pic.layout = layout_;
     pic.night = dark;
     pic.valid = true;
-    if (pic.damage.empty()) return &pic;
+    if (boxes.empty()) return &pic;
     cairo_t* cr = cairo_create(pic.surface.get());
-    for (const PixelBox& box : pic.damage) {
+    for (const PixelBox& box : boxes) {
         cairo_save(cr);
         cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
         cairo_clip(cr);
@@ -1001,6 +1003,8 @@ const WindowPicture* Host::paintWindow(std::uint32_t ident, bool full) {
     }
     cairo_destroy(cr);
     cairo_surface_flush(pic.surface.get());
+    pic.damage.insert(pic.damage.end(), boxes.begin(), boxes.end());
+    mergeDamage(pic.damage, width, height);
     return &pic;
 }
 

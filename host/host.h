@@ -98,7 +98,10 @@ struct WindowPicture {
     std::uint64_t layout = 0;      // the host's layout generation it was painted for
     bool night = false;
     bool valid = false;
-    std::vector<PixelBox> damage;  // what the last paint changed, in window pixels
+    // What paints changed since whoever shows the picture last took it (and cleared it), in
+    // window pixels.
+    std::vector<PixelBox> damage;
+    std::vector<PixelBox> repaint;  // this paint's boxes
 };
 
 struct PanelWindow {
@@ -175,9 +178,10 @@ public:
     // Renders a window as it would look, into a new RGB24 surface (caller destroys).
     cairo_surface_t* renderWindow(std::uint32_t ident);
     // Brings the window's standing picture up to date, repainting only the elements whose
-    // look or place changed since the last paint (everything with `full`); the picture and
-    // its list of changed areas stay the host's. nullptr for an unknown window.
-    const WindowPicture* paintWindow(std::uint32_t ident, bool full = false);
+    // look or place changed since the last paint (everything with `full`), and adds what it
+    // repainted to the picture's damage, which the caller showing it clears once shown. The
+    // picture stays the host's. nullptr for an unknown window.
+    WindowPicture* paintWindow(std::uint32_t ident, bool full = false);
     // Writes the window's standing picture, brought up to date, as a PNG.
     bool snapshot(std::uint32_t ident, const std::filesystem::path& file);
     // Night: the panel is drawn dimmed and elements with the lighting flag (0x4) lit. Token

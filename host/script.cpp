@@ -137,6 +137,10 @@ public:
         } else if (verb == "focus") {
             need(2, 2);
             plat::setKeyboardFocus(flag(1));
+        } else if (verb == "night") {
+            // Night whatever token 10 says (1), or as token 10 says (0).
+            need(2, 2);
+            host_.forceNight(flag(1));
         } else if (verb == "var") {
             need(3, 3);
             host_.vars.write(c.words[1].text, integer(2));

@@ -202,6 +202,8 @@ const ScreenPlace* Session::placeOf(std::uint32_t ident) const {
 }
 
 bool Session::open() {
+    // A click on the panel counts even when it is the click that gives the window the focus.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "panelhost: cannot open a window: %s\n", SDL_GetError());
         return false;
@@ -235,8 +237,9 @@ int Session::run() {
     std::printf("panelhost: window open; F1 lists the keys\n");
     std::fflush(stdout);
     double interval = 1.0 / std::max(1, host_.frameRate());
-    nextFrame_ = seconds();
-    fpsSince_ = nextFrame_;
+    host_.runFrame();  // the first picture shows what the gauges show
+    nextFrame_ = seconds() + interval;
+    fpsSince_ = seconds();
     present();
     while (!quit_) {
         double now = seconds();
@@ -457,6 +460,8 @@ void Session::present() {
     PixelBox panelArea{0, 0, width_, layout_.height};
     if (everything_ || shownLayout_ != host_.layoutGeneration()) {
         compose(panelArea);
+        for (const auto& w : layout_.windows)
+            if (WindowPicture* pic = host_.windowOpen(w.ident) ? host_.paintWindow(w.ident) : nullptr) pic->damage.clear();
         changed_.push_back({0, 0, width_, height_});
         everything_ = false;
         shownLayout_ = host_.layoutGeneration();
@@ -466,7 +471,7 @@ void Session::present() {
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         for (const auto& w : layout_.windows) {
             if (!host_.windowOpen(w.ident)) continue;
-            const WindowPicture* pic = host_.paintWindow(w.ident);
+            WindowPicture* pic = host_.paintWindow(w.ident);
             if (!pic || !pic->surface) continue;
             for (const PixelBox& d : pic->damage) {
                 PixelBox box{w.x + d.x0, w.y + d.y0, w.x + d.x1, w.y + d.y1};
@@ -475,6 +480,7 @@ void Session::present() {
                 cairo_fill(cr);
                 changed_.push_back(box);
             }
+            pic->damage.clear();  // shown
         }
         cairo_destroy(cr);
         // A window above may cover what a lower one repainted: compose those boxes again.

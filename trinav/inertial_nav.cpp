@@ -115,6 +115,9 @@ void keepInRange(Position& p) {
 void positionStep(InsSystem& sys, InsUnit& unit) {
     (void)sys;
     Position p = Position{unit.sim.latitude, unit.sim.longitude} + unit.alignmentOffset;
+    // An offset can carry the position over a pole before the drift moves it; asin in
+    // movePosition would fold the latitude back but leave the longitude on the wrong side.
+    keepInRange(p);
     movePosition(p, unit.driftBearing, unit.driftDistance);
     p = p + unit.positionError;
     keepInRange(p);

@@ -68,7 +68,10 @@ void powerStep(InsSystem& sys, InsUnit& unit) {
     if (unit.acPower != 0) {
         charge(unit);
     } else if (unit.firstDischargePending != 0) {
+        // The first update without aircraft power after load takes no charge off; its
+        // second does not count later either.
         unit.firstDischargePending = 0;
+        unit.batteryClock = unit.simSeconds;
     } else if (unit.powered != 0) {
         if (parallel && unit.unitNumber == 1) {
             discharge(unit, unit, true);

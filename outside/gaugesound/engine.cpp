@@ -66,8 +66,8 @@ void Engine::terminate() {
             recordedLoops_.clear();
         }
         if (ended) plat::stopSounds();
-        // Anything still playing from an earlier playing run ends too.
     }
+    // Voices still sounding from a playing run (the sink may have changed since) end too.
     if (mixer_.voiceCount() == 0) {
         std::lock_guard lock(mutex_);
         if (queue_.empty()) return;

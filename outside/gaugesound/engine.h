@@ -29,7 +29,7 @@ public:
     virtual ~AudioOutput() = default;
     // Starts the device pulling from the mixer; false (with the reason) when there is none.
     virtual bool open(Mixer& mixer, std::string& error) = 0;
-    virtual void close() = 0;
+    virtual void close() = 0;  // on the thread that opened it
     // Reads a wave file and converts it to the output format; null when it cannot.
     virtual std::shared_ptr<const Clip> load(const std::filesystem::path& file, std::string& error) = 0;
 };

@@ -38,11 +38,14 @@ public:
         return true;
     }
 
+    // Runs on the thread that used the output; SDL keeps per-thread state (its last error)
+    // that only it frees for threads it did not start itself.
     void close() override {
         if (device_ != 0) SDL_CloseAudioDevice(device_);
         device_ = 0;
         if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         initialised_ = false;
+        SDL_TLSCleanup();
     }
 
     std::shared_ptr<const Clip> load(const std::filesystem::path& file, std::string& error) override {

@@ -125,7 +125,7 @@ struct FakeSoundLibrary {
         if (--l.references == 0) l.loaded = false;
     }
 
-    cockpit::LibraryCalls calls_() const { return {&load, &findLoaded, &findSymbol, &release}; }
+    cockpit::LibraryCalls libraryCalls() const { return {&load, &findLoaded, &findSymbol, &release}; }
 };
 
 // Installs a fake host and sound library for the length of a test.
@@ -135,7 +135,7 @@ public:
         FakeHost::current() = &host;
         FakeSoundLibrary::current() = &sound;
         hostCalls = host.calls();
-        libraryCalls = sound.calls_();
+        libraryCalls = sound.libraryCalls();
         env = {&hostCalls, &libraryCalls};
     }
     ~FakeWorld() {

@@ -38,7 +38,8 @@ std::size_t soundingFrames(const std::vector<float>& out) {
     return n;
 }
 
-const int ownerA = 0, ownerB = 0;
+// Two callers, told apart by address.
+int ownerA = 0, ownerB = 0;
 
 // ----- mixer ---------------------------------------------------------------------------------------
 TEST(Mixer, AOneShotPlaysToItsEndOnceEvenWhenAskedForAgain) {
@@ -250,6 +251,22 @@ TEST_F(SdlOutputTest, ThePlayingEngineReachesTheDeviceAndShutsDownCleanly) {
     e.play(&ownerA, "sound\\text.wav", "", 0);
     e.drain();
     EXPECT_EQ(e.mixer().voiceCount(), 1u);
+}
+
+TEST_F(SdlOutputTest, TheCockpitPanelsWiperSoundsAreReadableWaves) {
+    Mixer m;
+    auto out = sdlOutput();
+    std::string error;
+    ASSERT_TRUE(out->open(m, error)) << error;
+    for (const char* name : {"tavo_solvane_wiper_slow_l.wav", "tavo_solvane_wiper_slow_r.wav",
+                             "tavo_solvane_wiper_fast_l.wav", "tavo_solvane_wiper_fast_r.wav"}) {
+        auto clip = out->load(std::filesystem::path(SOLVANE_COCKPIT_ROOT) / "sound" / name, error);
+        ASSERT_TRUE(clip) << name << ": " << error;
+        // A swish shorter than one slow sweep and back (44 ticks at 18 a second).
+        EXPECT_GT(clip->frames(), static_cast<std::size_t>(OutputRate / 4)) << name;
+        EXPECT_LT(clip->frames(), static_cast<std::size_t>(OutputRate * 44 / 18)) << name;
+    }
+    out->close();
 }
 
 // ----- the entry points, as the gauges reach them --------------------------------------------------

@@ -99,23 +99,27 @@ TEST_F(HorizonGaugeTest, ABlockPublishedAfterTheFirstInitialiseIsSeenOnlyInTheNe
     EXPECT_EQ(hidden(2), Night);
 }
 
-TEST_F(HorizonGaugeTest, ThePitchCardStopsAtFortyThreeDegrees) {
+TEST_F(HorizonGaugeTest, ThePitchCardStopsAtFortyThreeDegreesAndBothLayersTurnWithTheBank) {
     startPanel(TwoHorizons);
     struct Case {
-        double pitch, shown;
+        double pitch, shown, bank;
     };
-    const Case cases[] = {{0, 0}, {20, 20}, {43, 43}, {50, 43}, {-50, -43}, {-43.5, -43}};
+    const Case cases[] = {{0, 0, 0}, {20, 20, -15}, {43, 43, 30}, {50, 43, 90}, {-50, -43, -120}, {-43.5, -43, 0}};
     for (const auto& c : cases) {
         ASSERT_TRUE(host_->setToken(0x4E, c.pitch));
+        ASSERT_TRUE(host_->setToken(0x50, c.bank));
         host_->runFrame();
-        for (std::size_t card : {1u, 2u}) {
-            // The host has refreshed the card's vertical source; its callback limits it.
-            auto* sprite = reinterpret_cast<SpriteElement*>(placement(1).elements[card].element);
-            TokenVar source = sprite->y.source;
-            ValueCallback callback = sprite->y.callback;
-            ASSERT_NE(callback.reading, nullptr);
-            EXPECT_EQ(source.value.d, c.pitch);
-            EXPECT_EQ(callback.reading(&source), c.shown) << c.pitch;
+        for (int ordinal : {1, 2}) {
+            const auto& elements = placement(ordinal).elements;
+            // The readings the host moves and turns the sprites by (times their scales).
+            for (std::size_t card : {1u, 2u}) {
+                EXPECT_EQ(elements[card].moveY, c.shown) << c.pitch;
+                EXPECT_EQ(elements[card].turn, c.bank) << c.bank;
+            }
+            for (std::size_t scale : {3u, 4u}) {
+                EXPECT_EQ(elements[scale].moveY, 0) << c.pitch;
+                EXPECT_EQ(elements[scale].turn, c.bank) << c.bank;
+            }
         }
     }
 }

@@ -32,7 +32,7 @@ struct CourseCase {
 TEST(GreatCircle, CourseIsMeasuredClockwiseFromNorth) {
     const CourseCase cases[] = {
         {{0, 0}, {0, 1}, 90.0}, {{0, 0}, {1, 0}, 0.0}, {{0, 0}, {0, -1}, 270.0}, {{0, 0}, {-1, 0}, 180.0},
-        {{10, 179.5}, {10, -179.5}, 89.9131}, {{50, 8}, {51, 9}, 31.864},
+        {{10, 179.5}, {10, -179.5}, 89.9131}, {{50, 8}, {51, 9}, 32.0747},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(gcCourse(c.from, c.to), c.course, 1e-3) << c.from.latitude << "," << c.from.longitude;

@@ -11,6 +11,7 @@
 
 #include "platform/clock.h"
 #include "trinav/alignment.h"
+#include "trinav/error_modes.h"
 #include "trinav/host_link.h"
 #include "trinav/ins_system.h"
 #include "trinav/mode_selector.h"

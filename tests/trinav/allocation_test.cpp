@@ -1,0 +1,55 @@
+// Every operator new of this program is counted, so that a test can show that a pass of
+// the worker over three navigating units allocates nothing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "ins_scenario.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+// The replacements pair operator new with malloc and operator delete with free, which the
+// compiler cannot see through once it inlines them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using trinavtest::Scenario;
+
+TEST(WorkerPass, AllocatesNothing) {
+    Scenario s;
+    s.host.followVirtualClock(true);
+    s.bringToNav({1, 2, 3});
+    s.host.flying(450);
+    s.host.set(trinav::token::WindSpeed, 40);
+    s.host.set(trinav::token::WindDirection, 300);
+    ASSERT_EQ(s.unit(3).mode, trinav::ModeNav);
+    // The scenario drove the updates itself; here the worker's own pass runs them.
+    s.sys->workerRunning.store(1);
+    ASSERT_TRUE(trinav::workerPass(*s.sys));  // warms up anything done once
+    const long before = g_allocations.load();
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(trinav::workerPass(*s.sys));
+    EXPECT_EQ(g_allocations.load() - before, 0);
+    // The counter does see allocations.
+    const long check = g_allocations.load();
+    ::operator delete(::operator new(sizeof(int)));  // a call, which the compiler may not drop
+    EXPECT_EQ(g_allocations.load() - check, 1);
+    EXPECT_GT(s.unit(3).simSeconds, 0);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+# Runs one panelhost script twice in fresh working folders and fails unless both runs
+# print the same and draw the same pictures.
+#   cmake -DPANELHOST=... -DPANEL=... -DSCRIPT=... -DWORK=... -P run_twice.cmake
+foreach(run 1 2)
+  set(root ${WORK}/run${run})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root})
+  execute_process(COMMAND ${PANELHOST} --panel ${PANEL} --script ${SCRIPT} --root ${root} --trace
+    WORKING_DIRECTORY ${root} OUTPUT_VARIABLE out${run} ERROR_VARIABLE err${run} RESULT_VARIABLE rc${run})
+  if(NOT rc${run} EQUAL 0)
+    message(FATAL_ERROR "run ${run} failed (${rc${run}}):\n${out${run}}${err${run}}")
+  endif()
+endforeach()
+if(NOT out1 STREQUAL out2)
+  message(FATAL_ERROR "the two runs printed differently:\n--- first\n${out1}--- second\n${out2}")
+endif()
+file(GLOB pictures RELATIVE ${WORK}/run1 ${WORK}/run1/*.png)
+if(NOT pictures)
+  message(FATAL_ERROR "the script wrote no picture to compare")
+endif()
+foreach(p ${pictures})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/run1/${p} ${WORK}/run2/${p} RESULT_VARIABLE same)
+  if(NOT same EQUAL 0)
+    message(FATAL_ERROR "${p} differs between the two runs")
+  endif()
+endforeach()
+message(STATUS "both runs: ${out1}")

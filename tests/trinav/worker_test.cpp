@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "ins_scenario.h"
+#include "platform/threads.h"
+#include "trinav/codes.h"
+#include "trinav/error_modes.h"
+#include "trinav/power.h"
+
+using namespace trinav;
+using trinavtest::FakeHost;
+using trinavtest::Scenario;
+
+namespace {
+
+// The panel thread's side of a run on the virtual clock: it sleeps while the worker works.
+void waitSeconds(double s) { plat::clock().sleepMs(static_cast<std::uint32_t>(s * 1000)); }
+
+class Worker : public ::testing::Test {
+protected:
+    Worker() : s(true) { s.host.followVirtualClock(true); }
+    ~Worker() override { plat::testing::failThreadStarts(0); }
+    std::int64_t nowNs() { return plat::virtualClock()->elapsedNs(); }
+    Scenario s;
+};
+
+TEST_F(Worker, WithOnlyMsuOneUnitsTwoAndThreeAreNeverUpdated) {
+    s.connect(1);
+    for (int n = 2; n <= 3; ++n) s.input(n, [](InsUnit& u) { u.modeKnob = ModeNav; });
+    s.right(1);
+    waitSeconds(60);
+    EXPECT_GE(s.unit(1).simSeconds, 59);
+    EXPECT_EQ(s.unit(2).simSeconds, 0);
+    EXPECT_EQ(s.unit(3).simSeconds, 0);
+    EXPECT_EQ(s.unit(2).mode, ModeOff);
+}
+
+TEST_F(Worker, UnitThreeNeedsTheMsusOfUnitsTwoAndThree) {
+    s.connect(1);
+    s.connect(3);
+    s.right(1);
+    waitSeconds(10);
+    EXPECT_EQ(s.unit(3).simSeconds, 0) << "unit 2's MSU is not connected";
+    s.connect(2);
+    waitSeconds(10);
+    EXPECT_GE(s.unit(3).simSeconds, 19);
+    s.disconnect(3);
+    const int last = s.unit(3).simSeconds;
+    waitSeconds(10);
+    EXPECT_EQ(s.unit(3).simSeconds, last);
+}
+
+TEST_F(Worker, StartHoldsTheCallerHalfASecondAndThreeUnitsTakeAPassOfTwoHundredFortyMs) {
+    for (int n = 1; n <= 3; ++n) s.connect(n);
+    const std::int64_t before = nowNs();
+    s.right(1);
+    EXPECT_GE(nowNs() - before, 500'000'000LL);
+    EXPECT_EQ(s.sys->workerRunning.load(), 1);
+    EXPECT_EQ(s.sys->workerPeriodMs.load(), 80);
+    waitSeconds(2.4);
+    EXPECT_GE(s.unit(3).simSeconds, 2) << "unit 3 is updated on every pass";
+}
+
+TEST_F(Worker, StopWaitsHalfASecondClearsTheCodesAndEndsTheThread) {
+    s.connect(1);
+    s.right(1);
+    s.host.set(token::ParkingBrake, 0);
+    waitSeconds(5);
+    ASSERT_EQ(codeState(s.unit(1), 3, 23), 2) << "running on battery";
+    const std::int64_t before = nowNs();
+    s.left(1);
+    EXPECT_GE(nowNs() - before, 500'000'000LL);
+    EXPECT_EQ(s.sys->workerRunning.load(), 0);
+    EXPECT_EQ(s.unit(1).codeGroups[3].count, 0);
+    s.sys->worker.join();
+    EXPECT_FALSE(s.sys->worker.joinable());
+    // Switched on again: a new worker.
+    s.right(1);
+    waitSeconds(3);
+    EXPECT_EQ(s.sys->workerRunning.load(), 1);
+    EXPECT_GE(s.unit(1).simSeconds, 5);
+}
+
+TEST_F(Worker, AThreadThatCannotStartLeavesSevereCodeEightTenAndNothingMoves) {
+    plat::testing::failThreadStarts(1);
+    s.connect(1);
+    s.right(1);
+    EXPECT_EQ(s.sys->workerRunning.load(), 0);
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(codeState(s.unit(n), 8, 10), 3) << "unit " << n;
+        EXPECT_EQ(s.unit(n).malfunctionSeverity, 2);
+    }
+    waitSeconds(300);
+    EXPECT_EQ(s.unit(1).mode, ModeStandby);
+    EXPECT_EQ(s.unit(1).standbyDone, 0) << "no update ever ran";
+    // The next switch-on from OFF tries again.
+    s.left(1);
+    s.right(1);
+    EXPECT_EQ(s.sys->workerRunning.load(), 1);
+    waitSeconds(150);
+    EXPECT_EQ(s.unit(1).standbyDone, 1);
+}
+
+// A twenty-minute alignment with three units, run by the worker on the virtual clock.
+struct Trace {
+    std::vector<int> statusTimes;
+    int driftBearings[3];
+    double driftRates[3];
+    double battery;
+    bool operator==(const Trace&) const = default;
+};
+
+Trace alignThreeUnits() {
+    Scenario s(true);
+    s.host.followVirtualClock(true);
+    for (int n = 1; n <= 3; ++n) {
+        s.input(n, [](InsUnit& u) { u.alignedPosition = u.inertialPosition = {50.0, 8.0}; });
+        s.connect(n);
+        s.right(n);
+    }
+    waitSeconds(150);
+    for (int n = 1; n <= 3; ++n) {
+        s.pull(n);
+        s.right(n);
+        s.insert(n, {50.0, 8.0});
+        s.right(n);
+    }
+    Trace t{};
+    int status = 9;
+    for (int i = 0; i < 1300 && s.unit(1).alignmentComplete == 0; ++i) {
+        waitSeconds(1);
+        if (s.unit(1).statusIndex != status) {
+            status = s.unit(1).statusIndex;
+            t.statusTimes.push_back(s.unit(1).simSeconds);
+        }
+    }
+    waitSeconds(30);
+    for (int n = 0; n < 3; ++n) {
+        t.driftBearings[n] = s.sys->driftBearings[n];
+        t.driftRates[n] = s.unit(n + 1).driftRate;
+    }
+    t.battery = s.unit(3).batteryVolts;
+    EXPECT_EQ(s.unit(1).mode, ModeNav);
+    EXPECT_EQ(s.unit(1).errorMode, 8) << "three units in NAV mix";
+    for (int n = 1; n <= 3; ++n) {
+        s.left(n);
+        s.pull(n);
+        s.left(n);
+        s.left(n);
+    }
+    EXPECT_EQ(s.sys->workerRunning.load(), 0);
+    return t;
+}
+
+TEST(WorkerRuns, ATwentyMinuteAlignmentRunsTheSameEveryTime) {
+    const Trace first = alignThreeUnits();
+    const Trace second = alignThreeUnits();
+    EXPECT_EQ(first.statusTimes.size(), 9u);
+    EXPECT_TRUE(first == second);
+}
+
+// The worker on the real clock against a second thread that turns knobs and reads, for
+// ThreadSanitizer.
+TEST(WorkerRace, KnobsAndReadsWhileTheWorkerUpdatesThreeUnits) {
+    FakeHost host;
+    host.parkedAt(50.0, 8.0);
+    std::atomic<double> seconds{1.0};
+    InsSystem sys(host);
+    for (int n = 1; n <= 3; ++n) runInput(sys, n, [&](InsUnit& u) { msuConnect(sys, u); });
+    for (int n = 1; n <= 3; ++n) runInput(sys, n, [&](InsUnit& u) { rotateKnob(sys, u, +1); });
+    ASSERT_EQ(sys.workerRunning.load(), 1);
+    sys.workerPeriodMs.store(0);
+    runSystemInput(sys, [](InsSystem& x) { immediateAlignment(x); });
+
+    std::thread panel([&] {
+        double lamps = 0;
+        for (int i = 0; i < 4000; ++i) {
+            const int n = 1 + i % 3;
+            host.set(token::SimSeconds, seconds.load());
+            seconds.store(seconds.load() + 0.25);
+            switch ((i / 3) % 6) {
+            case 0: runInput(sys, n, [&](InsUnit& u) { setKnobPulled(sys, u, 1); }); break;
+            case 1: runInput(sys, n, [&](InsUnit& u) { rotateKnob(sys, u, +1); }); break;
+            case 2: runInput(sys, n, [&](InsUnit& u) { rotateKnob(sys, u, +1); }); break;
+            case 3: runInput(sys, n, [&](InsUnit& u) { insertPresentPosition(sys, u, {50.0, 8.0}); }); break;
+            case 4: runInput(sys, n, [&](InsUnit& u) { rotateKnob(sys, u, -1); }); break;
+            default: runSystemInput(sys, [](InsSystem& x) { immediateAlignment(x); }); break;
+            }
+            lamps += readUnit(sys, n, 0.0, [&](const InsUnit& u) {
+                return static_cast<double>(navReadyLamp(u) + batteryLamp(sys, u) + u.knobPulled * 5 + u.modeKnob) +
+                       u.indicatedPosition.latitude;
+            });
+            if (i % 50 == 0) std::this_thread::yield();
+        }
+        EXPECT_TRUE(std::isfinite(lamps));
+    });
+    panel.join();
+    EXPECT_EQ(sys.workerRunning.load(), 1);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_GT(readUnit(sys, n, 0, [](const InsUnit& u) { return u.simSeconds; }), 0) << "unit " << n;
+    EXPECT_EQ(host.unknownReads.load(), 0);
+}
+
+}  // namespace
