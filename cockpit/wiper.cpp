@@ -2,6 +2,11 @@
 
 namespace cockpit {
 
+namespace {
+// -v, held within the 32-bit range (the speed is another gauge's integer, any value).
+std::int32_t negated(std::int32_t v) { return saturatedAdd(0, v == -2147483647 - 1 ? 2147483647 : -v); }
+}  // namespace
+
 void connectWiperVariables(WiperGauge& g, const HostCalls& host) {
     connectNamed(g.stop, "stop", host);
     connectNamed(g.speed, "wipspeed", host);
@@ -14,11 +19,11 @@ void updateWiper(WiperGauge& g, double tick, const SoundBinding& sound) {
 
     // Reversal: the step is set toward the other end whenever the blade lands exactly on one.
     if (c.side == WiperSide::Right) {
-        if (b.position == c.farEnd) b.step = -g.speed.read();
+        if (b.position == c.farEnd) b.step = negated(g.speed.read());
         if (b.position == c.park) b.step = g.speed.read();
     } else {
         if (b.position == c.farEnd) b.step = g.speed.read();
-        if (b.position == c.park) b.step = -g.speed.read();
+        if (b.position == c.park) b.step = negated(g.speed.read());
     }
 
     if (g.stop.read() == 0 && b.position == c.park) b.running = 0;

@@ -169,4 +169,21 @@ TEST(Wiper, UnregisteredVariablesReadZeroUntilAPublisherArrives) {
     EXPECT_EQ(rig.ticksUntil(wiperpilotr.park), 11);
 }
 
+TEST(Wiper, AnySpeedAnotherGaugeWritesIsTakenWithoutOverflow) {
+    for (std::int32_t speed : {-2147483647 - 1, 2147483647, -5, 7, 0}) {
+        WiperRig rig(wipermainl);
+        *rig.stop = 1;
+        *rig.speed = speed;
+        for (int i = 0; i < 50; ++i) rig.update();
+        EXPECT_EQ(rig.gauge.blade.running, 1) << speed;
+    }
+    // A step that divides the sweep still reverses: 11 runs out and back in 10 ticks each.
+    WiperRig rig(wipermainl);
+    *rig.stop = 1;
+    *rig.speed = 11;
+    rig.update(false);
+    EXPECT_EQ(rig.ticksUntil(wipermainl.farEnd), 10);
+    EXPECT_EQ(rig.ticksUntil(wipermainl.park), 10);
+}
+
 }  // namespace

@@ -177,9 +177,12 @@ TEST(WorkerRace, KnobsAndReadsWhileTheWorkerUpdatesThreeUnits) {
     sys.workerPeriodMs.store(0);
     runSystemInput(sys, [](InsSystem& x) { immediateAlignment(x); });
 
+    // The panel side keeps going for at least 4000 inputs and until it has seen the worker
+    // update unit 1 two hundred times in between.
     std::thread panel([&] {
         double lamps = 0;
-        for (int i = 0; i < 4000; ++i) {
+        int updatesSeen = 0, lastSeen = -1;
+        for (int i = 0; i < 400000 && (i < 4000 || updatesSeen < 200); ++i) {
             const int n = 1 + i % 3;
             host.set(token::SimSeconds, seconds.load());
             seconds.store(seconds.load() + 0.25);
@@ -195,8 +198,14 @@ TEST(WorkerRace, KnobsAndReadsWhileTheWorkerUpdatesThreeUnits) {
                 return static_cast<double>(navReadyLamp(u) + batteryLamp(sys, u) + u.knobPulled * 5 + u.modeKnob) +
                        u.indicatedPosition.latitude;
             });
+            const int seen = readUnit(sys, 1, 0, [](const InsUnit& u) { return u.simSeconds; });
+            if (seen != lastSeen) {
+                lastSeen = seen;
+                ++updatesSeen;
+            }
             if (i % 50 == 0) std::this_thread::yield();
         }
+        EXPECT_GE(updatesSeen, 200);
         EXPECT_TRUE(std::isfinite(lamps));
     });
     panel.join();
