@@ -33,7 +33,7 @@ void drawFailureLotteries(InsUnit& unit) {
     const std::int32_t window[3] = {10, 15, 15};
     for (int i = 0; i < 3; ++i) {
         const std::int32_t r1 = randomNumber(), r2 = randomNumber();
-        if (std::abs(r1 - tickets[i]) < window[i])
+        if (std::abs(static_cast<std::int64_t>(r1) - tickets[i]) < window[i])
             *schedule[i] = addRoundedSeconds(unit.simSeconds, r2 * 0.001 * LotterySpread);
     }
 }

@@ -7,7 +7,8 @@
 // the navigation row choice), so the worker holds the three locks, taken in unit order,
 // for the whole update; an operator input takes them the same way (AllUnitsLock), and a
 // read for display takes only its own unit's lock. The module-wide values below are
-// guarded by holding all three. `workerRunning` and `workerPeriodMs` are atomic.
+// written only while all three locks are held, so any one of them is enough to read them.
+// `workerRunning` and `workerPeriodMs` are atomic.
 #pragma once
 
 #include <atomic>

@@ -30,18 +30,33 @@ void guarded(F&& f) noexcept {
     }
 }
 
+template <class F>
+double guardedValue(double fallback, F&& f) noexcept {
+    try {
+        return f();
+    } catch (...) {
+        return fallback;
+    }
+}
+
 template <int Unit>
 struct Msu {
     static InsSystem& sys() { return moduleSystem(); }
 
     static double knobPicture(ElementHeader*) noexcept {
-        return readUnit(sys(), Unit, 0.0, [](const InsUnit& u) { return static_cast<double>(u.knobPulled * 5 + u.modeKnob); });
+        return guardedValue(0.0, [] {
+            return readUnit(sys(), Unit, 0.0, [](const InsUnit& u) { return static_cast<double>(u.knobPulled * 5 + u.modeKnob); });
+        });
     }
     static double batteryLampValue(ElementHeader*) noexcept {
-        return readUnit(sys(), Unit, -1.0, [](const InsUnit& u) { return static_cast<double>(batteryLamp(sys(), u)); });
+        return guardedValue(-1.0, [] {
+            return readUnit(sys(), Unit, -1.0, [](const InsUnit& u) { return static_cast<double>(batteryLamp(sys(), u)); });
+        });
     }
     static double navReadyLampValue(ElementHeader*) noexcept {
-        return readUnit(sys(), Unit, -1.0, [](const InsUnit& u) { return static_cast<double>(navReadyLamp(u)); });
+        return guardedValue(-1.0, [] {
+            return readUnit(sys(), Unit, -1.0, [](const InsUnit& u) { return static_cast<double>(navReadyLamp(u)); });
+        });
     }
 
     static std::int32_t turnLeft(PixelPoint*, std::uint32_t) noexcept {
