@@ -221,8 +221,7 @@ void splitLines(std::string_view text, std::uint32_t flags, std::vector<TextLine
 }
 
 struct TextLayout {
-    cairo_scaled_font_t* font = nullptr;
-    double ascent = 0, cell = 0;
+    double ascent = 0, cell = 0;  // baseline below the cell's top; the cell's height
 };
 
 // The string element's font as Windows would size it: the cell height is the box height and
@@ -238,7 +237,6 @@ void setStringFont(cairo_t* cr, const StringElementRecord& str, TextLayout& layo
     cairo_matrix_t m;
     cairo_matrix_init_scale(&m, size * stretch, size);
     cairo_set_font_matrix(cr, &m);
-    layout.font = cairo_get_scaled_font(cr);
     layout.ascent = f.ascent * size;
     layout.cell = height;
 }

@@ -6,7 +6,10 @@
 #include "host/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <cairo.h>
+#include <dlfcn.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <array>
@@ -159,6 +162,7 @@ private:
     SurfaceRef screen_;
     SDL_Surface* screenSdl_ = nullptr;
     int width_ = 0, height_ = 0;
+    int displayFd_ = -1;              // the X display connection, waited on between frames
     std::vector<PixelBox> changed_;   // screen boxes to send to the display
     std::vector<PixelBox> overlays_;  // where help and tooltip were drawn last time
     std::uint64_t shownLayout_ = 0;
@@ -202,8 +206,16 @@ const ScreenPlace* Session::placeOf(std::uint32_t ident) const {
 }
 
 bool Session::open() {
+    // SDL loads the X libraries at run time and unloads them at SDL_Quit. Kept loaded for
+    // the life of the process, what they hold until exit stays attributed to them (the leak
+    // checker can tell it apart from the host's own).
+    for (const char* lib : {"libX11.so.6", "libX11-xcb.so.1", "libXext.so.6", "libXcursor.so.1", "libXi.so.6",
+                            "libXfixes.so.3", "libXrandr.so.2", "libXss.so.1"})
+        dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
     // A click on the panel counts even when it is the click that gives the window the focus.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The picture is copied to the window as pixels; no GPU context is wanted for that.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "panelhost: cannot open a window: %s\n", SDL_GetError());
         return false;
@@ -226,6 +238,10 @@ bool Session::open() {
         std::fprintf(stderr, "panelhost: %s\n", SDL_GetError());
         return false;
     }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
+        displayFd_ = ConnectionNumber(info.info.x11.display);
     upCursor_ = arrowCursor(true);
     downCursor_ = arrowCursor(false);
     handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
@@ -248,7 +264,21 @@ int Session::run() {
         if (hover_.tooltip && !tooltipShown_) deadline = std::min(deadline, hoverSince_ + TooltipDelay);
         int waitMs = static_cast<int>(std::clamp(std::ceil((deadline - now) * 1000), 0.0, 250.0));
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, waitMs)) {
+        if (displayFd_ >= 0) {
+            // Wait on the display connection itself: SDL's own waiting wakes the window through
+            // a second connection, whose last message can outlive the window at quit. Events
+            // already read off the connection are taken first.
+            bool any = false;
+            while (!quit_ && SDL_PollEvent(&e)) {
+                handle(e);
+                any = true;
+            }
+            if (!any && !quit_) {
+                pollfd p{displayFd_, POLLIN, 0};
+                poll(&p, 1, waitMs);
+                while (!quit_ && SDL_PollEvent(&e)) handle(e);
+            }
+        } else if (SDL_WaitEventTimeout(&e, waitMs)) {
             handle(e);
             while (!quit_ && SDL_PollEvent(&e)) handle(e);
         }
@@ -523,11 +553,13 @@ void Session::drawStatus(cairo_t* cr) {
     setRgb(cr, 0x1C1E22);
     cairo_paint(cr);
     double t = host_.simSeconds();
+    double since = seconds() - fpsSince_;
+    double fps = fps_ > 0 || since < 0.05 ? fps_ : framesCounted_ / since;  // before the first full second
     int h = static_cast<int>(t / 3600), m = static_cast<int>(std::fmod(t, 3600) / 60);
     double s = std::fmod(t, 60);
     char text[200];
     std::snprintf(text, sizeof text, "sim %d:%02d:%04.1f    speed \u00d7%d%s    %.1f fps%s    F1 keys", h, m, s,
-                  Speeds[speed_], paused_ ? "  (paused)" : "", fps_, host_.night() ? "    night" : "");
+                  Speeds[speed_], paused_ ? "  (paused)" : "", fps, host_.night() ? "    night" : "");
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 12);
     setRgb(cr, paused_ ? 0xE0B040 : 0xC8CCD0);

@@ -158,12 +158,8 @@ TEST(InteractiveWindow, ARealClickOnTheTogaButtonFiresItsEventAndTheScreenshotSh
     fs::create_directories(dir);
     VirtualDisplay x;
     ASSERT_TRUE(x.start(dir)) << readFile(dir / "xvfb.log");
-    // Under the address sanitizer the host's leak report must see through the X libraries
-    // that SDL loads and unloads at run time (their own caches are suppressed).
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::string asanOptions = std::string(asan && *asan ? asan : "") + (asan && *asan ? ":" : "") +
-                              "fast_unwind_on_malloc=0";
-    auto env = environment({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=" + asanOptions,
+    // The host's leak report (address sanitizer builds) leaves out what the X libraries keep.
+    auto env = environment({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11",
                             "LSAN_OPTIONS=suppressions=" SOLVANE_WINDOW_LSAN});
     const std::string panel = SOLVANE_SOURCE_DIR "/panels/switches/panel.cfg";
     pid_t host = spawn({SOLVANE_PANELHOST, "--panel", panel, "--trace", "--screenshots", dir.string()}, env,
