@@ -117,6 +117,5 @@ constexpr MouseArea clickArea(frame::Box box, MouseCallback callback, std::int32
     return frame::mouseChild(box, {.cursor = cursor, .mask = MouseLeftSingle, .callback = callback});
 }
 
-constexpr std::int32_t CursorUpArrow = 1, CursorDownArrow = 2;
 
 }  // namespace cockpit

@@ -87,7 +87,7 @@ constexpr std::uint32_t ImageTransparent = 0x00000001u;  // colour key: black pi
 constexpr std::uint32_t ImageErase = 0x00000002u;
 constexpr std::uint32_t ImageLit = 0x00000004u;           // drawn lit when the panel lights are on
 constexpr std::uint32_t ImageNoBlending = 0x00000010u;
-constexpr std::uint32_t ImageHidden = 0x40000000u;        // the element and everything below it is not drawn
+constexpr std::uint32_t ImageHidden = 0x40000000u;        // the element is not drawn (those below keep their own flags)
 constexpr std::uint32_t ImageNoRedraw = 0x80000000u;      // cleared: the host redraws the element
 
 // (host failure number, host action number, 0); a list ends with an all-zero record.
@@ -198,7 +198,7 @@ struct SpriteElement {
 enum MouseAreaKind : std::int32_t { MouseEnd = 0, MouseParent = 1, MouseChild = 2, MouseEndParent = 3, MouseTooltip = 4 };
 
 constexpr std::int32_t NoCursor = -1;
-constexpr std::int32_t CursorArrow = 1, CursorCrosshair = 2, CursorHand = 5;
+constexpr std::int32_t CursorUpArrow = 1, CursorDownArrow = 2, CursorHand = 5;
 
 constexpr std::uint32_t MouseLeftSingle = 0x20000000u;
 constexpr std::uint32_t MouseRightSingle = 0x80000000u;

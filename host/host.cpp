@@ -776,45 +776,95 @@ bool inside(int px, int py, int rx, int ry, int rw, int rh) { return px >= rx &&
 
 constexpr int MaxMouseEntries = 4096;
 
-// A parent's rectangle in design pixels; 0 x 0 covers the whole gauge.
-void parentBox(const Placement& p, const MouseArea& parent, int& x, int& y, int& w, int& h) {
-    x = parent.x, y = parent.y, w = parent.width, h = parent.height;
-    if (w == 0 && h == 0) {
-        x = y = 0;
-        w = p.mouseSize.width > 0 ? p.mouseSize.width : p.width;
-        h = p.mouseSize.height > 0 ? p.mouseSize.height : p.height;
-    }
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool contains(int px, int py) const { return inside(px, py, x, y, w, h); }
+};
+
+// A parent's rectangle in design pixels, relative to the enclosing parent's; 0 x 0 covers
+// the enclosing parent (at the top level, the whole gauge).
+Box parentBox(const MouseArea& parent, const Box& enclosing) {
+    if (parent.width == 0 && parent.height == 0) return enclosing;
+    return {enclosing.x + parent.x, enclosing.y + parent.y, parent.width, parent.height};
 }
+
+// What lies under a point: the first child or nested parent in list order that takes it,
+// else the parent itself. With event bits an area must answer them with a callback or key
+// event; without (hovering) any rectangle that holds the point counts.
+struct AreaSearch {
+    int x, y;
+    std::uint32_t bits;  // 0: hovering
+    MouseArea* found = nullptr;
+    PixelPoint origin{0, 0};
+    const char* tooltip = nullptr;  // of the area found, else of its innermost parent that has one
+    const MouseArea* parent = nullptr;
+
+    bool takes(const MouseArea& a, const Box& b) const {
+        if (!b.contains(x, y)) return false;
+        return bits == 0 || ((a.eventMask & bits) && (a.action.callback || a.keyEvent));
+    }
+
+    // list[start] is a parent with box `box`; returns the index of the entry that ends its
+    // scope (its end-parent entry, or the end of the list).
+    int scope(MouseArea* list, int start, const Box& box, int depth) {
+        const char* parentTip = nullptr;
+        MouseArea* last = &list[start];
+        bool lastTaken = false;
+        int j = start + 1;
+        for (; j < MaxMouseEntries && list[j].kind != MouseEnd && list[j].kind != MouseEndParent; ++j) {
+            MouseArea& e = list[j];
+            if (e.kind == MouseTooltip) {
+                if (last == &list[start] && !parentTip) parentTip = e.action.tooltip;
+                if (lastTaken && last != &list[start] && found == last && !tooltip) tooltip = e.action.tooltip;
+                continue;
+            }
+            if (e.kind == MouseParent && depth < 16) {
+                j = scope(list, j, parentBox(e, box), depth + 1);
+                if (j >= MaxMouseEntries || list[j].kind == MouseEnd) break;
+                continue;
+            }
+            if (e.kind != MouseChild) continue;
+            last = &e;
+            lastTaken = false;
+            Box c{box.x + e.x, box.y + e.y, e.width, e.height};
+            if (!found && box.contains(x, y) && takes(e, c)) {
+                found = &e;
+                origin = {c.x, c.y};
+                parent = &list[start];
+                lastTaken = true;
+            }
+        }
+        if (!found && takes(list[start], box)) {
+            found = &list[start];
+            origin = {box.x, box.y};
+            parent = &list[start];
+        }
+        // The innermost parent holding the point lends its tooltip when the area has none.
+        if (found && !tooltip && parentTip && box.contains(x, y)) tooltip = parentTip;
+        return j;
+    }
+
+    void run(const Placement& p) {
+        if (!p.installed || !p.mouseActive || !p.mouse) return;
+        Box gauge{0, 0, p.mouseSize.width > 0 ? p.mouseSize.width : p.width,
+                  p.mouseSize.height > 0 ? p.mouseSize.height : p.height};
+        MouseArea* list = p.mouse;
+        for (int i = 0; i < MaxMouseEntries && list[i].kind != MouseEnd && !found; ++i) {
+            if (list[i].kind != MouseParent) continue;
+            i = scope(list, i, parentBox(list[i], gauge), 0);
+            if (i >= MaxMouseEntries || list[i].kind == MouseEnd) break;
+        }
+    }
+};
 
 }  // namespace
 
 MouseArea* Host::hitArea(const Placement& p, int x, int y, std::uint32_t bits, PixelPoint& origin) const {
-    if (!p.installed || !p.mouseActive || !p.mouse) return nullptr;
-    MouseArea* list = p.mouse;
-    for (int i = 0; i < MaxMouseEntries && list[i].kind != MouseEnd; ++i) {
-        MouseArea& parent = list[i];
-        if (parent.kind != MouseParent) continue;
-        int px, py, pw, ph;
-        parentBox(p, parent, px, py, pw, ph);
-        bool inParent = inside(x, y, px, py, pw, ph);
-        int j = i + 1;
-        for (; j < MaxMouseEntries && list[j].kind != MouseEnd && list[j].kind != MouseEndParent; ++j) {
-            MouseArea& child = list[j];
-            if (!inParent || child.kind != MouseChild) continue;
-            int cx = px + child.x, cy = py + child.y;
-            if ((child.eventMask & bits) && inside(x, y, cx, cy, child.width, child.height) &&
-                (child.action.callback || child.keyEvent)) {
-                origin = {cx, cy};
-                return &child;
-            }
-        }
-        if (inParent && (parent.eventMask & bits) && (parent.action.callback || parent.keyEvent)) {
-            origin = {px, py};
-            return &parent;
-        }
-        i = j < MaxMouseEntries && list[j].kind == MouseEndParent ? j : j - 1;
-    }
-    return nullptr;
+    if (bits == 0) return nullptr;
+    AreaSearch search{x, y, bits};
+    search.run(p);
+    origin = search.origin;
+    return search.found;
 }
 
 bool Host::click(Placement& p, int x, int y, std::uint32_t bits) {
@@ -835,43 +885,13 @@ bool Host::click(Placement& p, int x, int y, std::uint32_t bits) {
 
 MouseHover Host::hover(const Placement& p, int x, int y) const {
     MouseHover h;
-    if (!p.installed || !p.mouseActive || !p.mouse) return h;
-    const MouseArea* list = p.mouse;
-    for (int i = 0; i < MaxMouseEntries && list[i].kind != MouseEnd; ++i) {
-        const MouseArea& parent = list[i];
-        if (parent.kind != MouseParent) continue;
-        int px, py, pw, ph;
-        parentBox(p, parent, px, py, pw, ph);
-        bool inParent = inside(x, y, px, py, pw, ph);
-        // A tooltip entry belongs to the rectangle entry before it.
-        const MouseArea* over = inParent ? &parent : nullptr;
-        const char* parentTip = nullptr;
-        const char* childTip = nullptr;
-        const MouseArea* last = &parent;
-        bool childFound = false;
-        int j = i + 1;
-        for (; j < MaxMouseEntries && list[j].kind != MouseEnd && list[j].kind != MouseEndParent; ++j) {
-            const MouseArea& e = list[j];
-            if (e.kind == MouseTooltip) {
-                if (last == &parent && !parentTip) parentTip = e.action.tooltip;
-                else if (childFound && last == over && !childTip) childTip = e.action.tooltip;
-                continue;
-            }
-            if (e.kind != MouseChild) continue;
-            last = &e;
-            if (inParent && !childFound && inside(x, y, px + e.x, py + e.y, e.width, e.height)) {
-                over = &e;
-                childFound = true;
-            }
-        }
-        if (over) {
-            h.cursor = over->cursor != NoCursor ? over->cursor : parent.cursor;
-            h.tooltip = childTip ? childTip : parentTip;
-            h.clickable = over->eventMask != 0 && (over->action.callback || over->keyEvent);
-            return h;
-        }
-        i = j < MaxMouseEntries && list[j].kind == MouseEndParent ? j : j - 1;
-    }
+    AreaSearch search{x, y, 0};
+    search.run(p);
+    if (!search.found) return h;
+    const MouseArea& over = *search.found;
+    h.cursor = over.cursor != NoCursor ? over.cursor : search.parent ? search.parent->cursor : NoCursor;
+    h.tooltip = search.tooltip;
+    h.clickable = over.eventMask != 0 && (over.action.callback || over.keyEvent);
     return h;
 }
 

@@ -431,11 +431,14 @@ void movingOffset(const MovingImageElement& m, const ElementState& s, double& dx
     dy = rangeFraction(s.moveY, m.y.minimum, m.y.maximum) * (s.mask->height - s.bitmap->height);
 }
 
-double textureScale(float v) { return std::isfinite(v) && v > 0 ? v : 1.0; }
+// The texture scale counts texture pixels per gauge pixel: 0.5 draws the texture at twice
+// its size. (The attitude indicator's pitch card, at 0.75, must still fill the case at its
+// 43 degree stop.)
+double textureScale(float v) { return std::isfinite(v) && v > 0 ? 1.0 / v : 1.0; }
 
 // A sprite's texture: its centre at the element's texture centre (relative to the element's
 // origin), moved by the readings times their scales along its own axes, turned by the
-// rotation reading times its scale in degrees (clockwise), and sized by the texture scale.
+// rotation reading times its scale in degrees (clockwise), and sized by 1 / texture scale.
 void spriteTransform(cairo_t* cr, const SpriteElement& sp, const ElementState& s, double ox, double oy) {
     double turn = finiteOr(s.turn * sp.rotation.scale, 0);
     cairo_translate(cr, ox + sp.textureCentre.x, oy + sp.textureCentre.y);

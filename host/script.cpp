@@ -114,7 +114,7 @@ public:
                 host_.toggleWindow(ident);
             else
                 host_.openWindow(ident, verb == "open");
-            host_.runFrames(0);
+            host_.applyWindowRequests();
         } else if (verb == "click") {
             need(4, 5);
             Placement& p = gauge(1);

@@ -147,6 +147,21 @@ TEST_F(HostTest, MouseAreasRouteClicksToChildrenByRectangleAndEventBits) {
     }
 }
 
+TEST_F(HostTest, NestedParentsTakeClicksAndTooltipsAtTheirOwnPlace) {
+    startPanel("[Window00]\nsize_mm=100,100\ngauge00=probe!Nested Probe, 0, 0, 40\n");
+    auto* p = host_->findPlacement("probe!Nested Probe");
+    ASSERT_NE(p, nullptr);
+    events();
+    host_->click(*p, 5, 6, MouseLeftSingle);
+    EXPECT_EQ(events(), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0x30500, 0}}));
+    host_->click(*p, 25, 6, MouseLeftSingle);  // relative to the second area, not the first
+    EXPECT_EQ(events(), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0x30400, 5006}}));
+    EXPECT_STREQ(host_->hover(*p, 25, 6).tooltip, "Right half");
+    EXPECT_EQ(host_->hover(*p, 25, 6).cursor, CursorDownArrow);
+    EXPECT_STREQ(host_->hover(*p, 5, 6).tooltip, "Left half");
+    EXPECT_STREQ(host_->hover(*p, 5, 15).tooltip, "Whole");
+}
+
 TEST_F(HostTest, CurrentHeaderElementsGetTheirCallbacksAndImageRecords) {
     startPanel(ProbePanel);
     auto* p = host_->findPlacement("probe!Probe");

@@ -72,6 +72,33 @@ MouseArea mouse[] = {
 GaugeHeader probe = frame::gaugeHeader({.name = "Probe", .root = &root, .designWidthMm = 40, .mouse = mouse,
                                         .callback = callback});
 
+// "Nested Probe": areas that are parents inside one gauge-wide parent, each with its tooltip
+// and a child of its own size, over the top half of the gauge; the second sits at (20, 0).
+std::int32_t nestedClick(PixelPoint* rel, std::uint32_t) {
+    frame::triggerKeyEvent(0x30400u, static_cast<std::uint32_t>(rel->x * 1000 + rel->y));
+    return 0;
+}
+
+MouseArea nestedMouse[] = {
+    frame::mouseParent({0, 0, 0, 0}),
+    frame::mouseTooltip("Whole"),
+    frame::mouseParent({0, 0, 20, 10}),
+    frame::mouseTooltip("Left half"),
+    frame::mouseChild({0, 0, 20, 10}, {.cursor = CursorHand, .mask = MouseLeftSingle, .keyEvent = 0x30500u}),
+    frame::mouseEndParent(),
+    frame::mouseParent({20, 0, 20, 10}),
+    frame::mouseTooltip("Right half"),
+    frame::mouseChild({0, 0, 20, 10}, {.cursor = CursorDownArrow, .mask = MouseLeftSingle, .callback = nestedClick}),
+    frame::mouseEndParent(),
+    frame::mouseEndParent(),
+    frame::mouseEnd(),
+};
+
+StaticImageElement nestedBackground = frame::staticImage({.resource = 1});
+ElementHeader* nestedRoot = &nestedBackground.header;
+GaugeHeader nested = frame::gaugeHeader({.name = "Nested Probe", .root = &nestedRoot, .designWidthMm = 40,
+                                         .mouse = nestedMouse});
+
 }  // namespace
 
-SOLVANE_MODULE_EXPORTS(CurrentModuleVersion, &probe);
+SOLVANE_MODULE_EXPORTS(CurrentModuleVersion, &probe, &nested);

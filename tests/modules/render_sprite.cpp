@@ -5,7 +5,7 @@
 // texture's centre sits at the texture centre (30, 30) of the window, so at (50, 50).
 //   token 2   horizontal movement, scale 1.0 (along the texture's own axis)
 //   token 73  rotation, scale 1.0 (degrees, clockwise)
-// "Scaled Sprite": no mask, texture centre (50, 50), texture scale 2.0.
+// "Scaled Sprite": no mask, texture centre (50, 50), texture scale 0.5 (drawn twice its size).
 #include "frame/gauge_frame.h"
 
 namespace {
@@ -31,7 +31,7 @@ ElementHeader* turningOnly[] = {&turning.header, nullptr};
 StaticImageElement background = frame::staticImage({.resource = 1, .next = turningOnly});
 ElementHeader* root = &background.header;
 
-SpriteElement scaled = sprite({0, 0}, {50, 50}, 2.0f, NoResource, none, none);
+SpriteElement scaled = sprite({0, 0}, {50, 50}, 0.5f, NoResource, none, none);
 ElementHeader* scaledOnly[] = {&scaled.header, nullptr};
 StaticImageElement scaledBackground = frame::staticImage({.resource = 1, .next = scaledOnly});
 ElementHeader* scaledRoot = &scaledBackground.header;
