@@ -15,6 +15,7 @@
 #include "host/host.h"
 #include "host/script.h"
 #include "host/window.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
         }
         std::setvbuf(stdout, nullptr, _IOLBF, 0);
         options.virtualTime = false;
+        // In the window the gauges' sounds are heard; scripted runs record them instead.
+        plat::setSoundSink(plat::SoundSink::Play);
         host::Host h(options);
         h.start();
         return host::runWindow(h, windowOptions);
