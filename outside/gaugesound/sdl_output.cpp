@@ -49,16 +49,16 @@ public:
     }
 
     std::shared_ptr<const Clip> load(const std::filesystem::path& file, std::string& error) override {
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec wave{};
         Uint8* data = nullptr;
         Uint32 length = 0;
-        if (!SDL_LoadWAV(file.c_str(), &spec, &data, &length)) {
+        if (!SDL_LoadWAV(file.c_str(), &wave, &data, &length)) {
             error = SDL_GetError();
             return nullptr;
         }
         SDL_AudioCVT cvt{};
         const int built =
-            SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, OutputChannels, OutputRate);
+            SDL_BuildAudioCVT(&cvt, wave.format, wave.channels, wave.freq, AUDIO_F32SYS, OutputChannels, OutputRate);
         if (built < 0 || cvt.len_mult < 1) {
             error = SDL_GetError();
             SDL_FreeWAV(data);
