@@ -100,12 +100,11 @@ struct Msu {
     static inline StaticImageElement background = frame::staticImage({.resource = 4100, .position = {0, 0}, .next = parts});
     static inline ElementHeader* root = &background.header;
 
-    // The gauge-wide entry with its tooltip, then each area with its tooltip and, where it
-    // acts, one child of its own size answering a left click.
+    // Inside one gauge-wide parent with its tooltip, each area is a parent with its own
+    // tooltip and, where it acts, one child of its own size answering a left click.
     static inline MouseArea mouse[] = {
         frame::mouseParent({0, 0, 0, 0}),
         frame::mouseTooltip("MSU - Mode Select Unit"),
-        frame::mouseEndParent(),
 
         frame::mouseParent({34, 21, 30, 65}),
         frame::mouseTooltip("Rotate ModeSelector Knob one position to the LEFT"),
@@ -135,6 +134,7 @@ struct Msu {
         frame::mouseChild({0, 0, 20, 20}, {.cursor = CursorPress, .mask = MouseLeftSingle, .callback = immediate}),
         frame::mouseEndParent(),
 
+        frame::mouseEndParent(),
         frame::mouseEnd(),
     };
 };

@@ -162,6 +162,28 @@ TEST_F(HostTest, NestedParentsTakeClicksAndTooltipsAtTheirOwnPlace) {
     EXPECT_STREQ(host_->hover(*p, 5, 15).tooltip, "Whole");
 }
 
+TEST_F(HostTest, ModeSelectorAreasShowTheirOwnTooltipsInsideTheGaugeWideOne) {
+    startPanel("[Window00]\nsize_mm=400,120\ngauge00=trinav!MSU1, 0, 0, 330\n");
+    auto* p = host_->findPlacement("trinav!MSU1");
+    ASSERT_NE(p, nullptr);
+    struct Case {
+        int x, y;
+        const char* tooltip;
+    } cases[] = {
+        {40, 50, "Rotate ModeSelector Knob one position to the LEFT"},
+        {70, 50, "Pull ModeSelector Knob"},
+        {100, 50, "Rotate ModeSelector Knob one position to the RIGHT"},
+        {160, 40, "NAV READY Light"},
+        {300, 15, "Immediate Alignment"},
+        {5, 5, "MSU - Mode Select Unit"},
+    };
+    for (const auto& c : cases) {
+        const char* tip = host_->hover(*p, c.x, c.y).tooltip;
+        ASSERT_NE(tip, nullptr) << c.x << "," << c.y;
+        EXPECT_STREQ(tip, c.tooltip);
+    }
+}
+
 TEST_F(HostTest, CurrentHeaderElementsGetTheirCallbacksAndImageRecords) {
     startPanel(ProbePanel);
     auto* p = host_->findPlacement("probe!Probe");
