@@ -118,6 +118,9 @@ public:
         } else if (verb == "click") {
             need(4, 5);
             Placement& p = gauge(1);
+            if (!p.connected)
+                fail("gauge " + c.words[1].text + " is on panel window " + std::to_string(p.window) +
+                     ", which is closed");
             std::uint32_t bits = MouseLeftSingle;
             if (c.words.size() > 4) {
                 const std::string& k = c.words[4].text;
