@@ -91,6 +91,12 @@ TEST_F(ScriptTest, BadCommandsStopTheRunWithExitCodeTwo) {
     for (const char* line : bad) EXPECT_EQ(run(line), 2) << line;
 }
 
+TEST_F(ScriptTest, AGaugeOnAClosedWindowCannotBeClicked) {
+    startPanel(SwitchesPanel);
+    EXPECT_EQ(run("close 0\nclick goaround!747Toga 1 1\n"), 2);
+    EXPECT_EQ(run("open 0\nclick goaround!747Toga 1 1\nexpect event 65861\n"), 0);
+}
+
 TEST_F(ScriptTest, WaitRunsFramesOnTheVirtualClock) {
     startPanel(SwitchesPanel);
     EXPECT_EQ(run("wait 10\nexpect token 0x25C 10\nexpect token 1 180\nframe 18\nexpect token 1 198\n"), 0)
