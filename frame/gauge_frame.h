@@ -225,6 +225,41 @@ constexpr IconElement icon(const Head& h, const IconDeclaration& d) {
     return {head(Icon, h), d.source, d.callback, d.switchType, d.imageCount, d.pictureIds};
 }
 
+// A string element: one token source, a text callback filling the module's buffer, the box,
+// font, colours and text-drawing flags.
+struct TextDeclaration {
+    TokenVar source = token(0);
+    double (*callback)(StringElementRecord*) = nullptr;
+    PixelSize box{0, 0};
+    const char* fontName = nullptr;
+    std::int32_t fontWeight = 400;
+    std::int32_t charset = 0;
+    std::uint32_t textColour = 0, backgroundColour = 0, highlightColour = 0;  // 0x00RRGGBB
+    std::uint32_t drawFlags = 0;
+    char* text = nullptr;           // the module's buffer
+    std::int32_t maxChars = 0;      // its capacity less the terminating zero
+};
+
+constexpr StringElementRecord stringElement(const Head& h, const TextDeclaration& d) {
+    StringElementRecord s{};
+    s.header = head(StringElement, h);
+    s.sources[0] = d.source;
+    s.sources[1] = token(0);
+    s.sources[2] = token(0);
+    s.callback = d.callback;
+    s.box = d.box;
+    s.fontName = d.fontName;
+    s.fontWeight = d.fontWeight;
+    s.charset = d.charset;
+    s.textColour = d.textColour;
+    s.backgroundColour = d.backgroundColour;
+    s.highlightColour = d.highlightColour;
+    s.drawFlags = d.drawFlags;
+    s.maxChars = d.maxChars;
+    s.text = d.text;
+    return s;
+}
+
 template <std::size_t N>
 constexpr std::int32_t countOf(const NeedlePoint (&)[N]) { return static_cast<std::int32_t>(N); }
 

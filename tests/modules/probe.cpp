@@ -44,18 +44,10 @@ std::int32_t leftClick(PixelPoint* rel, std::uint32_t) {
 
 IconElement lamp = frame::icon({.resource = 2, .position = {5, 5}, .flags = ImageTransparent},
                                {.source = frame::token(103), .callback = {.element = iconCallback}, .imageCount = 2});
-StringElementRecord label = [] {
-    StringElementRecord s{};
-    s.header = frame::head(StringElement, {.position = {20, 0}});
-    s.callback = textCallback;
-    s.box = {20, 20};
-    s.fontName = "DejaVu Sans";
-    s.fontWeight = 400;
-    s.textColour = 0xFFFFFF;
-    s.maxChars = 15;
-    s.text = text;
-    return s;
-}();
+StringElementRecord label = frame::stringElement(
+    {.position = {20, 0}},
+    {.callback = textCallback, .box = {20, 20}, .fontName = "DejaVu Sans", .textColour = 0xFFFFFF, .text = text,
+     .maxChars = 15});
 ElementHeader* children[] = {&lamp.header, &label.header, nullptr};
 StaticImageElement background = frame::staticImage({.resource = 1, .next = children});
 ElementHeader* root = &background.header;
