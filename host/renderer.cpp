@@ -747,6 +747,14 @@ void measurePlacement(Placement& p, bool night, bool reset, std::vector<PixelBox
 }
 
 void drawPlacement(cairo_t* cr, Placement& p, bool night, const PixelBox* clip) {
+    // A gauge paints only inside its own rectangle, as each gauge on the panel is a surface
+    // of its own: a sprite larger than its gauge (the attitude indicator's pitch card) ends
+    // at the gauge's edge.
+    cairo_save(cr);
+    if (p.scaleX > 0 && p.scaleY > 0) {
+        cairo_rectangle(cr, 0, 0, p.width / p.scaleX, p.height / p.scaleY);
+        cairo_clip(cr);
+    }
     // Pre-order is the drawing order: an element, then what hangs below it. The hidden flag
     // leaves out the element itself; the elements below it keep their own flags.
     for (auto& s : p.elements) {
@@ -754,6 +762,7 @@ void drawPlacement(cairo_t* cr, Placement& p, bool night, const PixelBox* clip) 
         if (clip && !meets(s.painted.box, *clip)) continue;
         drawElement(cr, s, night);
     }
+    cairo_restore(cr);
 }
 
 void prepareNeedleTable(NeedleElement& n) {

@@ -283,6 +283,13 @@ TEST_F(RenderTest, TheTextureScaleSizesTheSprite) {
     EXPECT_EQ(at(28, 50), Blue);
 }
 
+TEST_F(RenderTest, AGaugePaintsOnlyInsideItsRectangle) {
+    place("render_sprite!Big Sprite, 0, 0", 300, 100);
+    frames();
+    EXPECT_EQ(at(90, 50), Green) << "the texture inside the gauge";
+    EXPECT_EQ(at(150, 50), host::WindowBackground) << "and not past its edge";
+}
+
 TEST_F(RenderTest, GaugesAreScaledToTheirPanelLine) {
     // The icon gauge is 100 x 100 with its first icon at (10, 10) to (30, 30).
     place("render_icon!Icon, 0, 0, 200", 200, 200);

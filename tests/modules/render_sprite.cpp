@@ -6,6 +6,8 @@
 //   token 2   horizontal movement, scale 1.0 (along the texture's own axis)
 //   token 73  rotation, scale 1.0 (degrees, clockwise)
 // "Scaled Sprite": no mask, texture centre (50, 50), texture scale 0.5 (drawn twice its size).
+// "Big Sprite": no mask, texture centre (95, 50), texture scale 0.1: 200 pixels wide, far
+// wider than its 100-pixel gauge.
 #include "frame/gauge_frame.h"
 
 namespace {
@@ -36,9 +38,15 @@ ElementHeader* scaledOnly[] = {&scaled.header, nullptr};
 StaticImageElement scaledBackground = frame::staticImage({.resource = 1, .next = scaledOnly});
 ElementHeader* scaledRoot = &scaledBackground.header;
 
+SpriteElement big = sprite({0, 0}, {95, 50}, 0.1f, NoResource, none, none);
+ElementHeader* bigOnly[] = {&big.header, nullptr};
+StaticImageElement bigBackground = frame::staticImage({.resource = 1, .next = bigOnly});
+ElementHeader* bigRoot = &bigBackground.header;
+
 GaugeHeader gauge = frame::gaugeHeader({.name = "Sprite", .root = &root});
 GaugeHeader scaledGauge = frame::gaugeHeader({.name = "Scaled Sprite", .root = &scaledRoot});
+GaugeHeader bigGauge = frame::gaugeHeader({.name = "Big Sprite", .root = &bigRoot});
 
 }  // namespace
 
-SOLVANE_MODULE_EXPORTS(CurrentModuleVersion, &gauge, &scaledGauge);
+SOLVANE_MODULE_EXPORTS(CurrentModuleVersion, &gauge, &scaledGauge, &bigGauge);
