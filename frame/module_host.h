@@ -1,0 +1,38 @@
+// The module side of frame::HostLink: every call goes through the module's own ImportTable
+// (a module whose table the host never filled calls nothing and reads zeros), and the
+// clocks are the platform clock. Include it only from a module's glue sources, which link
+// the platform layer.
+#pragma once
+
+#include "frame/gauge_frame.h"
+#include "frame/host_link.h"
+#include "platform/clock.h"
+
+namespace frame {
+
+class ModuleHostLink final : public HostLink {
+public:
+    void lookupVar(TokenVar& var) noexcept override { frame::lookupVar(var); }
+    void triggerKeyEvent(std::uint32_t event, std::uint32_t value) noexcept override {
+        frame::triggerKeyEvent(event, value);
+    }
+    void panelWindowToggle(std::uint32_t window) noexcept override { frame::panelWindowToggle(window); }
+    void registerVarByName(std::int32_t* storage, const char* name) noexcept override {
+        frame::registerVarByName(storage, name);
+    }
+    void initializeVarByName(TokenVar& var, const char* name) noexcept override {
+        frame::initializeVarByName(var, name);
+    }
+    void unregisterVarByName(const char* name) noexcept override { frame::unregisterVarByName(name); }
+    double wallSeconds() noexcept override { return plat::clock().wallSeconds(); }
+    std::uint32_t tickMs() noexcept override { return plat::clock().tickMs(); }
+};
+
+// The calling module's host. One per module: the function is inline in every module's own
+// (hidden) copy.
+inline HostLink& moduleHost() {
+    static ModuleHostLink link;
+    return link;
+}
+
+}  // namespace frame
