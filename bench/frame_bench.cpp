@@ -82,9 +82,8 @@ void SwitchesPanelDraw(benchmark::State& state) {
     auto h = makeHost(SOLVANE_SOURCE_DIR "/panels/switches/panel.cfg");
     h->runFrame();
     for (auto _ : state) {
-        cairo_surface_t* s = h->renderWindow(0);
-        benchmark::DoNotOptimize(s);
-        cairo_surface_destroy(s);
+        const host::WindowPicture* pic = h->paintWindow(0, true);
+        benchmark::DoNotOptimize(pic);
     }
 }
 BENCHMARK(SwitchesPanelDraw);

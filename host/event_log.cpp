@@ -13,14 +13,4 @@ std::optional<FiredEvent> EventLog::next() {
     return events_[read_++];
 }
 
-std::vector<FiredEvent> EventLog::all() const {
-    std::lock_guard lock(mutex_);
-    return events_;
-}
-
-std::size_t EventLog::size() const {
-    std::lock_guard lock(mutex_);
-    return events_.size();
-}
-
 }  // namespace host

@@ -21,8 +21,6 @@ public:
     void fire(std::uint32_t event, std::uint32_t value, double simSeconds);
     // The next event not yet read by a script expectation.
     std::optional<FiredEvent> next();
-    std::vector<FiredEvent> all() const;
-    std::size_t size() const;
 
 private:
     mutable std::mutex mutex_;

@@ -1,20 +1,24 @@
 // panelhost's core: plays the simulator's panel system for the gauges of one panel
 // configuration. It loads modules by name, answers every PanelServices entry, drives the
 // service codes frame by frame, keeps the element state it draws from, routes clicks and
-// keeps the logs that scripts check.
+// keeps the logs that scripts check. The members are defined by concern:
+//   host.cpp                  life cycle of placements, frames, panel windows opening and closing
+//   element_list.cpp          the element-list entries (the kinds' rules are in elements/)
+//   mouse.cpp                 mouse lists, clicks, hovering, held buttons
+//   events_and_variables.cpp  key events, token readings, named variables
+//   window_picture.cpp        the windows' standing pictures, snapshots
+// services.cpp holds the C entry points modules call, which reach these members.
 #pragma once
 
 #include <cairo.h>
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "frame/gauge_records.h"
@@ -23,74 +27,10 @@
 #include "host/module_loader.h"
 #include "host/named_vars.h"
 #include "host/panel_config.h"
+#include "host/placement.h"
 #include "host/token_store.h"
-#include "platform/surface.h"
 
 namespace host {
-
-// A Cairo surface the host owns, destroyed with its holder.
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const noexcept { cairo_surface_destroy(s); }
-};
-using SurfaceRef = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-
-// A rectangle of window pixels: x0, y0 inside, x1, y1 just outside.
-struct PixelBox {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-};
-
-// What a window picture last showed of an element: where, and a digest of everything that
-// decides its pixels, so that a frame repaints only what changed.
-struct PaintedElement {
-    PixelBox box;
-    std::uint64_t digest = 0;
-};
-
-struct ElementState {
-    ElementHeader* element = nullptr;
-    int parent = -1;
-    std::vector<int> children;       // indices into Placement::elements, drawing order
-    const Bitmap* bitmap = nullptr;  // the module's bitmap of the element's resource
-    std::vector<const Bitmap*> pictures;  // an icon's pictures, by index
-    const Bitmap* mask = nullptr;    // moving images and sprites: the second image
-    std::unique_ptr<plat::Surface> own;  // static images: the pixels the gauge may draw into
-    SurfaceRef ownKeyed;             // those pixels colour-keyed, remade when they change
-    std::uint32_t version = 0;       // counts the gauge's redraw requests (bit 31 cleared)
-    std::uint32_t keyedVersion = ~0u;
-    ImageRecord record{};
-    ImageRecord maskRecord{};
-    double value = 0;
-    int picture = 0;                 // an icon's shown picture, -1 hidden
-    bool pictureSet = false;
-    double angle = 0;                // a needle's shown angle, degrees clockwise from +x
-    bool angleSet = false;
-    double moveX = 0, moveY = 0, turn = 0;  // slider, moving image and sprite readings
-    std::string text;                // a string's text as the gauge wrote it
-    std::string shownText;           // the same in UTF-8, after its character set
-    PaintedElement painted;
-};
-
-struct Placement {
-    Module* module = nullptr;
-    GaugeHeader* original = nullptr;  // the module's own header
-    GaugeHeader header{};             // this placement's copy, handed to the gauge callback
-    std::string label;                // "module!Gauge Name"
-    int ordinal = 1;                  // 2 for the second placement of the same gauge
-    std::optional<std::string> parameters;
-    std::uint32_t window = 0;
-    GaugeLine line;
-    int x = 0, y = 0, width = 0, height = 0;  // on the window, after scaling
-    double scaleX = 1, scaleY = 1;
-    std::vector<ElementState> elements;       // pre-order from the root
-    MouseArea* mouse = nullptr;
-    PixelSize mouseSize{0, 0};
-    bool mouseActive = false;
-    bool installed = false, connected = false;
-
-    bool olderHeader() const { return header.version != CurrentHeaderVersion; }
-    ElementState* state(const ElementHeader* e);
-};
 
 // The standing picture of a panel window, brought up to date frame by frame.
 struct WindowPicture {
@@ -131,7 +71,8 @@ struct HostOptions {
 // What a panel window shows where no gauge covers it.
 constexpr std::uint32_t WindowBackground = 0x282A2E;
 
-constexpr std::uint32_t PanelWindowToggleKey = 66506, PanelWindowOpenKey = 66507, PanelWindowCloseKey = 66508;
+// A change of a panel window asked for, applied between gauge calls.
+enum class WindowChange { Close, Open, Toggle };
 
 class Host {
 public:
@@ -175,8 +116,6 @@ public:
     bool repeatHeld();
     void releaseHeld();
 
-    // Renders a window as it would look, into a new RGB24 surface (caller destroys).
-    cairo_surface_t* renderWindow(std::uint32_t ident);
     // Brings the window's standing picture up to date, repainting only the elements whose
     // look or place changed since the last paint (everything with `full`), and adds what it
     // repainted to the picture's damage, which the caller showing it clears once shown. The
@@ -206,9 +145,8 @@ public:
     const std::vector<std::unique_ptr<Placement>>& placements() const { return placements_; }
     const std::vector<PanelWindow>& windows() const { return windows_; }
     PanelServices* services() { return &services_; }
-    static Host* current();
 
-    // ----- PanelServices, on behalf of the current gauge --------------------------------------
+    // ----- PanelServices, on behalf of the current gauge (host/services.cpp calls them) -------
     std::int32_t elementListInstall(ElementHeader* root);
     std::int32_t elementListUpdate(ElementHeader* root);
     std::int32_t elementListPlot(ElementHeader* root);
@@ -224,7 +162,13 @@ public:
 
 private:
     void loadPanel();
+    void placeGauges(const WindowConfig& window, std::vector<std::string>& failedModules);
+    std::uint32_t registerPlatformWindow(const WindowConfig& window);
     Module* moduleFor(const std::string& name, int line);
+    void requestWindow(std::uint32_t ident, WindowChange change);
+    void applyWindowChange(std::uint32_t ident, WindowChange change);
+    PanelWindow* findWindow(std::uint32_t ident);
+    void repaint(std::uint32_t ident, WindowPicture& pic, bool everything);
     void install(Placement& p);
     void kill(Placement& p);
     void connect(Placement& p, bool on);
@@ -246,7 +190,7 @@ private:
     std::uint32_t mainWindow_ = 0;
 
     std::mutex requestMutex_;
-    std::vector<std::pair<std::uint32_t, int>> windowRequests_;  // ident, 0 close 1 open 2 toggle
+    std::vector<std::pair<std::uint32_t, WindowChange>> windowRequests_;
     std::mutex warnMutex_;
     std::vector<std::int32_t> warnedTokens_;
 
@@ -261,26 +205,5 @@ private:
     // The area that takes an event at design pixels of a gauge, and its origin.
     MouseArea* hitArea(const Placement& p, int x, int y, std::uint32_t bits, PixelPoint& origin) const;
 };
-
-// ----- element drawing (renderer.cpp) -----------------------------------------------------------
-// Draws a placement's elements (the caller has set the gauge's transform); with `clip`, only
-// those whose painted box meets it.
-void drawPlacement(cairo_t* cr, Placement& p, bool night, const PixelBox* clip = nullptr);
-// Works out where each element of the placement now lies on its window and what it shows;
-// adds the boxes of those that changed (old and new place) to `damage`. With `reset`, every
-// element counts as changed.
-void measurePlacement(Placement& p, bool night, bool reset, std::vector<PixelBox>& damage);
-// Loads the host's font configuration (host/fonts/fonts.conf), once per process: the font
-// names gauges ask for ("LCD", "Arial", ...) map to installed faces.
-void loadHostFonts();
-// The family fontconfig picks for a gauge's font name and weight.
-std::string resolveFontFamily(const char* name, int weight);
-// A gauge's text bytes in UTF-8, read in its Windows character set (0 and 1 the Western
-// code page 1252, 255 the OEM code page 437; others as 1252).
-std::string decodeText(std::string_view bytes, std::int32_t charset);
-// The angle a needle shows for a value, from its table (degrees clockwise from +x).
-double needleAngle(const NeedleElement& n, double value);
-// Fills the table's degrees from the needle's position, unwrapped so the scale is continuous.
-void prepareNeedleTable(NeedleElement& n);
 
 }  // namespace host

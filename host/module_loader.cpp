@@ -1,5 +1,6 @@
 #include "host/module_loader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/library.h"
@@ -35,22 +36,31 @@ cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length) {
 
 }  // namespace
 
-cairo_surface_t* keyedCopy(cairo_surface_t* rgb) {
-    int w = cairo_image_surface_get_width(rgb), h = cairo_image_surface_get_height(rgb);
-    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+void copyColourKeyed(cairo_surface_t* rgb, cairo_surface_t* keyed) {
     cairo_surface_flush(rgb);
+    cairo_surface_flush(keyed);
     const unsigned char* src = cairo_image_surface_get_data(rgb);
-    unsigned char* dst = cairo_image_surface_get_data(out);
-    int ss = cairo_image_surface_get_stride(rgb), ds = cairo_image_surface_get_stride(out);
-    for (int y = 0; y < h; ++y) {
-        auto* s = reinterpret_cast<const std::uint32_t*>(src + y * ss);
-        auto* d = reinterpret_cast<std::uint32_t*>(dst + y * ds);
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t p = s[x] & 0xFFFFFFu;
-            d[x] = p == 0 ? 0u : (0xFF000000u | p);
+    unsigned char* dst = cairo_image_surface_get_data(keyed);
+    int w = std::min(cairo_image_surface_get_width(rgb), cairo_image_surface_get_width(keyed));
+    int h = std::min(cairo_image_surface_get_height(rgb), cairo_image_surface_get_height(keyed));
+    int ss = cairo_image_surface_get_stride(rgb), ds = cairo_image_surface_get_stride(keyed);
+    if (src && dst) {
+        for (int y = 0; y < h; ++y) {
+            auto* s = reinterpret_cast<const std::uint32_t*>(src + y * ss);
+            auto* d = reinterpret_cast<std::uint32_t*>(dst + y * ds);
+            for (int x = 0; x < w; ++x) {
+                std::uint32_t p = s[x] & 0xFFFFFFu;
+                d[x] = p == 0 ? 0u : (0xFF000000u | p);
+            }
         }
     }
-    cairo_surface_mark_dirty(out);
+    cairo_surface_mark_dirty(keyed);
+}
+
+cairo_surface_t* keyedCopy(cairo_surface_t* rgb) {
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(rgb),
+                                                      cairo_image_surface_get_height(rgb));
+    copyColourKeyed(rgb, out);
     return out;
 }
 

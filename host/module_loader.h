@@ -51,5 +51,7 @@ void unloadModule(Module& module);
 
 // Makes a surface with black pixels transparent (the colour key).
 cairo_surface_t* keyedCopy(cairo_surface_t* rgb);
+// Copies an RGB24 picture into an ARGB32 one with black pixels made transparent.
+void copyColourKeyed(cairo_surface_t* rgb, cairo_surface_t* keyed);
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 
+#include "frame/panel_constants.h"
 #include "outside/mm_master/mm_master.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
@@ -93,7 +94,7 @@ public:
         if (verb == "token") {
             need(3, 3);
             std::int32_t n = integer(1);
-            if (n == TickCountToken || n == SimSecondsToken)
+            if (n == frame::TickCountToken || n == frame::SimSecondsToken)
                 fail("token " + std::to_string(n) + " is kept by the host (it follows simulated time)");
             if (!host_.setToken(n, number(2))) fail("unknown token " + c.words[1].text);
         } else if (verb == "frame") {

@@ -2,15 +2,24 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
+
+#include "frame/panel_constants.h"
 
 namespace host {
 namespace {
 
+struct TokenInfo {
+    std::int32_t number;
+    std::string_view name;
+    bool integer;  // integer tokens carry a 32-bit integer in the low half of the value
+};
+
 // Sorted by number. Extend this table when a gauge reads a new token.
 constexpr std::array tokenTable{
-    TokenInfo{1, "tick count", true},
+    TokenInfo{frame::TickCountToken, "tick count", true},
     TokenInfo{2, "ground altitude", false},
-    TokenInfo{10, "panel lights", true},
+    TokenInfo{frame::PanelLightsToken, "panel lights", true},
     TokenInfo{0x1F, "DME 1 distance (NM)", false},
     TokenInfo{0x23, "DME 2 distance (NM)", false},
     TokenInfo{60, "on the ground", true},
@@ -43,7 +52,7 @@ constexpr std::array tokenTable{
     TokenInfo{0x240, "engine 2 running", true},
     TokenInfo{0x24A, "engine 3 running", true},
     TokenInfo{0x254, "engine 4 running", true},
-    TokenInfo{0x25C, "simulated seconds", false},
+    TokenInfo{frame::SimSecondsToken, "simulated seconds", false},
     TokenInfo{638, "fuel quantity 1 (pounds)", false},
     TokenInfo{657, "fuel quantity 2 (pounds)", false},
     TokenInfo{676, "fuel quantity 3 (pounds)", false},
@@ -69,13 +78,6 @@ std::size_t indexOf(std::int32_t number) {
 }
 
 }  // namespace
-
-std::span<const TokenInfo> knownTokens() { return tokenTable; }
-
-const TokenInfo* findToken(std::int32_t number) {
-    std::size_t i = indexOf(number);
-    return i < tokenTable.size() ? &tokenTable[i] : nullptr;
-}
 
 TokenStore::TokenStore() : values_(tokenTable.size(), 0.0) {}
 

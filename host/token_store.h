@@ -6,27 +6,11 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include <span>
-#include <string_view>
 #include <vector>
 
 #include "frame/gauge_records.h"
 
 namespace host {
-
-struct TokenInfo {
-    std::int32_t number;
-    std::string_view name;
-    bool integer;  // integer tokens carry a 32-bit integer in the low half of the value
-};
-
-// Every token the host knows, sorted by number.
-std::span<const TokenInfo> knownTokens();
-const TokenInfo* findToken(std::int32_t number);
-
-constexpr std::int32_t TickCountToken = 1;        // 18 per second
-constexpr std::int32_t PanelLightsToken = 10;
-constexpr std::int32_t SimSecondsToken = 0x25C;
 
 class TokenStore {
 public:

@@ -1,6 +1,7 @@
 // The order in which the host drives a gauge, and what it does with a bad panel.
 #include <thread>
 
+#include "frame/panel_constants.h"
 #include "host_fixture.h"
 
 namespace {
@@ -87,16 +88,16 @@ TEST_F(HostTest, ReloadReinstallsInTheSameModuleLifeAndUnloadStartsANewOne) {
 
 TEST_F(HostTest, PanelWindowKeyEventsActOnWindowsByIdent) {
     startPanel(ProbePanel);
-    host_->fireKeyEvent(host::PanelWindowOpenKey, 16);
+    host_->fireKeyEvent(frame::PanelWindowOpenKey, 16);
     host_->applyWindowRequests();
     EXPECT_TRUE(host_->windowOpen(16));
-    host_->fireKeyEvent(host::PanelWindowCloseKey, 16);
+    host_->fireKeyEvent(frame::PanelWindowCloseKey, 16);
     host_->applyWindowRequests();
     EXPECT_FALSE(host_->windowOpen(16));
-    host_->fireKeyEvent(host::PanelWindowToggleKey, 16);
+    host_->fireKeyEvent(frame::PanelWindowToggleKey, 16);
     host_->applyWindowRequests();
     EXPECT_TRUE(host_->windowOpen(16));
-    host_->fireKeyEvent(host::PanelWindowToggleKey, 99);
+    host_->fireKeyEvent(frame::PanelWindowToggleKey, 99);
     host_->applyWindowRequests();
     EXPECT_TRUE(reported("no panel window with ident 99"));
 }

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "host/elements/code_pages.h"
+#include "host/fonts.h"
 #include "host/script.h"
 #include "host_fixture.h"
 

@@ -64,10 +64,18 @@ TEST_F(HostTest, TheStandingPictureIsWhatAFullRedrawShowsAfterEveryChange) {
         default: break;
         }
         host_->runFrame();
-        const host::WindowPicture* shown = host_->paintWindow(0);
-        cairo_surface_t* full = host_->renderWindow(0);
-        EXPECT_EQ(differences(shown->surface.get(), full), 0) << "frame " << frame;
-        cairo_surface_destroy(full);
+        // What the picture shows after repainting only what changed, against the same
+        // picture then redrawn in full.
+        host::WindowPicture* picture = host_->paintWindow(0);
+        host::SurfaceRef shown(cairo_surface_create_similar_image(picture->surface.get(), CAIRO_FORMAT_RGB24,
+                                                                  cairo_image_surface_get_width(picture->surface.get()),
+                                                                  cairo_image_surface_get_height(picture->surface.get())));
+        cairo_t* cr = cairo_create(shown.get());
+        cairo_set_source_surface(cr, picture->surface.get(), 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        EXPECT_EQ(differences(shown.get(), host_->paintWindow(0, true)->surface.get()), 0) << "frame " << frame;
     }
 }
 

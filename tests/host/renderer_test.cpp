@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/elements/needle.h"
 #include "host_fixture.h"
 
 namespace {
@@ -29,11 +30,10 @@ protected:
     }
     bool needleOver(int tx, int ty, bool left) {
         auto [x, y] = toward(left ? 135 : 165, 150, tx, ty, 75);
-        cairo_surface_t* s = host_->renderWindow(0);
+        cairo_surface_t* s = host_->paintWindow(0)->surface.get();
         int b = 0;  // the brightest pixel around the probe: the needle is thin
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) b = std::max(b, brightness(pixel(s, x + dx, y + dy)));
-        cairo_surface_destroy(s);
         return b > 180;
     }
 };
@@ -76,12 +76,7 @@ TEST_F(BrakeDial, TheNeedleTurnsAtMostSixDegreesAFrame) {
 
 TEST_F(HostTest, IconsShowTheirPictureAndHiddenElementsVanish) {
     startPanel("[Window00]\nsize_mm=60,30\ngauge00=probe!Probe, 0, 0, 40\n");
-    auto colourAt = [&](int x, int y) {
-        cairo_surface_t* s = host_->renderWindow(0);
-        std::uint32_t c = pixel(s, x, y);
-        cairo_surface_destroy(s);
-        return c;
-    };
+    auto colourAt = [&](int x, int y) { return pixel(host_->paintWindow(0)->surface.get(), x, y); };
     host_->runFrame();
     EXPECT_EQ(colourAt(10, 10), 0xFF0000u);  // picture 0 of the icon at (5, 5)
     host_->setToken(103, 1);

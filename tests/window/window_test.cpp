@@ -208,13 +208,12 @@ TEST(InteractiveWindow, ARealClickOnTheTogaButtonFiresItsEventAndTheScreenshotSh
         host::Host h(o);
         h.start();
         h.runFrames(60);
-        cairo_surface_t* expected = h.renderWindow(0);
+        cairo_surface_t* expected = h.paintWindow(0)->surface.get();
         int differ = 0;
         for (int yy = 0; yy < 400; ++yy)
             for (int xx = 0; xx < 640; ++xx) differ += pixel(picture, xx, yy) != pixel(expected, xx, yy);
         EXPECT_EQ(differ, 0);
         EXPECT_NE(pixel(picture, 92, 60), host::WindowBackground) << "the button is there";
-        cairo_surface_destroy(expected);
     }
     cairo_surface_destroy(picture);
     fs::remove_all(dir);

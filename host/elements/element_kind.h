@@ -1,0 +1,122 @@
+// What the host does with an element, one table row per element kind: how it is installed,
+// what a frame's update reads into it, what the draw step does, whether and where it shows,
+// what decides its pixels, and how it is drawn. Each kind's row and its rules live in a file
+// of their own beside this one (needle.cpp, icon.cpp, ...); the element-list walks
+// (host/element_list.cpp) and the renderer (host/renderer.cpp) only go through this table.
+//
+// Reads the module's element records and their token sources; writes the host's fields of
+// those records (`image`, the masks' image records) and the host's ElementState.
+#pragma once
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/placement.h"
+
+namespace host {
+
+class Host;
+
+// What installing an element needs: the placement (its module's bitmaps, its label for
+// messages) and the host to report to.
+struct ElementInstall {
+    Host& host;
+    Placement& placement;
+    void report(const std::string& message) const;
+    // The module's bitmap of `id`, reported as missing (naming it `what`) when it has none.
+    const Bitmap* bitmap(std::int32_t id, const char* what) const;
+};
+
+// What a frame's update needs: the host whose tokens and named variables the sources read,
+// and which of the two header versions says how value callbacks are called.
+struct ElementUpdate {
+    Host& host;
+    bool olderHeader;
+};
+
+// A box in the gauge's own pixels, grown point by point.
+struct ElementBounds {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    void add(double x, double y) {
+        if (!any) {
+            x0 = x1 = x, y0 = y1 = y;
+            any = true;
+            return;
+        }
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    void rect(double x, double y, double w, double h) {
+        add(x, y);
+        add(x + w, y + h);
+    }
+    // The corners of a w x h picture placed by the transform `m`.
+    void transformed(const cairo_matrix_t& m, double w, double h);
+};
+
+// FNV-1a over the values that decide an element's pixels.
+struct LookDigest {
+    std::uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, std::size_t n) {
+        auto* c = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ c[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void add(const T& v) {
+        bytes(&v, sizeof v);
+    }
+    void text(std::string_view t) {
+        add(t.size());
+        bytes(t.data(), t.size());
+    }
+};
+
+// One element kind's rules. An empty entry means the kind has nothing of its own there:
+// install loads the element's bitmap, update and the draw step do nothing, and the element
+// shows whenever it has a bitmap.
+struct ElementKindRules {
+    ElementKind kind;
+    const char* name;
+    // Takes the element's pictures from the module (after the host has reset its records).
+    void (*install)(const ElementInstall&, ElementState&) = nullptr;
+    // Reads the element's sources and callbacks for this frame.
+    void (*update)(const ElementUpdate&, ElementState&) = nullptr;
+    // The gauge's draw step (element_list_plot): what moves toward what was read.
+    void (*plot)(ElementState&) = nullptr;
+    // Whether it has something to show (the hidden flag is checked before).
+    bool (*shows)(const ElementState&) = nullptr;
+    // Where it lies, in the gauge's pixels; called only when it shows.
+    void (*bounds)(const ElementState&, ElementBounds&) = nullptr;
+    // What of its own decides its pixels, besides what every element has; called only when it shows.
+    void (*digest)(const ElementState&, LookDigest&) = nullptr;
+    // Draws it in the gauge's user space; `dim` is night for an element that is not lit.
+    void (*draw)(cairo_t*, ElementState&, bool dim) = nullptr;
+};
+
+// The rules of a kind; an unknown kind number gets the empty rules.
+const ElementKindRules& kindRules(std::int32_t kind);
+
+extern const ElementKindRules StaticImageRules, NeedleRules, StringRules, SliderRules, IconRules, MovingImageRules,
+    SpriteRules;
+
+// ----- steps the kinds share -----------------------------------------------------------------------
+// The element's bitmap of its resource id (none for NoResource), into `s.bitmap`.
+void loadElementBitmap(const ElementInstall& in, ElementState& s);
+// The second image of a moving image or sprite (unset or all ones: none), into `s.mask` and
+// the record's mask field.
+void loadElementMask(const ElementInstall& in, ElementState& s, std::int32_t maskId, ImageRecord*& maskField);
+
+// Brings a token source up to date (token 0 without a name is no source).
+void refreshSource(Host& host, TokenVar& source);
+// The value an element reads from a source: the callback's, else the source's own.
+double readSource(const ElementUpdate& up, ElementHeader* e, TokenVar& source, ValueCallback callback);
+template <class Axis>
+double readAxis(const ElementUpdate& up, ElementHeader* e, Axis& axis) {
+    return readSource(up, e, axis.source, axis.callback);
+}
+
+}  // namespace host

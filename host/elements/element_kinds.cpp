@@ -1,0 +1,75 @@
+// The table of element kinds, and the steps several kinds share: loading an element's
+// bitmap and second image from its module, and reading a token source or value callback.
+//
+// Reads the element's resource ids and token sources (through Host::lookupVar); writes the
+// mask image record of moving images and sprites.
+#include "host/elements/element_kind.h"
+
+#include <array>
+
+#include "host/host.h"
+
+namespace host {
+namespace {
+
+// Indexed by the kind number (the test of the element kinds checks the order).
+constexpr auto KindTable = std::to_array<const ElementKindRules*>({
+    &StaticImageRules, &NeedleRules, &StringRules, &SliderRules, &IconRules, &MovingImageRules, &SpriteRules,
+});
+static_assert(KindTable.size() == Sprite + 1, "one row per element kind");
+
+constexpr ElementKindRules UnknownKind{.kind = static_cast<ElementKind>(-1), .name = "unknown"};
+
+}  // namespace
+
+const ElementKindRules& kindRules(std::int32_t kind) {
+    if (kind < 0 || static_cast<std::size_t>(kind) >= KindTable.size()) return UnknownKind;
+    return *KindTable[static_cast<std::size_t>(kind)];
+}
+
+void ElementBounds::transformed(const cairo_matrix_t& m, double w, double h) {
+    const double corners[4][2] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
+    for (const auto& c : corners) {
+        double px = c[0], py = c[1];
+        cairo_matrix_transform_point(&m, &px, &py);
+        add(px, py);
+    }
+}
+
+void ElementInstall::report(const std::string& message) const { host.report(placement.label + ": " + message); }
+
+const Bitmap* ElementInstall::bitmap(std::int32_t id, const char* what) const {
+    const Bitmap* b = placement.module->bitmap(id);
+    if (!b) report(std::string(what) + " " + std::to_string(id) + " is not in module " + placement.module->name);
+    return b;
+}
+
+void loadElementBitmap(const ElementInstall& in, ElementState& s) {
+    if (s.element->resourceId != NoResource) s.bitmap = in.bitmap(s.element->resourceId, "bitmap");
+}
+
+void loadElementMask(const ElementInstall& in, ElementState& s, std::int32_t maskId, ImageRecord*& maskField) {
+    maskField = nullptr;
+    if (maskId <= 0) return;
+    s.mask = in.bitmap(maskId, "mask");
+    if (!s.mask) return;
+    s.maskRecord.size = {s.mask->width, s.mask->height};
+    maskField = &s.maskRecord;
+}
+
+void refreshSource(Host& host, TokenVar& source) {
+    if (source.token != 0 || source.type == NamedVarType) host.lookupVar(&source);
+}
+
+double readSource(const ElementUpdate& up, ElementHeader* e, TokenVar& source, ValueCallback callback) {
+    refreshSource(up.host, source);
+    // The older header hands a callback the source record, the current one the element.
+    if (up.olderHeader) {
+        if (callback.reading) return callback.reading(&source);
+    } else if (callback.element) {
+        return callback.element(e);
+    }
+    return source.type == TokenTypeInteger || source.type == NamedVarType ? source.value.n : source.value.d;
+}
+
+}  // namespace host

@@ -1,0 +1,23 @@
+// Painting the module's pictures: the colour-keyed or plain form, dimmed at night.
+#include "host/elements/pictures.h"
+
+namespace host {
+
+cairo_surface_t* pictureOf(const ElementHeader* e, const Bitmap* b) {
+    if (!b) return nullptr;
+    return (e->imageFlags & ImageTransparent) ? b->keyed : b->rgb;
+}
+
+void setNightTint(cairo_t* cr) { cairo_set_source_rgba(cr, NightRed, NightGreen, NightBlue, NightAlpha); }
+
+void paintPicture(cairo_t* cr, cairo_surface_t* pic, double x, double y, bool dim) {
+    if (!pic) return;
+    cairo_set_source_surface(cr, pic, x, y);
+    cairo_paint(cr);
+    if (dim) {
+        setNightTint(cr);
+        cairo_mask_surface(cr, pic, x, y);
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,60 @@
+// Painting the module's pictures, as every element kind that shows a bitmap does: which of
+// its two forms (as carried, or colour-keyed), dimmed at night, and seen through a second
+// image (the mask of moving images and sprites).
+//
+// Reads the module's decoded bitmaps; draws on the Cairo context it is given.
+#pragma once
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include "host/placement.h"
+
+namespace host {
+
+constexpr double Degrees = std::numbers::pi / 180.0;
+
+// Night: what is not lit is drawn at 40 % under a faint blue.
+constexpr double NightRed = 0.0, NightGreen = 0.0, NightBlue = 0.04, NightAlpha = 0.6;
+
+inline double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
+
+// Where an element's picture has its top-left, in the gauge's pixels: its position less
+// its offset.
+inline double originX(const ElementHeader& e) { return e.position.x - e.offset.x; }
+inline double originY(const ElementHeader& e) { return e.position.y - e.offset.y; }
+
+// The form of a bitmap the element asks for: colour-keyed with image flag 0x1.
+cairo_surface_t* pictureOf(const ElementHeader* e, const Bitmap* b);
+
+// Sets the source to the night tint.
+void setNightTint(cairo_t* cr);
+
+// Paints a picture with its top-left at (x, y) of the current user space, dimmed at night.
+void paintPicture(cairo_t* cr, cairo_surface_t* pic, double x, double y, bool dim);
+
+// Paints the source set by `setSource` only through the mask's window: where the second
+// image is not the colour key. The source is fixed in whatever space `setSource` chose.
+template <class SetSource>
+void paintThroughMask(cairo_t* cr, const Bitmap& mask, double mx, double my, bool dim, SetSource setSource) {
+    cairo_save(cr);
+    cairo_rectangle(cr, mx, my, mask.width, mask.height);
+    cairo_clip(cr);
+    if (dim) cairo_push_group(cr);
+    setSource();
+    cairo_mask_surface(cr, mask.keyed, mx, my);
+    if (dim) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+        setNightTint(cr);
+        cairo_paint(cr);
+        cairo_pop_group_to_source(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_paint(cr);
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace host

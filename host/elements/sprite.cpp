@@ -1,0 +1,87 @@
+// Sprites: the texture's centre sits at the texture centre (relative to the element's
+// origin), moved by the horizontal and vertical readings times their scales along the
+// texture's own axes, turned clockwise by the rotation reading times its scale in degrees,
+// and drawn at its size divided by the texture scale (the scale counts texture pixels per
+// gauge pixel, so 0.5 draws it twice as large). With a second image it shows only through
+// that mask, as a moving image does.
+//
+// Writes the element's mask image record at install; reads its three token sources or
+// value callbacks every frame.
+#include <cmath>
+
+#include "host/elements/element_kind.h"
+#include "host/elements/pictures.h"
+
+namespace host {
+namespace {
+
+SpriteElement& sprite(const ElementState& s) { return *reinterpret_cast<SpriteElement*>(s.element); }
+
+// (The attitude indicator's pitch card, at 0.75, must still fill the case at its 43 degree stop.)
+double textureScale(float v) { return std::isfinite(v) && v > 0 ? 1.0 / v : 1.0; }
+
+// The texture's place in the gauge: from its own pixels to the gauge's.
+cairo_matrix_t texturePlacement(const ElementState& s) {
+    const SpriteElement& sp = sprite(s);
+    double turn = finiteOr(s.turn * sp.rotation.scale, 0);
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, originX(sp.header) + sp.textureCentre.x, originY(sp.header) + sp.textureCentre.y);
+    cairo_matrix_rotate(&m, turn * Degrees);
+    cairo_matrix_translate(&m, finiteOr(s.moveX * sp.x.scale, 0), finiteOr(s.moveY * sp.y.scale, 0));
+    cairo_matrix_scale(&m, textureScale(sp.textureScaleX), textureScale(sp.textureScaleY));
+    if (s.bitmap) cairo_matrix_translate(&m, -s.bitmap->width / 2.0, -s.bitmap->height / 2.0);
+    return m;
+}
+
+void install(const ElementInstall& in, ElementState& s) {
+    loadElementBitmap(in, s);
+    SpriteElement& sp = sprite(s);
+    loadElementMask(in, s, sp.maskResourceId, sp.mask);
+}
+
+void update(const ElementUpdate& up, ElementState& s) {
+    SpriteElement& sp = sprite(s);
+    s.value = s.moveX = readAxis(up, s.element, sp.x);
+    s.moveY = readAxis(up, s.element, sp.y);
+    s.turn = readAxis(up, s.element, sp.rotation);
+}
+
+void bounds(const ElementState& s, ElementBounds& b) {
+    if (s.mask)
+        b.rect(originX(*s.element), originY(*s.element), s.mask->width, s.mask->height);
+    else
+        b.transformed(texturePlacement(s), s.bitmap->width, s.bitmap->height);
+}
+
+void digest(const ElementState& s, LookDigest& d) { d.add(s.moveX), d.add(s.moveY), d.add(s.turn), d.add(s.mask); }
+
+void draw(cairo_t* cr, ElementState& s, bool dim) {
+    cairo_surface_t* pic = pictureOf(s.element, s.bitmap);
+    cairo_matrix_t texture = texturePlacement(s);
+    if (s.mask) {
+        paintThroughMask(cr, *s.mask, originX(*s.element), originY(*s.element), dim, [&] {
+            cairo_matrix_t gauge;
+            cairo_get_matrix(cr, &gauge);
+            cairo_transform(cr, &texture);
+            cairo_set_source_surface(cr, pic, 0, 0);  // fixed to the texture's space
+            cairo_set_matrix(cr, &gauge);
+        });
+    } else {
+        cairo_save(cr);
+        cairo_transform(cr, &texture);
+        paintPicture(cr, pic, 0, 0, dim);
+        cairo_restore(cr);
+    }
+}
+
+}  // namespace
+
+constexpr ElementKindRules SpriteRules{.kind = Sprite,
+                                       .name = "sprite",
+                                       .install = install,
+                                       .update = update,
+                                       .bounds = bounds,
+                                       .digest = digest,
+                                       .draw = draw};
+
+}  // namespace host

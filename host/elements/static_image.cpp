@@ -1,0 +1,71 @@
+// Static images: the element's picture, less its offset. Each gets its own copy of the
+// pixels, behind an image record (size, drawing context, pixels, stride) whose drawing
+// context is the platform's surface, so a gauge may paint into it; clearing bit 31 of the
+// image flags asks for it to be drawn again (the element-list draw step counts those
+// requests in `ElementState::version`).
+//
+// Writes the element's own pixels at install; reads them (colour-keyed when image flag
+// 0x1 asks for it) whenever the gauge asked for a redraw.
+#include "host/elements/element_kind.h"
+#include "host/elements/pictures.h"
+
+namespace host {
+namespace {
+
+void install(const ElementInstall& in, ElementState& s) {
+    loadElementBitmap(in, s);
+    if (!s.bitmap) return;
+    // The gauge may draw into its own copy of the background, through the platform's
+    // surface that the record's drawing context points at.
+    s.own = plat::Surface::create(s.bitmap->width, s.bitmap->height);
+    if (!s.own) {
+        in.report("no memory for the pixels of bitmap " + std::to_string(s.element->resourceId) +
+                  "; it is drawn as the module carries it");
+        return;
+    }
+    cairo_t* cr = cairo_create(s.own->cairoSurface());
+    cairo_set_source_surface(cr, s.bitmap->rgb, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(s.own->cairoSurface());
+}
+
+// The colour-keyed copy of the element's own pixels, remade when the gauge changed them.
+cairo_surface_t* keyedOwn(ElementState& s) {
+    if (!s.ownKeyed) {
+        s.ownKeyed.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s.own->width(), s.own->height()));
+        s.keyedVersion = ~0u;
+    }
+    if (s.keyedVersion != s.version) {
+        copyColourKeyed(s.own->cairoSurface(), s.ownKeyed.get());
+        s.keyedVersion = s.version;
+    }
+    return s.ownKeyed.get();
+}
+
+// The picture a static image shows: its own pixels (which the gauge may paint), keyed when
+// the element asks for transparency.
+cairo_surface_t* shownPicture(ElementState& s) {
+    if (s.own) return (s.element->imageFlags & ImageTransparent) ? keyedOwn(s) : s.own->cairoSurface();
+    return pictureOf(s.element, s.bitmap);
+}
+
+void bounds(const ElementState& s, ElementBounds& b) {
+    const ElementHeader& e = *s.element;
+    if (s.own)
+        b.rect(originX(e), originY(e), s.own->width(), s.own->height());
+    else
+        b.rect(originX(e), originY(e), s.bitmap->width, s.bitmap->height);
+}
+
+void draw(cairo_t* cr, ElementState& s, bool dim) {
+    paintPicture(cr, shownPicture(s), originX(*s.element), originY(*s.element), dim);
+}
+
+}  // namespace
+
+constexpr ElementKindRules StaticImageRules{
+    .kind = StaticImage, .name = "static image", .install = install, .bounds = bounds, .draw = draw};
+
+}  // namespace host

@@ -1,0 +1,89 @@
+// What the host keeps of one placed gauge: the placement's own copy of the gauge header,
+// where it sits on its window, and the state of each element it draws from (the element
+// kinds in host/elements/ read and write it).
+//
+// Reads and writes the module's element records (`ElementHeader::image`, `gauge`,
+// `previous`, the masks' image records) through the pointers kept here.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/gauge_records.h"
+#include "host/module_loader.h"
+#include "host/panel_config.h"
+#include "platform/surface.h"
+
+namespace host {
+
+// A Cairo surface the host owns, destroyed with its holder.
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const noexcept { cairo_surface_destroy(s); }
+};
+using SurfaceRef = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+// A rectangle of window pixels: x0, y0 inside, x1, y1 just outside.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool meets(const PixelBox& b) const { return x0 < b.x1 && b.x0 < x1 && y0 < b.y1 && b.y0 < y1; }
+    bool operator==(const PixelBox&) const = default;
+};
+
+// What a window picture last showed of an element: where, and a digest of everything that
+// decides its pixels, so that a frame repaints only what changed.
+struct PaintedElement {
+    PixelBox box;
+    std::uint64_t digest = 0;
+};
+
+struct ElementState {
+    ElementHeader* element = nullptr;
+    int parent = -1;
+    std::vector<int> children;       // indices into Placement::elements, drawing order
+    const Bitmap* bitmap = nullptr;  // the module's bitmap of the element's resource
+    std::vector<const Bitmap*> pictures;  // an icon's pictures, by index
+    const Bitmap* mask = nullptr;    // moving images and sprites: the second image
+    std::unique_ptr<plat::Surface> own;  // static images: the pixels the gauge may draw into
+    SurfaceRef ownKeyed;             // those pixels colour-keyed, remade when they change
+    std::uint32_t version = 0;       // counts the gauge's redraw requests (bit 31 cleared)
+    std::uint32_t keyedVersion = ~0u;
+    ImageRecord record{};
+    ImageRecord maskRecord{};
+    double value = 0;
+    int picture = 0;                 // an icon's shown picture, -1 hidden
+    bool pictureSet = false;
+    double angle = 0;                // a needle's shown angle, degrees clockwise from +x
+    bool angleSet = false;
+    double moveX = 0, moveY = 0, turn = 0;  // slider, moving image and sprite readings
+    std::string text;                // a string's text as the gauge wrote it
+    std::string shownText;           // the same in UTF-8, after its character set
+    PaintedElement painted;
+};
+
+struct Placement {
+    Module* module = nullptr;
+    GaugeHeader* original = nullptr;  // the module's own header
+    GaugeHeader header{};             // this placement's copy, handed to the gauge callback
+    std::string label;                // "module!Gauge Name"
+    int ordinal = 1;                  // 2 for the second placement of the same gauge
+    std::optional<std::string> parameters;
+    std::uint32_t window = 0;
+    GaugeLine line;
+    int x = 0, y = 0, width = 0, height = 0;  // on the window, after scaling
+    double scaleX = 1, scaleY = 1;
+    std::vector<ElementState> elements;       // pre-order from the root
+    MouseArea* mouse = nullptr;
+    PixelSize mouseSize{0, 0};
+    bool mouseActive = false;
+    bool installed = false, connected = false;
+
+    bool olderHeader() const { return header.version != CurrentHeaderVersion; }
+};
+
+}  // namespace host
