@@ -1,10 +1,18 @@
 // Scripted scenarios: one command per line, run headless on the virtual clock. The run
 // prints one line per failed expectation and ends with "N passed, N failed".
+//
+// The commands are a table (host/script_commands.cpp) of {word, arguments, handler} rows,
+// written as the README's command table writes them; a new command is one row and its
+// handler there.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/host.h"
@@ -35,5 +43,59 @@ bool parseScript(const std::string& text, const std::string& name, std::vector<S
 // to `out`; script errors to stderr.
 ScriptResult runScript(Host& host, const std::vector<ScriptCommand>& commands, const std::string& name,
                        std::FILE* out);
+
+// ----- the command table ---------------------------------------------------------------------------
+class ScriptRun;
+using ScriptHandler = void (*)(ScriptRun&);
+
+// How many words may follow a command, read from its argument line: a word in brackets is
+// optional, a word ending in "…" stands for any number of words (none included), every
+// other word is required.
+struct ArgumentCount {
+    std::size_t least = 0, most = 0;
+    static constexpr std::size_t Any = std::numeric_limits<std::size_t>::max();
+    constexpr bool operator==(const ArgumentCount&) const = default;
+};
+
+constexpr ArgumentCount countArguments(std::string_view arguments) {
+    ArgumentCount n;
+    constexpr std::string_view Ellipsis = "…";
+    while (!arguments.empty()) {
+        std::size_t end = arguments.find(' ');
+        std::string_view word = arguments.substr(0, end);
+        arguments = end == std::string_view::npos ? std::string_view() : arguments.substr(end + 1);
+        if (word.empty()) continue;
+        if (word.ends_with(Ellipsis)) {
+            n.most = ArgumentCount::Any;
+        } else if (word.front() == '[') {
+            if (n.most != ArgumentCount::Any) ++n.most;
+        } else {
+            ++n.least;
+            if (n.most != ArgumentCount::Any) ++n.most;
+        }
+    }
+    return n;
+}
+
+static_assert(countArguments("N V") == ArgumentCount{2, 2});
+static_assert(countArguments("[K]") == ArgumentCount{0, 1});
+static_assert(countArguments("G X Y [left|right|drag|release]") == ArgumentCount{3, 4});
+static_assert(countArguments("TEXT…") == ArgumentCount{0, ArgumentCount::Any});
+static_assert(countArguments("") == ArgumentCount{0, 0});
+
+// One command of the language: its word, what follows it (as the README writes it), and
+// what it does.
+struct ScriptCommandRule {
+    constexpr ScriptCommandRule(std::string_view w, std::string_view args, ScriptHandler h)
+        : word(w), arguments(args), handler(h), count(countArguments(args)) {}
+    std::string_view word;
+    std::string_view arguments;
+    ScriptHandler handler;
+    ArgumentCount count;
+};
+
+// The commands, and the expectations that follow "expect" (written "expect event N [V]").
+std::span<const ScriptCommandRule> scriptCommands();
+std::span<const ScriptCommandRule> scriptExpectations();
 
 }  // namespace host

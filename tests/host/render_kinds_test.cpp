@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "host/elements/code_pages.h"
+#include "host/elements/element_kind.h"
 #include "host/fonts.h"
 #include "host/script.h"
 #include "host_fixture.h"
@@ -186,6 +187,19 @@ TEST_F(RenderTest, StringsAreAlignedInTheirBoxAndStayInsideIt) {
     // Without background (image flag 0x1) the gauge's picture shows around the text.
     EXPECT_EQ(at(6, 86), Blue);
     EXPECT_GT(ink(5, 85, 15, 97), 5);
+}
+
+TEST(ElementKinds, EveryKindNumberHasItsOwnRulesAndOthersNone) {
+    for (std::int32_t kind = StaticImage; kind <= Sprite; ++kind) {
+        const host::ElementKindRules& rules = host::kindRules(kind);
+        EXPECT_EQ(rules.kind, kind) << rules.name;
+        EXPECT_NE(rules.draw, nullptr) << rules.name;
+    }
+    for (std::int32_t kind : {-1, 7, 1000}) {
+        const host::ElementKindRules& rules = host::kindRules(kind);
+        EXPECT_EQ(rules.draw, nullptr);
+        EXPECT_EQ(rules.update, nullptr);
+    }
 }
 
 TEST(RenderFonts, TheSystemsFontNamesMapToInstalledFaces) {

@@ -1,5 +1,8 @@
 // The script language: its words, its errors and its verdict.
 #include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 #include "host/script.h"
 #include "host_fixture.h"
@@ -115,6 +118,40 @@ TEST_F(ScriptTest, SnapshotWritesAPicture) {
     EXPECT_EQ(run("snapshot 0 \"" + file + "\""), 0);
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(run("snapshot 0 \"" + (dir_ / "panel.cfg" / "x.png").string() + "\""), 2);  // under a file
+}
+
+// The README's command table and the host's are the same list: every command and
+// expectation as the host reads it (word and arguments) is a row of the README, and the
+// README names no command the host does not have.
+TEST(ScriptCommands, TheReadmeListsEveryCommandAsTheHostReadsIt) {
+    std::set<std::string> host;
+    for (const auto& c : host::scriptCommands())
+        if (c.word != "expect") host.insert(std::string(c.word) + (c.arguments.empty() ? "" : " ") + std::string(c.arguments));
+    for (const auto& e : host::scriptExpectations())
+        host.insert("expect " + std::string(e.word) + (e.arguments.empty() ? "" : " ") + std::string(e.arguments));
+
+    std::ifstream in(SOLVANE_SOURCE_DIR "/README.md");
+    ASSERT_TRUE(in) << "README.md";
+    std::set<std::string> readme;
+    std::string line;
+    bool inScripts = false;
+    while (std::getline(in, line)) {
+        if (line.starts_with("#")) inScripts = line == "### Scripts";
+        if (!inScripts || !line.starts_with("| `")) continue;
+        // The first column: `command` / `command` / ..., with "\|" for a bar inside one.
+        std::string cell;
+        for (std::size_t i = 2; i < line.size() && !(line[i] == '|' && line[i - 1] != '\\'); ++i) cell += line[i];
+        std::size_t at = 0;
+        while ((at = cell.find('`', at)) != std::string::npos) {
+            std::size_t end = cell.find('`', at + 1);
+            ASSERT_NE(end, std::string::npos) << line;
+            std::string command = cell.substr(at + 1, end - at - 1);
+            for (std::size_t bar; (bar = command.find("\\|")) != std::string::npos;) command.erase(bar, 1);
+            readme.insert(command);
+            at = end + 1;
+        }
+    }
+    EXPECT_EQ(readme, host);
 }
 
 }  // namespace

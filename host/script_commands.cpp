@@ -1,0 +1,236 @@
+// The script language's commands, one row each as the README's command table lists them:
+// {word, arguments, handler}. A new command is a row here and its handler above it; the
+// test of the script language checks that the README lists every row as it stands here.
+//
+// Writes host tokens, named variables, panel windows, the platform keyboard, outside
+// shared blocks and snapshot files as the commands say; reads the host's event log, tokens,
+// named variables, elements and the recorded sound calls for the expectations.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "frame/panel_constants.h"
+#include "host/script_run.h"
+#include "platform/keyboard.h"
+#include "platform/threads.h"
+
+namespace host {
+namespace {
+
+bool nearlyEqual(double a, double b) { return std::abs(a - b) <= 1e-6 * std::max(1.0, std::abs(b)); }
+
+std::string show(double v) {
+    char buf[64];
+    if (v == std::floor(v) && std::abs(v) < 1e15)
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+// ----- commands ------------------------------------------------------------------------------------
+void setToken(ScriptRun& r) {
+    std::int32_t n = r.integer(1);
+    if (n == frame::TickCountToken || n == frame::SimSecondsToken)
+        r.fail("token " + std::to_string(n) + " is kept by the host (it follows simulated time)");
+    if (!r.host.setToken(n, r.number(2))) r.fail("unknown token " + r.word(1));
+}
+
+void runFrames(ScriptRun& r) {
+    int k = r.size() > 1 ? r.integer(1) : 1;
+    if (k < 0) r.fail("frame count must not be negative");
+    r.host.runFrames(k);
+}
+
+void waitSeconds(ScriptRun& r) {
+    double s = r.number(1);
+    if (s < 0) r.fail("wait must not be negative");
+    r.host.wait(s);
+}
+
+std::uint32_t windowIdent(ScriptRun& r, std::size_t i) {
+    auto ident = static_cast<std::uint32_t>(r.integer(i));
+    if (!r.host.windowExists(ident)) r.fail("no panel window with ident " + r.word(i));
+    return ident;
+}
+
+void changeWindow(ScriptRun& r, WindowChange change) {
+    std::uint32_t ident = windowIdent(r, 1);
+    if (change == WindowChange::Toggle)
+        r.host.toggleWindow(ident);
+    else
+        r.host.openWindow(ident, change == WindowChange::Open);
+    r.host.applyWindowRequests();
+}
+void openWindow(ScriptRun& r) { changeWindow(r, WindowChange::Open); }
+void closeWindow(ScriptRun& r) { changeWindow(r, WindowChange::Close); }
+void toggleWindow(ScriptRun& r) { changeWindow(r, WindowChange::Toggle); }
+
+struct ClickKind {
+    std::string_view word;
+    std::uint32_t bits;
+};
+constexpr ClickKind ClickKinds[] = {
+    {"left", MouseLeftSingle}, {"right", MouseRightSingle}, {"drag", MouseLeftDrag}, {"release", MouseLeftRelease}};
+
+void click(ScriptRun& r) {
+    Placement& p = r.gauge(1);
+    if (!p.connected)
+        r.fail("gauge " + r.word(1) + " is on panel window " + std::to_string(p.window) + ", which is closed");
+    std::uint32_t bits = MouseLeftSingle;
+    if (r.size() > 4) {
+        bits = 0;
+        for (const ClickKind& k : ClickKinds)
+            if (r.word(4) == k.word) bits = k.bits;
+        if (!bits) r.fail("click kind must be left, right, drag or release");
+    }
+    r.host.click(p, r.integer(2), r.integer(3), bits);
+}
+
+void key(ScriptRun& r) {
+    int scan = r.integer(1);
+    if (scan < 0 || scan > 255) r.fail("scan code out of range");
+    std::string how = r.size() > 2 ? r.word(2) : "press";
+    if (how != "press" && how != "down" && how != "up") r.fail("key must be press, down or up");
+    if (how != "up") plat::pushKey(static_cast<std::uint8_t>(scan), true);
+    if (how != "down") plat::pushKey(static_cast<std::uint8_t>(scan), false);
+}
+
+void focus(ScriptRun& r) { plat::setKeyboardFocus(r.flag(1)); }
+
+// Night whatever token 10 says (1), or as token 10 says (0).
+void night(ScriptRun& r) { r.host.forceNight(r.flag(1)); }
+
+void writeVar(ScriptRun& r) { r.host.vars.write(r.word(1), r.integer(2)); }
+
+void reload(ScriptRun& r) { r.host.reload(false); }
+void unload(ScriptRun& r) { r.host.reload(true); }
+
+void snapshot(ScriptRun& r) {
+    std::uint32_t ident = windowIdent(r, 1);
+    if (!r.host.snapshot(ident, r.word(2))) r.fail("cannot write " + r.word(2));
+}
+
+// An outside component's shared block: created at its first write, kept for the run.
+void writeBlock(ScriptRun& r) {
+    std::string error;
+    if (!r.blocks.writeWord(r.word(1), r.integer(2), static_cast<std::uint32_t>(r.integer(3)), error)) r.fail(error);
+}
+
+// Fault injection: the next N thread starts of the platform fail.
+void failThreads(ScriptRun& r) {
+    if (r.word(1) != "thread") r.fail("fail takes \"thread N\"");
+    int n = r.integer(2);
+    if (n < 0) r.fail("fail thread needs a count of 0 or more");
+    plat::testing::failThreadStarts(n);
+}
+
+void echo(ScriptRun& r) { std::fprintf(r.out, "%s\n", r.wordsFrom(1).c_str()); }
+
+void expect(ScriptRun& r) { r.dispatch(scriptExpectations(), 1, "unknown expectation"); }
+
+// ----- expectations --------------------------------------------------------------------------------
+std::string describe(const FiredEvent& e) {
+    return "event " + std::to_string(e.event) + " value " + std::to_string(e.value);
+}
+
+void expectEvent(ScriptRun& r) {
+    auto event = static_cast<std::uint32_t>(r.integer(2));
+    auto e = r.host.events.next();
+    if (!e) return r.check(false, "no event");
+    bool ok = e->event == event && (r.size() < 4 || e->value == static_cast<std::uint32_t>(r.integer(3)));
+    r.check(ok, describe(*e));
+}
+
+void expectNoEvent(ScriptRun& r) {
+    auto e = r.host.events.next();
+    r.check(!e, e ? describe(*e) : "");
+}
+
+void expectVar(ScriptRun& r) {
+    auto v = r.host.vars.read(r.word(2));
+    if (!v) r.fail("no named variable \"" + r.word(2) + "\"");
+    r.check(*v == r.integer(3), std::to_string(*v));
+}
+
+void expectToken(ScriptRun& r) {
+    auto v = r.host.tokens.get(r.integer(2));
+    if (!v) r.fail("unknown token " + r.word(2));
+    r.check(nearlyEqual(*v, r.number(3)), show(*v));
+}
+
+void expectElement(ScriptRun& r) {
+    Placement& p = r.gauge(2);
+    int index = r.integer(3);
+    if (index < 0 || index >= static_cast<int>(p.elements.size()))
+        r.fail("gauge " + r.word(2) + " has no element " + r.word(3) + " (it has " + std::to_string(p.elements.size()) +
+               ")");
+    const ElementState& s = p.elements[static_cast<std::size_t>(index)];
+    const std::string& property = r.word(4);
+    if (property == "hidden") {
+        bool hidden = (s.element->imageFlags & ImageHidden) || (s.element->kind == Icon && s.picture < 0);
+        r.check(hidden == r.flag(5), hidden ? "1" : "0");
+    } else if (property == "picture") {
+        if (s.element->kind != Icon) r.fail("element " + r.word(3) + " is not an icon");
+        r.check(s.picture == r.integer(5), std::to_string(s.picture));
+    } else if (property == "value") {
+        r.check(nearlyEqual(s.value, r.number(5)), show(s.value));
+    } else if (property == "text") {
+        r.check(s.text == r.word(5), "\"" + s.text + "\"");
+    } else {
+        r.fail("element property must be hidden, picture, value or text");
+    }
+}
+
+std::string describe(const plat::SoundCall& s) { return s.stop ? "stop" : "\"" + s.path + "\""; }
+
+void expectSound(ScriptRun& r) {
+    auto s = r.nextSound();
+    if (!s) return r.check(false, "no sound");
+    r.check(!s->stop && s->path == r.word(2), describe(*s));
+}
+
+void expectNoSound(ScriptRun& r) {
+    auto s = r.nextSound();
+    r.check(!s, s ? describe(*s) : "");
+}
+
+// ----- the tables ----------------------------------------------------------------------------------
+constexpr ScriptCommandRule Commands[] = {
+    {"token", "N V", setToken},
+    {"frame", "[K]", runFrames},
+    {"wait", "S", waitSeconds},
+    {"open", "W", openWindow},
+    {"close", "W", closeWindow},
+    {"toggle", "W", toggleWindow},
+    {"click", "G X Y [left|right|drag|release]", click},
+    {"key", "SCAN [press|down|up]", key},
+    {"focus", "0|1", focus},
+    {"var", "NAME V", writeVar},
+    {"reload", "", reload},
+    {"unload", "", unload},
+    {"expect", "WHAT …", expect},  // the expectations below
+    {"snapshot", "W FILE.png", snapshot},
+    {"night", "0|1", night},
+    {"block", "NAME OFFSET V", writeBlock},
+    {"fail", "thread N", failThreads},
+    {"echo", "TEXT…", echo},
+};
+
+constexpr ScriptCommandRule Expectations[] = {
+    {"event", "N [V]", expectEvent},
+    {"no-event", "", expectNoEvent},
+    {"var", "NAME V", expectVar},
+    {"token", "N V", expectToken},
+    {"element", "G I PROP V", expectElement},
+    {"sound", "\"PATH\"", expectSound},
+    {"no-sound", "", expectNoSound},
+};
+
+}  // namespace
+
+std::span<const ScriptCommandRule> scriptCommands() { return Commands; }
+std::span<const ScriptCommandRule> scriptExpectations() { return Expectations; }
+
+}  // namespace host

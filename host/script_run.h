@@ -1,0 +1,62 @@
+// One run of a script, as the command handlers (host/script_commands.cpp) see it: the
+// command at hand, its words read as numbers, flags and gauges, the verdict of an
+// expectation, and the failure that stops the run.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/script.h"
+#include "outside/mm_master/mm_master.h"
+#include "platform/sound.h"
+
+namespace host {
+
+class ScriptRun {
+public:
+    ScriptRun(Host& h, const std::string& name, std::FILE* output) : host(h), out(output), name_(name) {}
+
+    // Runs one command; a script error is thrown as ScriptError.
+    void run(const ScriptCommand& c);
+    // Runs the rule for words[at] from `table`, after checking how many words follow it.
+    void dispatch(std::span<const ScriptCommandRule> table, std::size_t at, std::string_view unknown);
+
+    // ----- for the handlers --------------------------------------------------------------------
+    Host& host;
+    std::FILE* out;
+    outside::BlockPublisher blocks;  // outside shared blocks the script wrote
+    ScriptResult result;
+
+    std::size_t size() const { return cmd_->words.size(); }
+    const std::string& word(std::size_t i) const { return cmd_->words[i].text; }
+    // The words from i on, joined by spaces.
+    std::string wordsFrom(std::size_t i) const;
+    // A script error: the run stops with the message.
+    [[noreturn]] void fail(const std::string& message) const;
+    double number(std::size_t i) const;
+    int integer(std::size_t i) const;
+    bool flag(std::size_t i) const;
+    // The placement a word names ("module!Gauge" with "#2" for the second placement).
+    Placement& gauge(std::size_t i) const;
+    // Counts an expectation; a failed one is printed with what was seen.
+    void check(bool ok, const std::string& seen);
+    // The next sound call the script has not yet read.
+    std::optional<plat::SoundCall> nextSound();
+
+private:
+    void takeSounds();
+
+    std::string name_;
+    const ScriptCommand* cmd_ = nullptr;
+    std::vector<plat::SoundCall> sounds_;
+};
+
+struct ScriptError {
+    std::string message;
+};
+
+}  // namespace host
