@@ -4,13 +4,16 @@
 //             [--screenshots DIR]
 //
 // With a script the panel runs headless on the virtual clock; without one it opens a window.
+// Reads the panel file and the script; the gauges and outside libraries default to the
+// folders the build puts beside this program.
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "host/host.h"
 #include "host/script.h"
@@ -45,91 +48,132 @@ std::filesystem::path builtGaugesDir() {
 // The outside libraries (GaugeSound) the build makes, beside the gauges folder.
 std::filesystem::path builtOutsideDir() { return builtGaugesDir().parent_path() / "outside"; }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    host::HostOptions options;
-    bool gaugesGiven = false;
-    bool outsideGiven = false;
+struct CommandLine {
+    host::HostOptions host;
+    host::WindowOptions window;
     std::string script;
-    host::WindowOptions windowOptions;
+    bool gaugesGiven = false, outsideGiven = false;
+};
+
+// An option that takes a value; false (with the message printed) when the value is bad.
+struct ValueOption {
+    std::string_view name;
+    bool (*take)(CommandLine&, const std::string& value);
+};
+
+constexpr ValueOption ValueOptions[] = {
+    {"--panel", [](CommandLine& c, const std::string& v) { return c.host.panel = v, true; }},
+    {"--script", [](CommandLine& c, const std::string& v) { return c.script = v, true; }},
+    {"--screenshots", [](CommandLine& c, const std::string& v) { return c.window.screenshotDir = v, true; }},
+    {"--root", [](CommandLine& c, const std::string& v) { return c.host.root = v, true; }},
+    {"--gauges",
+     [](CommandLine& c, const std::string& v) {
+         c.host.gauges.push_back(v);
+         return c.gaugesGiven = true;
+     }},
+    {"--outside",
+     [](CommandLine& c, const std::string& v) {
+         if (v != "none") c.host.outside.push_back(v);
+         return c.outsideGiven = true;
+     }},
+    {"--frame-rate",
+     [](CommandLine& c, const std::string& v) {
+         auto n = host::parseInteger(v);
+         if (!n || *n < 1 || *n > 1000) {
+             std::fprintf(stderr, "panelhost: --frame-rate must be 1 to 1000\n");
+             return false;
+         }
+         c.host.frameRate = static_cast<int>(*n);
+         return true;
+     }},
+};
+
+const ValueOption* findValueOption(std::string_view name) {
+    for (const ValueOption& o : ValueOptions)
+        if (o.name == name) return &o;
+    return nullptr;
+}
+
+// Reads the options; nullopt with the exit code in `exitCode` when the program ends here
+// (help, or a bad option).
+std::optional<CommandLine> readCommandLine(int argc, char** argv, int& exitCode) {
+    CommandLine c;
+    exitCode = 2;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "panelhost: %s needs a value\n", a.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (a == "--panel") options.panel = value();
-        else if (a == "--script") script = value();
-        else if (a == "--screenshots") windowOptions.screenshotDir = value();
-        else if (a == "--root") options.root = value();
-        else if (a == "--gauges") {
-            options.gauges.push_back(value());
-            gaugesGiven = true;
-        }
-        else if (a == "--outside") {
-            std::string dir = value();
-            outsideGiven = true;
-            if (dir != "none") options.outside.push_back(dir);
-        }
-        else if (a == "--frame-rate") {
-            auto n = host::parseInteger(value());
-            if (!n || *n < 1 || *n > 1000) {
-                std::fprintf(stderr, "panelhost: --frame-rate must be 1 to 1000\n");
-                return 2;
-            }
-            options.frameRate = static_cast<int>(*n);
-        } else if (a == "--trace") options.trace = true;
-        else if (a == "--help" || a == "-h") {
+        if (a == "--help" || a == "-h") {
             usage();
-            return 0;
-        } else {
+            exitCode = 0;
+            return std::nullopt;
+        }
+        if (a == "--trace") {
+            c.host.trace = true;
+            continue;
+        }
+        const ValueOption* option = findValueOption(a);
+        if (!option) {
             std::fprintf(stderr, "panelhost: unknown option %s\n", a.c_str());
             usage();
-            return 2;
+            return std::nullopt;
         }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "panelhost: %s needs a value\n", a.c_str());
+            return std::nullopt;
+        }
+        if (!option->take(c, argv[++i])) return std::nullopt;
     }
-    if (!gaugesGiven) options.gauges.push_back(builtGaugesDir());
-    if (!outsideGiven) options.outside.push_back(builtOutsideDir());
-    if (options.panel.empty()) {
+    if (!c.gaugesGiven) c.host.gauges.push_back(builtGaugesDir());
+    if (!c.outsideGiven) c.host.outside.push_back(builtOutsideDir());
+    if (c.host.panel.empty()) {
         usage();
+        return std::nullopt;
+    }
+    return c;
+}
+
+// Interactive: real time in a window.
+int runInWindow(CommandLine& c) {
+    std::string why;
+    if (!host::displayAvailable(why)) {
+        std::fprintf(stderr, "panelhost: %s, so no window can be opened. Run the panel headless with "
+                             "--script FILE instead.\n", why.c_str());
         return 2;
     }
-    if (script.empty()) {
-        // Interactive: real time in a window.
-        std::string why;
-        if (!host::displayAvailable(why)) {
-            std::fprintf(stderr, "panelhost: %s, so no window can be opened. Run the panel headless with "
-                                 "--script FILE instead.\n", why.c_str());
-            return 2;
-        }
-        std::setvbuf(stdout, nullptr, _IOLBF, 0);
-        options.virtualTime = false;
-        // In the window the gauges' sounds are heard; scripted runs record them instead.
-        plat::setSoundSink(plat::SoundSink::Play);
-        host::Host h(options);
-        h.start();
-        return host::runWindow(h, windowOptions);
-    }
-    std::ifstream in(script, std::ios::binary);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    c.host.virtualTime = false;
+    // In the window the gauges' sounds are heard; scripted runs record them instead.
+    plat::setSoundSink(plat::SoundSink::Play);
+    host::Host h(c.host);
+    h.start();
+    return host::runWindow(h, c.window);
+}
+
+// Headless: the script on the virtual clock; its verdict is the exit code.
+int runScriptFile(const CommandLine& c) {
+    std::ifstream in(c.script, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "panelhost: cannot read the script %s\n", script.c_str());
+        std::fprintf(stderr, "panelhost: cannot read the script %s\n", c.script.c_str());
         return 2;
     }
     std::ostringstream text;
     text << in.rdbuf();
     std::vector<host::ScriptCommand> commands;
     std::string error;
-    if (!host::parseScript(text.str(), script, commands, error)) {
+    if (!host::parseScript(text.str(), c.script, commands, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    host::Host h(options);
+    host::Host h(c.host);
     h.start();
-    auto result = host::runScript(h, commands, script, stdout);
-    return result.exitCode();
+    return host::runScript(h, commands, c.script, stdout).exitCode();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int exitCode = 0;
+    std::optional<CommandLine> c = readCommandLine(argc, argv, exitCode);
+    if (!c) return exitCode;
+    return c->script.empty() ? runInWindow(*c) : runScriptFile(*c);
 }
