@@ -1,6 +1,10 @@
+// The panel configuration reader: sections, their keys, and the gauge lines.
+//
+// Reads the panel file; every problem is kept as "file:line: message".
 #include "host/panel_config.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <charconv>
 #include <fstream>
 #include <map>
@@ -39,17 +43,117 @@ std::optional<long long> parseInteger(std::string_view t) {
 
 namespace {
 
+// Positions and sizes beyond these are taken for mistakes.
+constexpr long long MaxCoordinate = 100000;
+constexpr int MaxWindowSize = 8192;
+
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
+enum class Section { None, Titles, Window, Other };
+
+// Reads the file line by line; bad lines become problems with their line number.
 struct Parser {
     PanelConfig& cfg;
     int line = 0;
+    Section section = Section::None;
+    WindowConfig* window = nullptr;
+    std::map<int, std::string> titles{};
 
     void problem(const std::string& what) {
         cfg.problems.push_back(cfg.file.string() + ":" + std::to_string(line) + ": " + what);
+    }
+
+    void read(const std::string& raw) {
+        ++line;
+        std::string s = trim(raw);
+        if (s.empty() || s[0] == ';' || s[0] == '/') return;
+        if (s[0] == '[') return sectionHeader(s);
+        std::size_t eq = s.find('=');
+        if (eq == std::string::npos) {
+            if (section != Section::Other) problem("line without '=': " + s);
+            return;
+        }
+        std::string key = lower(trim(s.substr(0, eq)));
+        std::string value = trim(s.substr(eq + 1));
+        if (section == Section::Titles) titleEntry(key, value);
+        if (section == Section::Window) windowEntry(key, value);
+    }
+
+    void sectionHeader(const std::string& s) {
+        window = nullptr;
+        if (s.back() != ']') {
+            problem("malformed section header: " + s);
+            section = Section::Other;
+            return;
+        }
+        std::string name = trim(s.substr(1, s.size() - 2));
+        std::string l = lower(name);
+        auto number = numberAfter(l, "window");
+        if (l == "window titles") {
+            section = Section::Titles;
+        } else if (number) {
+            section = Section::Window;
+            window = &cfg.windows.emplace_back();
+            window->section = name;
+            window->index = *number;
+            // The main panel is 0; other windows are 10000 + their number unless ident= says.
+            window->ident = static_cast<std::uint32_t>(window->index == 0 ? 0 : 10000 + window->index);
+        } else {
+            section = Section::Other;  // sections the host has no use for
+        }
+    }
+
+    // "windowNN": NN; nullopt when the text is not the prefix and a number.
+    static std::optional<int> numberAfter(const std::string& text, std::string_view prefix) {
+        if (!text.starts_with(prefix)) return std::nullopt;
+        auto n = parseInteger(std::string_view(text).substr(prefix.size()));
+        if (!n) return std::nullopt;
+        return static_cast<int>(*n);
+    }
+
+    void titleEntry(const std::string& key, const std::string& value) {
+        if (auto n = numberAfter(key, "window"))
+            titles[*n] = value;
+        else
+            problem("unknown entry in [Window Titles]: " + key);
+    }
+
+    void windowEntry(const std::string& key, const std::string& value) {
+        if (key.starts_with("gauge")) {
+            if (auto g = gaugeLine(value)) window->gauges.push_back(std::move(*g));
+        } else if (key == "ident") {
+            auto n = parseInteger(value);
+            if (n && *n >= 0)
+                window->ident = static_cast<std::uint32_t>(*n);
+            else
+                problem("ident must be a number: " + value);
+        } else if (key == "size_mm") {
+            int w, h;
+            if (pair(value, w, h) && w > 0 && h > 0 && w <= MaxWindowSize && h <= MaxWindowSize) {
+                window->width = w;
+                window->height = h;
+            } else {
+                problem("size_mm must be two positive numbers up to 8192: " + value);
+            }
+        } else if (key == "position") {
+            int x, y;
+            if (pair(value, x, y)) {
+                window->x = x;
+                window->y = y;
+            } else if (!parseInteger(value)) {
+                problem("position must be a placement code or x,y: " + value);
+            }
+        } else if (key == "visible") {
+            auto n = parseInteger(value);
+            if (n && (*n == 0 || *n == 1))
+                window->visible = *n == 1;
+            else
+                problem("visible must be 0 or 1: " + value);
+        }
+        // Other window keys of the conventional format are accepted and not used.
     }
 
     std::optional<GaugeLine> gaugeLine(const std::string& value) {
@@ -72,22 +176,9 @@ struct Parser {
             problem("module name \"" + g.module + "\" is not a bare name");
             return std::nullopt;
         }
-        // Up to four numbers (x, y, w, h); the first field that is not a number, or the fifth
-        // field, starts the parameter string, which runs to the end of the line.
         std::vector<int> numbers;
         std::size_t pos = comma;
-        while (pos != std::string::npos && numbers.size() < 4) {
-            std::size_t next = rest.find(',', pos + 1);
-            std::string field = rest.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
-            auto n = parseInteger(field);
-            if (!n) break;
-            if (*n < -100000 || *n > 100000) {
-                problem("gauge position or size out of range: " + trim(field));
-                return std::nullopt;
-            }
-            numbers.push_back(static_cast<int>(*n));
-            pos = next;
-        }
+        if (!placementNumbers(rest, pos, numbers)) return std::nullopt;
         if (numbers.size() < 2) {
             problem("gauge line needs x and y after the gauge name");
             return std::nullopt;
@@ -104,14 +195,40 @@ struct Parser {
         return g;
     }
 
+    // Up to four numbers (x, y, w, h) after the comma at `pos`; the first field that is not a
+    // number, or the fifth field, starts the parameter string, which runs to the end of the
+    // line (`pos` is left at the comma before it, or npos). False for a number out of range.
+    bool placementNumbers(const std::string& rest, std::size_t& pos, std::vector<int>& numbers) {
+        while (pos != std::string::npos && numbers.size() < 4) {
+            std::size_t next = rest.find(',', pos + 1);
+            std::string field = rest.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
+            auto n = parseInteger(field);
+            if (!n) break;
+            if (*n < -MaxCoordinate || *n > MaxCoordinate) {
+                problem("gauge position or size out of range: " + trim(field));
+                return false;
+            }
+            numbers.push_back(static_cast<int>(*n));
+            pos = next;
+        }
+        return true;
+    }
+
     bool pair(const std::string& value, int& a, int& b) {
         std::size_t comma = value.find(',');
         if (comma == std::string::npos) return false;
         auto x = parseInteger(value.substr(0, comma)), y = parseInteger(value.substr(comma + 1));
-        if (!x || !y || *x < -100000 || *x > 100000 || *y < -100000 || *y > 100000) return false;
+        if (!x || !y || std::llabs(*x) > MaxCoordinate || std::llabs(*y) > MaxCoordinate) return false;
         a = static_cast<int>(*x);
         b = static_cast<int>(*y);
         return true;
+    }
+
+    void finish() {
+        for (auto& w : cfg.windows) {
+            auto t = titles.find(w.index);
+            w.title = t != titles.end() ? t->second : w.section;
+        }
     }
 };
 
@@ -122,89 +239,8 @@ PanelConfig parsePanelConfig(const std::string& text, const std::filesystem::pat
     cfg.file = file;
     Parser p{cfg};
     std::istringstream in(text);
-    std::string raw;
-    std::map<int, std::string> titles;
-    enum class Section { None, Titles, Window, Other } section = Section::None;
-    WindowConfig* window = nullptr;
-
-    while (std::getline(in, raw)) {
-        ++p.line;
-        std::string s = trim(raw);
-        if (s.empty() || s[0] == ';' || s[0] == '/') continue;
-        if (s[0] == '[') {
-            if (s.back() != ']') {
-                p.problem("malformed section header: " + s);
-                section = Section::Other;
-                continue;
-            }
-            std::string name = trim(s.substr(1, s.size() - 2));
-            std::string l = lower(name);
-            window = nullptr;
-            if (l == "window titles") {
-                section = Section::Titles;
-            } else if (l.rfind("window", 0) == 0 && parseInteger(l.substr(6))) {
-                section = Section::Window;
-                cfg.windows.push_back({});
-                window = &cfg.windows.back();
-                window->section = name;
-                window->index = static_cast<int>(*parseInteger(l.substr(6)));
-                window->ident = static_cast<std::uint32_t>(window->index == 0 ? 0 : 10000 + window->index);
-            } else {
-                section = Section::Other;  // sections the host has no use for
-            }
-            continue;
-        }
-        std::size_t eq = s.find('=');
-        if (eq == std::string::npos) {
-            if (section != Section::Other) p.problem("line without '=': " + s);
-            continue;
-        }
-        std::string key = lower(trim(s.substr(0, eq)));
-        std::string value = trim(s.substr(eq + 1));
-        if (section == Section::Titles) {
-            if (key.rfind("window", 0) == 0 && parseInteger(key.substr(6)))
-                titles[static_cast<int>(*parseInteger(key.substr(6)))] = value;
-            else
-                p.problem("unknown entry in [Window Titles]: " + key);
-        } else if (section == Section::Window) {
-            if (key.rfind("gauge", 0) == 0) {
-                if (auto g = p.gaugeLine(value)) window->gauges.push_back(std::move(*g));
-            } else if (key == "ident") {
-                auto n = parseInteger(value);
-                if (n && *n >= 0)
-                    window->ident = static_cast<std::uint32_t>(*n);
-                else
-                    p.problem("ident must be a number: " + value);
-            } else if (key == "size_mm") {
-                int w, h;
-                if (p.pair(value, w, h) && w > 0 && h > 0 && w <= 8192 && h <= 8192) {
-                    window->width = w;
-                    window->height = h;
-                } else {
-                    p.problem("size_mm must be two positive numbers up to 8192: " + value);
-                }
-            } else if (key == "position") {
-                int x, y;
-                if (p.pair(value, x, y)) {
-                    window->x = x;
-                    window->y = y;
-                } else if (!parseInteger(value)) {
-                    p.problem("position must be a placement code or x,y: " + value);
-                }
-            } else if (key == "visible") {
-                auto n = parseInteger(value);
-                if (n && (*n == 0 || *n == 1))
-                    window->visible = *n == 1;
-                else
-                    p.problem("visible must be 0 or 1: " + value);
-            }
-            // Other window keys of the conventional format are accepted and not used.
-        }
-    }
-    for (auto& w : cfg.windows) {
-        auto t = titles.find(w.index);
-        w.title = t != titles.end() ? t->second : w.section;
-    }
+    for (std::string raw; std::getline(in, raw);) p.read(raw);
+    p.finish();
     return cfg;
 }
 

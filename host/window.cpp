@@ -90,8 +90,6 @@ void setRgb(cairo_t* cr, std::uint32_t c, double alpha = 1) {
     cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, alpha);
 }
 
-bool meets(const PixelBox& a, const PixelBox& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
-
 // An arrow cursor pointing up or down (cursor numbers 1 and 2).
 SDL_Cursor* arrowCursor(bool up) {
     constexpr int Size = 17;
@@ -139,11 +137,15 @@ private:
     };
 
     bool open();
+    int millisecondsToWait() const;
+    void waitForEvents(int waitMs);
     void handle(const SDL_Event& e);
     void key(const SDL_KeyboardEvent& k);
     void pointerMoved(int x, int y);
     void button(const SDL_MouseButtonEvent& b, bool down);
     void present();
+    void copyRepaintedBoxes();
+    void sendChangedBoxes();
     void compose(const PixelBox& box);
     void drawStatus(cairo_t* cr);
     void drawHelp(cairo_t* cr);
@@ -258,32 +260,9 @@ int Session::run() {
     fpsSince_ = seconds();
     present();
     while (!quit_) {
-        double now = seconds();
-        double deadline = paused_ ? now + 0.25 : nextFrame_;
-        if (leftHeld_ || rightHeld_) deadline = std::min(deadline, nextRepeat_);
-        if (hover_.tooltip && !tooltipShown_) deadline = std::min(deadline, hoverSince_ + TooltipDelay);
-        int waitMs = static_cast<int>(std::clamp(std::ceil((deadline - now) * 1000), 0.0, 250.0));
-        SDL_Event e;
-        if (displayFd_ >= 0) {
-            // Wait on the display connection itself: SDL's own waiting wakes the window through
-            // a second connection, whose last message can outlive the window at quit. Events
-            // already read off the connection are taken first.
-            bool any = false;
-            while (!quit_ && SDL_PollEvent(&e)) {
-                handle(e);
-                any = true;
-            }
-            if (!any && !quit_) {
-                pollfd p{displayFd_, POLLIN, 0};
-                poll(&p, 1, waitMs);
-                while (!quit_ && SDL_PollEvent(&e)) handle(e);
-            }
-        } else if (SDL_WaitEventTimeout(&e, waitMs)) {
-            handle(e);
-            while (!quit_ && SDL_PollEvent(&e)) handle(e);
-        }
+        waitForEvents(millisecondsToWait());
         if (quit_) break;
-        now = seconds();
+        double now = seconds();
         if (!paused_ && now >= nextFrame_) {
             for (int k = 0; k < Speeds[speed_]; ++k) host_.runFrame();
             nextFrame_ += interval;
@@ -306,6 +285,38 @@ int Session::run() {
         }
     }
     return 0;
+}
+
+// Until the next frame, repeat or tooltip is due (a quarter second at most).
+int Session::millisecondsToWait() const {
+    double now = seconds();
+    double deadline = paused_ ? now + 0.25 : nextFrame_;
+    if (leftHeld_ || rightHeld_) deadline = std::min(deadline, nextRepeat_);
+    if (hover_.tooltip && !tooltipShown_) deadline = std::min(deadline, hoverSince_ + TooltipDelay);
+    return static_cast<int>(std::clamp(std::ceil((deadline - now) * 1000), 0.0, 250.0));
+}
+
+// Handles the events that come within `waitMs` milliseconds.
+void Session::waitForEvents(int waitMs) {
+    SDL_Event e;
+    if (displayFd_ >= 0) {
+        // Wait on the display connection itself: SDL's own waiting wakes the window through
+        // a second connection, whose last message can outlive the window at quit. Events
+        // already read off the connection are taken first.
+        bool any = false;
+        while (!quit_ && SDL_PollEvent(&e)) {
+            handle(e);
+            any = true;
+        }
+        if (!any && !quit_) {
+            pollfd p{displayFd_, POLLIN, 0};
+            poll(&p, 1, waitMs);
+            while (!quit_ && SDL_PollEvent(&e)) handle(e);
+        }
+    } else if (SDL_WaitEventTimeout(&e, waitMs)) {
+        handle(e);
+        while (!quit_ && SDL_PollEvent(&e)) handle(e);
+    }
 }
 
 void Session::handle(const SDL_Event& e) {
@@ -496,28 +507,9 @@ void Session::present() {
         everything_ = false;
         shownLayout_ = host_.layoutGeneration();
     } else {
-        // Only what the panel windows repainted, then what the overlays covered last time.
-        cairo_t* cr = cairo_create(screen_.get());
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        for (const auto& w : layout_.windows) {
-            if (!host_.windowOpen(w.ident)) continue;
-            WindowPicture* pic = host_.paintWindow(w.ident);
-            if (!pic || !pic->surface) continue;
-            for (const PixelBox& d : pic->damage) {
-                PixelBox box{w.x + d.x0, w.y + d.y0, w.x + d.x1, w.y + d.y1};
-                cairo_set_source_surface(cr, pic->surface.get(), w.x, w.y);
-                cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-                cairo_fill(cr);
-                changed_.push_back(box);
-            }
-            pic->damage.clear();  // shown
-        }
-        cairo_destroy(cr);
-        // A window above may cover what a lower one repainted: compose those boxes again.
-        if (layout_.windows.size() > 1)
-            for (const PixelBox& b : changed_) compose(b);
+        copyRepaintedBoxes();
         for (const PixelBox& o : overlays_) {
-            if (meets(o, panelArea)) compose(o);
+            if (o.meets(panelArea)) compose(o);
             changed_.push_back(o);
         }
     }
@@ -529,7 +521,35 @@ void Session::present() {
     if (help_) drawHelp(cr);
     cairo_destroy(cr);
     cairo_surface_flush(screen_.get());
+    sendChangedBoxes();
+}
 
+// Copies what the panel windows repainted since they were last shown onto the screen
+// picture, and takes their damage as shown.
+void Session::copyRepaintedBoxes() {
+    cairo_t* cr = cairo_create(screen_.get());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    for (const auto& w : layout_.windows) {
+        if (!host_.windowOpen(w.ident)) continue;
+        WindowPicture* pic = host_.paintWindow(w.ident);
+        if (!pic || !pic->surface) continue;
+        for (const PixelBox& d : pic->damage) {
+            PixelBox box{w.x + d.x0, w.y + d.y0, w.x + d.x1, w.y + d.y1};
+            cairo_set_source_surface(cr, pic->surface.get(), w.x, w.y);
+            cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+            cairo_fill(cr);
+            changed_.push_back(box);
+        }
+        pic->damage.clear();  // shown
+    }
+    cairo_destroy(cr);
+    // A window above may cover what a lower one repainted: compose those boxes again.
+    if (layout_.windows.size() > 1)
+        for (const PixelBox& b : changed_) compose(b);
+}
+
+// Sends the changed boxes of the screen picture to the window.
+void Session::sendChangedBoxes() {
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return;
     std::vector<SDL_Rect> rects;
