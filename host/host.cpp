@@ -332,11 +332,14 @@ bool Host::windowOpen(std::uint32_t ident) const {
 }
 
 PanelWindow* Host::findWindow(std::uint32_t ident) {
-    auto it = std::find_if(windows_.begin(), windows_.end(), [&](const PanelWindow& w) { return w.config.ident == ident; });
+    auto it = std::find_if(windows_.begin(), windows_.end(),
+                           [&](const PanelWindow& w) { return w.config.ident == ident; });
     return it == windows_.end() ? nullptr : &*it;
 }
 
-void Host::openWindow(std::uint32_t ident, bool open) { requestWindow(ident, open ? WindowChange::Open : WindowChange::Close); }
+void Host::openWindow(std::uint32_t ident, bool open) {
+    requestWindow(ident, open ? WindowChange::Open : WindowChange::Close);
+}
 
 void Host::toggleWindow(std::uint32_t ident) { requestWindow(ident, WindowChange::Toggle); }
 

@@ -110,6 +110,17 @@ void loadElementBitmap(const ElementInstall& in, ElementState& s);
 // the record's mask field.
 void loadElementMask(const ElementInstall& in, ElementState& s, std::int32_t maskId, ImageRecord*& maskField);
 
+// A moving image or sprite: its bitmap, then its second image.
+template <class Record>
+void loadBitmapAndMask(const ElementInstall& in, ElementState& s) {
+    loadElementBitmap(in, s);
+    auto& r = *reinterpret_cast<Record*>(s.element);
+    loadElementMask(in, s, r.maskResourceId, r.mask);
+}
+
+// What moves a slider, moving image or sprite: its readings, and its mask.
+void digestMovement(const ElementState& s, LookDigest& d);
+
 // Brings a token source up to date (token 0 without a name is no source).
 void refreshSource(Host& host, TokenVar& source);
 // The value an element reads from a source: the callback's, else the source's own.
@@ -117,6 +128,14 @@ double readSource(const ElementUpdate& up, ElementHeader* e, TokenVar& source, V
 template <class Axis>
 double readAxis(const ElementUpdate& up, ElementHeader* e, Axis& axis) {
     return readSource(up, e, axis.source, axis.callback);
+}
+// The horizontal and vertical readings of a slider, moving image or sprite (the
+// horizontal one is also the element's value).
+template <class Record>
+void readMovement(const ElementUpdate& up, ElementState& s) {
+    auto& r = *reinterpret_cast<Record*>(s.element);
+    s.value = s.moveX = readAxis(up, s.element, r.x);
+    s.moveY = readAxis(up, s.element, r.y);
 }
 
 }  // namespace host

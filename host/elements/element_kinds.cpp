@@ -57,6 +57,10 @@ void loadElementMask(const ElementInstall& in, ElementState& s, std::int32_t mas
     maskField = &s.maskRecord;
 }
 
+void digestMovement(const ElementState& s, LookDigest& d) {
+    d.add(s.moveX), d.add(s.moveY), d.add(s.turn), d.add(s.mask);
+}
+
 void refreshSource(Host& host, TokenVar& source) {
     if (source.token != 0 || source.type == NamedVarType) host.lookupVar(&source);
 }

@@ -61,13 +61,7 @@ void draw(cairo_t* cr, ElementState& s, bool dim) {
 
 }  // namespace
 
-constexpr ElementKindRules IconRules{.kind = Icon,
-                                     .name = "icon",
-                                     .install = install,
-                                     .update = update,
-                                     .shows = shows,
-                                     .bounds = bounds,
-                                     .digest = digest,
-                                     .draw = draw};
+constexpr ElementKindRules IconRules{.kind = Icon, .name = "icon",
+    .install = install, .update = update, .shows = shows, .bounds = bounds, .digest = digest, .draw = draw};
 
 }  // namespace host

@@ -23,18 +23,6 @@ double rangeFraction(double v, double minimum, double maximum) {
     return std::clamp((v - minimum) / (maximum - minimum), 0.0, 1.0);
 }
 
-void install(const ElementInstall& in, ElementState& s) {
-    loadElementBitmap(in, s);
-    MovingImageElement& m = moving(s);
-    loadElementMask(in, s, m.maskResourceId, m.mask);
-}
-
-void update(const ElementUpdate& up, ElementState& s) {
-    MovingImageElement& m = moving(s);
-    s.value = s.moveX = readAxis(up, s.element, m.x);
-    s.moveY = readAxis(up, s.element, m.y);
-}
-
 void bounds(const ElementState& s, ElementBounds& b) {
     const ElementHeader& e = *s.element;
     if (s.mask)
@@ -42,8 +30,6 @@ void bounds(const ElementState& s, ElementBounds& b) {
     else
         b.rect(originX(e), originY(e), s.bitmap->width, s.bitmap->height);
 }
-
-void digest(const ElementState& s, LookDigest& d) { d.add(s.moveX), d.add(s.moveY), d.add(s.turn), d.add(s.mask); }
 
 void draw(cairo_t* cr, ElementState& s, bool dim) {
     const MovingImageElement& m = moving(s);
@@ -63,12 +49,8 @@ void draw(cairo_t* cr, ElementState& s, bool dim) {
 
 }  // namespace
 
-constexpr ElementKindRules MovingImageRules{.kind = MovingImage,
-                                            .name = "moving image",
-                                            .install = install,
-                                            .update = update,
-                                            .bounds = bounds,
-                                            .digest = digest,
-                                            .draw = draw};
+constexpr ElementKindRules MovingImageRules{.kind = MovingImage, .name = "moving image",
+    .install = loadBitmapAndMask<MovingImageElement>,
+    .update = readMovement<MovingImageElement>, .bounds = bounds, .digest = digestMovement, .draw = draw};
 
 }  // namespace host

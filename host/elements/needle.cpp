@@ -99,13 +99,7 @@ void draw(cairo_t* cr, ElementState& s, bool dim) {
 
 }  // namespace
 
-constexpr ElementKindRules NeedleRules{.kind = Needle,
-                                       .name = "needle",
-                                       .install = install,
-                                       .update = update,
-                                       .plot = plot,
-                                       .bounds = bounds,
-                                       .digest = digest,
-                                       .draw = draw};
+constexpr ElementKindRules NeedleRules{.kind = Needle, .name = "needle",
+    .install = install, .update = update, .plot = plot, .bounds = bounds, .digest = digest, .draw = draw};
 
 }  // namespace host

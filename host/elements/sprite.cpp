@@ -33,17 +33,9 @@ cairo_matrix_t texturePlacement(const ElementState& s) {
     return m;
 }
 
-void install(const ElementInstall& in, ElementState& s) {
-    loadElementBitmap(in, s);
-    SpriteElement& sp = sprite(s);
-    loadElementMask(in, s, sp.maskResourceId, sp.mask);
-}
-
 void update(const ElementUpdate& up, ElementState& s) {
-    SpriteElement& sp = sprite(s);
-    s.value = s.moveX = readAxis(up, s.element, sp.x);
-    s.moveY = readAxis(up, s.element, sp.y);
-    s.turn = readAxis(up, s.element, sp.rotation);
+    readMovement<SpriteElement>(up, s);
+    s.turn = readAxis(up, s.element, sprite(s).rotation);
 }
 
 void bounds(const ElementState& s, ElementBounds& b) {
@@ -52,8 +44,6 @@ void bounds(const ElementState& s, ElementBounds& b) {
     else
         b.transformed(texturePlacement(s), s.bitmap->width, s.bitmap->height);
 }
-
-void digest(const ElementState& s, LookDigest& d) { d.add(s.moveX), d.add(s.moveY), d.add(s.turn), d.add(s.mask); }
 
 void draw(cairo_t* cr, ElementState& s, bool dim) {
     cairo_surface_t* pic = pictureOf(s.element, s.bitmap);
@@ -76,12 +66,8 @@ void draw(cairo_t* cr, ElementState& s, bool dim) {
 
 }  // namespace
 
-constexpr ElementKindRules SpriteRules{.kind = Sprite,
-                                       .name = "sprite",
-                                       .install = install,
-                                       .update = update,
-                                       .bounds = bounds,
-                                       .digest = digest,
-                                       .draw = draw};
+constexpr ElementKindRules SpriteRules{.kind = Sprite, .name = "sprite",
+    .install = loadBitmapAndMask<SpriteElement>, .update = update,
+    .bounds = bounds, .digest = digestMovement, .draw = draw};
 
 }  // namespace host

@@ -65,7 +65,7 @@ void draw(cairo_t* cr, ElementState& s, bool dim) {
 
 }  // namespace
 
-constexpr ElementKindRules StaticImageRules{
-    .kind = StaticImage, .name = "static image", .install = install, .bounds = bounds, .draw = draw};
+constexpr ElementKindRules StaticImageRules{.kind = StaticImage, .name = "static image",
+    .install = install, .bounds = bounds, .draw = draw};
 
 }  // namespace host

@@ -239,12 +239,7 @@ void draw(cairo_t* cr, ElementState& s, bool dim) {
 
 }  // namespace
 
-constexpr ElementKindRules StringRules{.kind = StringElement,
-                                       .name = "string",
-                                       .update = update,
-                                       .shows = shows,
-                                       .bounds = bounds,
-                                       .digest = digest,
-                                       .draw = draw};
+constexpr ElementKindRules StringRules{.kind = StringElement, .name = "string",
+    .update = update, .shows = shows, .bounds = bounds, .digest = digest, .draw = draw};
 
 }  // namespace host

@@ -66,12 +66,11 @@ TEST_F(HostTest, TheStandingPictureIsWhatAFullRedrawShowsAfterEveryChange) {
         host_->runFrame();
         // What the picture shows after repainting only what changed, against the same
         // picture then redrawn in full.
-        host::WindowPicture* picture = host_->paintWindow(0);
-        host::SurfaceRef shown(cairo_surface_create_similar_image(picture->surface.get(), CAIRO_FORMAT_RGB24,
-                                                                  cairo_image_surface_get_width(picture->surface.get()),
-                                                                  cairo_image_surface_get_height(picture->surface.get())));
+        cairo_surface_t* picture = host_->paintWindow(0)->surface.get();
+        host::SurfaceRef shown(cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(picture),
+                                                          cairo_image_surface_get_height(picture)));
         cairo_t* cr = cairo_create(shown.get());
-        cairo_set_source_surface(cr, picture->surface.get(), 0, 0);
+        cairo_set_source_surface(cr, picture, 0, 0);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_paint(cr);
         cairo_destroy(cr);

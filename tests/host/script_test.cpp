@@ -124,11 +124,13 @@ TEST_F(ScriptTest, SnapshotWritesAPicture) {
 // expectation as the host reads it (word and arguments) is a row of the README, and the
 // README names no command the host does not have.
 TEST(ScriptCommands, TheReadmeListsEveryCommandAsTheHostReadsIt) {
+    auto written = [](std::string_view word, std::string_view arguments) {
+        return std::string(word) + (arguments.empty() ? "" : " ") + std::string(arguments);
+    };
     std::set<std::string> host;
     for (const auto& c : host::scriptCommands())
-        if (c.word != "expect") host.insert(std::string(c.word) + (c.arguments.empty() ? "" : " ") + std::string(c.arguments));
-    for (const auto& e : host::scriptExpectations())
-        host.insert("expect " + std::string(e.word) + (e.arguments.empty() ? "" : " ") + std::string(e.arguments));
+        if (c.word != "expect") host.insert(written(c.word, c.arguments));
+    for (const auto& e : host::scriptExpectations()) host.insert("expect " + written(e.word, e.arguments));
 
     std::ifstream in(SOLVANE_SOURCE_DIR "/README.md");
     ASSERT_TRUE(in) << "README.md";
