@@ -19,12 +19,19 @@ namespace {
 
 Host* answeringHost = nullptr;
 
+// Reports what a host entry threw; if even that fails, the module still gets its 0.
+[[gnu::noinline]] void reportFailure(Host& h, const char* what) noexcept {
+    try {
+        h.report(what ? std::string("host error: ") + what : std::string("host error"));
+    } catch (...) {
+    }
+}
+
 // Calls `f` on the answering host; nothing thrown leaves it.
 template <class F>
 std::int32_t guarded(F&& f) noexcept {
     Host* h = answeringHost;
     if (!h) return 0;
-    std::string failure;
     try {
         if constexpr (std::is_void_v<decltype(f(*h))>) {
             f(*h);
@@ -33,13 +40,9 @@ std::int32_t guarded(F&& f) noexcept {
             return f(*h);
         }
     } catch (const std::exception& e) {
-        failure = e.what();
+        reportFailure(*h, e.what());
     } catch (...) {
-    }
-    try {
-        h->report(failure.empty() ? std::string("host error") : "host error: " + failure);
-    } catch (...) {
-        // Out of memory even for the message: the module still gets its 0.
+        reportFailure(*h, nullptr);
     }
     return 0;
 }

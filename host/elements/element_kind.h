@@ -11,15 +11,17 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
+#include "host/host.h"
 #include "host/placement.h"
 
 namespace host {
-
-class Host;
 
 // What installing an element needs: the placement (its module's bitmaps, its label for
 // messages) and the host to report to.
@@ -58,20 +60,29 @@ struct ElementBounds {
     void transformed(const cairo_matrix_t& m, double w, double h);
 };
 
-// FNV-1a over the values that decide an element's pixels.
+// A digest of the values that decide an element's pixels: FNV-1a taken a 64-bit word at a
+// time (a value of up to eight bytes is one word), which a frame computes for every element.
 struct LookDigest {
     std::uint64_t h = 1469598103934665603ull;
-    void bytes(const void* p, std::size_t n) {
-        auto* c = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ c[i]) * 1099511628211ull;
-    }
+    void word(std::uint64_t w) { h = (h ^ w) * 1099511628211ull; }
     template <class T>
     void add(const T& v) {
-        bytes(&v, sizeof v);
+        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(std::uint64_t));
+        std::uint64_t w = 0;
+        std::memcpy(&w, &v, sizeof v);
+        word(w);
     }
     void text(std::string_view t) {
-        add(t.size());
-        bytes(t.data(), t.size());
+        word(t.size());
+        std::size_t i = 0;
+        for (; i + sizeof(std::uint64_t) <= t.size(); i += sizeof(std::uint64_t)) {
+            std::uint64_t w;
+            std::memcpy(&w, t.data() + i, sizeof w);
+            word(w);
+        }
+        std::uint64_t rest = 0;
+        if (i < t.size()) std::memcpy(&rest, t.data() + i, t.size() - i);
+        word(rest);
     }
 };
 
@@ -97,11 +108,19 @@ struct ElementKindRules {
     void (*draw)(cairo_t*, ElementState&, bool dim) = nullptr;
 };
 
-// The rules of a kind; an unknown kind number gets the empty rules.
-const ElementKindRules& kindRules(std::int32_t kind);
-
 extern const ElementKindRules StaticImageRules, NeedleRules, StringRules, SliderRules, IconRules, MovingImageRules,
-    SpriteRules;
+    SpriteRules, UnknownKindRules;
+
+// The rows, indexed by kind number (element_kinds.cpp; the test of the element kinds checks
+// the order).
+extern const std::array<const ElementKindRules*, Sprite + 1> KindTable;
+
+// The rules of a kind; an unknown kind number gets the empty rules. (Inline: the renderer
+// and the element-list walks ask for every element of every frame.)
+inline const ElementKindRules& kindRules(std::int32_t kind) {
+    if (kind < 0 || static_cast<std::size_t>(kind) >= KindTable.size()) return UnknownKindRules;
+    return *KindTable[static_cast<std::size_t>(kind)];
+}
 
 // ----- steps the kinds share -----------------------------------------------------------------------
 // The element's bitmap of its resource id (none for NoResource), into `s.bitmap`.
@@ -122,9 +141,20 @@ void loadBitmapAndMask(const ElementInstall& in, ElementState& s) {
 void digestMovement(const ElementState& s, LookDigest& d);
 
 // Brings a token source up to date (token 0 without a name is no source).
-void refreshSource(Host& host, TokenVar& source);
+inline void refreshSource(Host& host, TokenVar& source) {
+    if (source.token != 0 || source.type == NamedVarType) host.lookupVar(&source);
+}
 // The value an element reads from a source: the callback's, else the source's own.
-double readSource(const ElementUpdate& up, ElementHeader* e, TokenVar& source, ValueCallback callback);
+inline double readSource(const ElementUpdate& up, ElementHeader* e, TokenVar& source, ValueCallback callback) {
+    refreshSource(up.host, source);
+    // The older header hands a callback the source record, the current one the element.
+    if (up.olderHeader) {
+        if (callback.reading) return callback.reading(&source);
+    } else if (callback.element) {
+        return callback.element(e);
+    }
+    return source.type == TokenTypeInteger || source.type == NamedVarType ? source.value.n : source.value.d;
+}
 template <class Axis>
 double readAxis(const ElementUpdate& up, ElementHeader* e, Axis& axis) {
     return readSource(up, e, axis.source, axis.callback);

@@ -10,22 +10,13 @@
 #include "host/host.h"
 
 namespace host {
-namespace {
 
-// Indexed by the kind number (the test of the element kinds checks the order).
-constexpr auto KindTable = std::to_array<const ElementKindRules*>({
+constexpr std::array<const ElementKindRules*, Sprite + 1> KindTable = {
     &StaticImageRules, &NeedleRules, &StringRules, &SliderRules, &IconRules, &MovingImageRules, &SpriteRules,
-});
-static_assert(KindTable.size() == Sprite + 1, "one row per element kind");
+};
+static_assert(KindTable.back() != nullptr, "one row per element kind");
 
-constexpr ElementKindRules UnknownKind{.kind = static_cast<ElementKind>(-1), .name = "unknown"};
-
-}  // namespace
-
-const ElementKindRules& kindRules(std::int32_t kind) {
-    if (kind < 0 || static_cast<std::size_t>(kind) >= KindTable.size()) return UnknownKind;
-    return *KindTable[static_cast<std::size_t>(kind)];
-}
+constexpr ElementKindRules UnknownKindRules{.kind = static_cast<ElementKind>(-1), .name = "unknown"};
 
 void ElementBounds::transformed(const cairo_matrix_t& m, double w, double h) {
     const double corners[4][2] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
@@ -59,21 +50,6 @@ void loadElementMask(const ElementInstall& in, ElementState& s, std::int32_t mas
 
 void digestMovement(const ElementState& s, LookDigest& d) {
     d.add(s.moveX), d.add(s.moveY), d.add(s.turn), d.add(s.mask);
-}
-
-void refreshSource(Host& host, TokenVar& source) {
-    if (source.token != 0 || source.type == NamedVarType) host.lookupVar(&source);
-}
-
-double readSource(const ElementUpdate& up, ElementHeader* e, TokenVar& source, ValueCallback callback) {
-    refreshSource(up.host, source);
-    // The older header hands a callback the source record, the current one the element.
-    if (up.olderHeader) {
-        if (callback.reading) return callback.reading(&source);
-    } else if (callback.element) {
-        return callback.element(e);
-    }
-    return source.type == TokenTypeInteger || source.type == NamedVarType ? source.value.n : source.value.d;
 }
 
 }  // namespace host
