@@ -12,36 +12,15 @@
 
 namespace host {
 
+namespace {
+
+// The text without the white space around it.
 std::string trim(std::string_view t) {
     std::size_t b = 0, e = t.size();
     while (b < e && std::isspace(static_cast<unsigned char>(t[b]))) ++b;
     while (e > b && std::isspace(static_cast<unsigned char>(t[e - 1]))) --e;
     return std::string(t.substr(b, e - b));
 }
-
-std::optional<long long> parseInteger(std::string_view t) {
-    std::string s = trim(t);
-    if (s.empty()) return std::nullopt;
-    bool negative = false;
-    std::size_t i = 0;
-    if (s[0] == '-' || s[0] == '+') {
-        negative = s[0] == '-';
-        i = 1;
-    }
-    int base = 10;
-    if (s.size() > i + 2 && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i >= s.size()) return std::nullopt;
-    unsigned long long v = 0;
-    auto [end, ec] = std::from_chars(s.data() + i, s.data() + s.size(), v, base);
-    if (ec != std::errc() || end != s.data() + s.size() || v > 0xFFFFFFFFull) return std::nullopt;
-    long long r = static_cast<long long>(v);
-    return negative ? -r : r;
-}
-
-namespace {
 
 // Positions and sizes beyond these are taken for mistakes.
 constexpr long long MaxCoordinate = 100000;
@@ -233,6 +212,28 @@ struct Parser {
 };
 
 }  // namespace
+
+std::optional<long long> parseInteger(std::string_view t) {
+    std::string s = trim(t);
+    if (s.empty()) return std::nullopt;
+    bool negative = false;
+    std::size_t i = 0;
+    if (s[0] == '-' || s[0] == '+') {
+        negative = s[0] == '-';
+        i = 1;
+    }
+    int base = 10;
+    if (s.size() > i + 2 && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= s.size()) return std::nullopt;
+    unsigned long long v = 0;
+    auto [end, ec] = std::from_chars(s.data() + i, s.data() + s.size(), v, base);
+    if (ec != std::errc() || end != s.data() + s.size() || v > 0xFFFFFFFFull) return std::nullopt;
+    long long r = static_cast<long long>(v);
+    return negative ? -r : r;
+}
 
 PanelConfig parsePanelConfig(const std::string& text, const std::filesystem::path& file) {
     PanelConfig cfg;

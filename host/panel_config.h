@@ -43,6 +43,5 @@ PanelConfig loadPanelConfig(const std::filesystem::path& file);
 
 // Integer in decimal or 0x hex, optionally signed; nullopt unless the whole text is one.
 std::optional<long long> parseInteger(std::string_view text);
-std::string trim(std::string_view text);
 
 }  // namespace host

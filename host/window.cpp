@@ -65,6 +65,11 @@ constexpr KeyCode KeyCodes[] = {
     {SDL_SCANCODE_APPLICATION, 0xDD},
 };
 
+// The host's own keys, as the help overlay lists them.
+struct HostKey {
+    const char* key;
+    const char* action;
+};
 constexpr HostKey HostKeys[] = {
     {"F1", "show or hide this list of keys"},
     {"F2 or Pause", "pause or run the simulation"},
@@ -683,8 +688,6 @@ std::uint8_t pcScanCode(int sdlScancode) {
         if (k.sdl == sdlScancode) return k.pc;
     return 0;
 }
-
-std::span<const HostKey> hostKeys() { return HostKeys; }
 
 bool displayAvailable(std::string& why) {
     const char* x = std::getenv("DISPLAY");

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -34,13 +33,6 @@ constexpr int StatusLineHeight = 22;
 // The PC keyboard scan code (the DirectInput numbering the gauges read) of an SDL scancode;
 // 0 for keys the PC keyboard has no code for.
 std::uint8_t pcScanCode(int sdlScancode);
-
-// The host's own keys, as the help overlay and the README list them.
-struct HostKey {
-    const char* key;
-    const char* action;
-};
-std::span<const HostKey> hostKeys();
 
 // Whether there is a display to open a window on; otherwise `why` says what is missing.
 bool displayAvailable(std::string& why);
