@@ -1,6 +1,7 @@
 // Cost of one host frame of the switches panel against an empty panel in the same run, the
-// cost of drawing the window, and the heap allocations a frame makes once the gauges are
-// installed (counted by wrapping the C allocator, which every module's allocations reach).
+// cost of drawing the window's picture in full, and the heap allocations a frame makes once
+// the gauges are installed (counted by wrapping the C allocator, which every module's
+// allocations reach).
 #include <benchmark/benchmark.h>
 
 #include <atomic>

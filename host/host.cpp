@@ -135,20 +135,28 @@ void Host::placeGauges(const WindowConfig& window, std::vector<std::string>& fai
 }
 
 // The panel window as the platform's child window, whose pixels a gauge may read: what the
-// window shows, brought up to date.
+// window shows, brought up to date. Like every entry a module reaches, it lets nothing
+// thrown out (a failed paint reads as no pixel).
 std::uint32_t Host::registerPlatformWindow(const WindowConfig& window) {
-    return plat::registerWindow("FS98CHILD", window.title, {}, [this, ident = window.ident](int x, int y) {
-        std::optional<std::uint32_t> px;
-        if (const WindowPicture* pic = paintWindow(ident)) {
-            cairo_surface_t* s = pic->surface.get();
-            if (x >= 0 && y >= 0 && x < cairo_image_surface_get_width(s) && y < cairo_image_surface_get_height(s)) {
-                auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
-                                                                  y * cairo_image_surface_get_stride(s));
-                px = row[x] & 0xFFFFFFu;
-            }
-        }
-        return px;
-    });
+    return plat::registerWindow("FS98CHILD", window.title, {},
+                                [this, ident = window.ident](int x, int y) noexcept -> std::optional<std::uint32_t> {
+                                    try {
+                                        return shownPixel(ident, x, y);
+                                    } catch (...) {
+                                        return std::nullopt;
+                                    }
+                                });
+}
+
+std::optional<std::uint32_t> Host::shownPixel(std::uint32_t ident, int x, int y) {
+    const WindowPicture* pic = paintWindow(ident);
+    if (!pic) return std::nullopt;
+    cairo_surface_t* s = pic->surface.get();
+    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) || y >= cairo_image_surface_get_height(s))
+        return std::nullopt;
+    auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                                      y * cairo_image_surface_get_stride(s));
+    return row[x] & 0xFFFFFFu;
 }
 
 void Host::callback(Placement& p, ServiceCode code, std::uint32_t extra) {

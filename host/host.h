@@ -164,6 +164,7 @@ private:
     void loadPanel();
     void placeGauges(const WindowConfig& window, std::vector<std::string>& failedModules);
     std::uint32_t registerPlatformWindow(const WindowConfig& window);
+    std::optional<std::uint32_t> shownPixel(std::uint32_t ident, int x, int y);
     Module* moduleFor(const std::string& name, int line);
     void requestWindow(std::uint32_t ident, WindowChange change);
     void applyWindowChange(std::uint32_t ident, WindowChange change);
