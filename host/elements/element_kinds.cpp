@@ -11,10 +11,14 @@
 
 namespace host {
 
-constexpr std::array<const ElementKindRules*, Sprite + 1> KindTable = {
+namespace {
+constexpr auto KindRows = std::to_array<const ElementKindRules*>({
     &StaticImageRules, &NeedleRules, &StringRules, &SliderRules, &IconRules, &MovingImageRules, &SpriteRules,
-};
-static_assert(KindTable.back() != nullptr, "one row per element kind");
+});
+static_assert(KindRows.size() == Sprite + 1, "one row per element kind");
+}  // namespace
+
+constexpr std::array<const ElementKindRules*, Sprite + 1> KindTable = KindRows;
 
 constexpr ElementKindRules UnknownKindRules{.kind = static_cast<ElementKind>(-1), .name = "unknown"};
 
