@@ -11,6 +11,7 @@ extern "C" {
 
 struct ElementHeader;
 struct GaugeHeader;
+struct StringElementRecord;
 struct MouseArea;
 struct TokenVar;
 struct PanelServices;
@@ -52,16 +53,22 @@ struct TokenVar {
 };
 
 // ----- callbacks -----------------------------------------------------------------------------------
-using GaugeCallback = void (*)(GaugeHeader* gauge, std::int32_t service, std::uint32_t extraData);
-using MouseCallback = std::int32_t (*)(PixelPoint* relative, std::uint32_t eventBits);
-using GaugeRoutine = std::int32_t (*)();
-using GaugeArgRoutine = std::int32_t (*)(std::uint32_t arg);
+// Every callback the host calls crosses a C boundary: the types say `noexcept`, so a module
+// function that could let an exception out does not even convert to them.
+using GaugeCallback = void (*)(GaugeHeader* gauge, std::int32_t service, std::uint32_t extraData) noexcept;
+using MouseCallback = std::int32_t (*)(PixelPoint* relative, std::uint32_t eventBits) noexcept;
+using GaugeRoutine = std::int32_t (*)() noexcept;
+using GaugeArgRoutine = std::int32_t (*)(std::uint32_t arg) noexcept;
+using ModuleRoutine = void (*)() noexcept;
+// A string element's text callback: fills the element's text buffer; the result is stored
+// as the element's value.
+using TextCallback = double (*)(StringElementRecord* element) noexcept;
 
 // Value callbacks receive the element (current header) or the element's token source
 // record (older header), which the callback may overwrite before returning.
 union ValueCallback {
-    double (*element)(ElementHeader* element);
-    double (*reading)(TokenVar* reading);
+    double (*element)(ElementHeader* element) noexcept;
+    double (*reading)(TokenVar* reading) noexcept;
 };
 
 // ----- image records (host) ------------------------------------------------------------------------
@@ -134,7 +141,7 @@ struct NeedleElement {
 struct StringElementRecord {
     ElementHeader header;
     TokenVar sources[3];
-    double (*callback)(StringElementRecord* element);  // fills `text`; the result is stored as the value
+    TextCallback callback;             // fills `text`; the result is stored as the value
     PixelSize box;
     const char* fontName;
     std::int32_t fontWeight;
@@ -260,8 +267,8 @@ constexpr int MaxGaugesPerModule = 24;
 
 struct Linkage {
     std::int32_t moduleId;
-    void (*moduleInit)();
-    void (*moduleDeinit)();
+    ModuleRoutine moduleInit;
+    ModuleRoutine moduleDeinit;
     std::uint32_t status;
     std::uint32_t reserved;
     std::uint32_t moduleVersion;

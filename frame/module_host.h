@@ -1,11 +1,14 @@
 // The module side of frame::HostLink: every call goes through the module's own ImportTable
 // (a module whose table the host never filled calls nothing and reads zeros), and the
-// clocks are the platform clock. Include it only from a module's glue sources, which link
-// the platform layer.
+// clocks are the platform clock; and the services the gauge callback cycle reaches (this
+// host and the platform's library loader). Include it only from a module's glue sources,
+// which link the platform layer.
 #pragma once
 
+#include "frame/gauge_cycle.h"
 #include "frame/gauge_frame.h"
 #include "frame/host_link.h"
+#include "frame/sound_binding.h"
 #include "platform/clock.h"
 
 namespace frame {
@@ -33,6 +36,12 @@ public:
 inline HostLink& moduleHost() {
     static ModuleHostLink link;
     return link;
+}
+
+// The calling module's host and the platform's library loader, for frame::runGaugeCallback.
+inline const ModuleServices& moduleServices() {
+    static const ModuleServices services{moduleHost(), platformLibraries()};
+    return services;
 }
 
 }  // namespace frame

@@ -1,12 +1,12 @@
-// Module-side glue of the generated gauges: the gauge header with its seven forwarding
-// routines, string elements placed the generated way and the parent-only mouse list. Include it only
-// from module sources.
+// Module-side glue of the generated gauges: the frame's module side, the gauge header with
+// its seven forwarding routines, and string elements placed the generated way. Include it
+// only from module sources.
 #pragma once
 
 #include <cstdint>
 
-#include "cockpit/module_glue.h"
 #include "frame/gauge_frame.h"
+#include "frame/module_host.h"
 #include "generated/generated_runtime.h"
 
 namespace generated {
