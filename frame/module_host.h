@@ -31,12 +31,12 @@ public:
     std::uint32_t tickMs() noexcept override { return plat::clock().tickMs(); }
 };
 
-// The calling module's host. One per module: the function is inline in every module's own
-// (hidden) copy.
-inline HostLink& moduleHost() {
-    static ModuleHostLink link;
-    return link;
-}
+// The calling module's host. One per module (each module has its own hidden copy), built
+// at compile time, so reaching it costs nothing per call, and calls through it from inlined
+// logic go straight to the module's import table.
+inline constinit ModuleHostLink moduleHostLink{};
+
+inline HostLink& moduleHost() { return moduleHostLink; }
 
 // The calling module's host and the platform's library loader, for frame::runGaugeCallback.
 inline const ModuleServices& moduleServices() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "frame/gauge_records.h"
+#include "frame/readings.h"
 
 namespace brakepsi {
 
@@ -18,6 +19,12 @@ constexpr double FullScale = 16384;
 // The clamp callback of both needles: above full scale the reading is set to full scale,
 // then below 0 to 0; the reading is stored back in that form and returned. A reading that
 // is not a number stays as it is (no comparison holds for it).
-double clampBrakeReading(TokenVar& reading) noexcept;
+inline double clampBrakeReading(TokenVar& reading) noexcept {
+    double v = frame::readingValue(reading);
+    if (v > FullScale) v = FullScale;
+    if (v < 0) v = 0;
+    frame::setReading(reading, v);
+    return v;
+}
 
 }  // namespace brakepsi

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 
+#include "frame/elements.h"
 #include "frame/gauge_records.h"
+#include "frame/readings.h"
 
 namespace goaround {
 
@@ -17,6 +19,10 @@ constexpr std::uint32_t TakeoffGoAroundKey = 65861;
 
 // The lamp callback: the lamp is hidden while its reading is zero (positive or negative
 // zero), shown otherwise; the reading is returned unchanged.
-double togaLamp(ElementHeader& lamp, const TokenVar& reading) noexcept;
+inline double togaLamp(ElementHeader& lamp, const TokenVar& reading) noexcept {
+    const double v = frame::readingValue(reading);
+    frame::setHidden(lamp, v == 0.0);  // -0.0 == 0.0 as well
+    return v;
+}
 
 }  // namespace goaround

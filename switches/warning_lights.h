@@ -12,6 +12,7 @@
 #include "frame/elements.h"
 #include "frame/gauge_records.h"
 #include "frame/host_link.h"
+#include "frame/readings.h"
 
 namespace warnlights {
 
@@ -39,6 +40,16 @@ constexpr double heightOf(double scaled, double divided, double added) noexcept 
 // tokens 2 and 331 through the host, stores h back into the lamp's reading, and returns the
 // picture: 1 (lit) while h is below the threshold, 0 (dark) otherwise. At exactly the
 // threshold the lamp stays dark, and so it does when h is not a number.
-double heightLamp(TokenVar& lampReading, double threshold, HeightReadings& own, frame::HostLink& host) noexcept;
+// (Inline: it runs twice a frame, and inlined into the module its host calls go straight to
+// the module's import table.)
+inline double heightLamp(TokenVar& lampReading, double threshold, HeightReadings& own,
+                         frame::HostLink& host) noexcept {
+    host.lookupVar(own.divided);
+    host.lookupVar(own.added);
+    const double h =
+        heightOf(frame::readingValue(lampReading), frame::readingValue(own.divided), frame::readingValue(own.added));
+    frame::setReading(lampReading, h);
+    return h < threshold ? 1 : 0;
+}
 
 }  // namespace warnlights
