@@ -58,22 +58,12 @@ StringElementRecord first = generated::stringElement({14, 12}, underFirst, lineT
 StringElementRecord second = generated::stringElement({14, 28}, nullptr, lineText(frame::token(0), secondLine, secondText));
 ElementHeader* root = &plate.header;
 
-MouseArea mouse[] = {frame::wholeGaugeParent(), frame::mouseEndParent(), frame::mouseEnd()};
-
 void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) noexcept {
     generated::runGaugeCallback(cycle, readings, {}, frame::moduleHost(), gauge, service);
 }
 
 extern GaugeHeader gauge;
-using Forward = generated::Forwarding<&root, &gauge>;
-
-GaugeHeader gauge = generated::gaugeHeader({
-    .name = "fuelmass",
-    .root = &root,
-    .routines = frame::routinesOf<Forward>(),
-    .mouse = mouse,
-    .callback = callback,
-});
+GaugeHeader gauge = generated::OneGauge<&root, &gauge>::header("fuelmass", callback);
 
 }  // namespace
 

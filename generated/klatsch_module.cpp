@@ -32,22 +32,12 @@ constexpr generated::GaugeLogic logic{.statements = statements, .initialValues =
 StaticImageElement plate = generated::staticImage(0x1100, {0, 0});
 ElementHeader* root = &plate.header;
 
-MouseArea mouse[] = {frame::wholeGaugeParent(), frame::mouseEndParent(), frame::mouseEnd()};
-
 void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) noexcept {
     generated::runGaugeCallback(cycle, readings, logic, frame::moduleHost(), gauge, service);
 }
 
 extern GaugeHeader gauge;
-using Forward = generated::Forwarding<&root, &gauge>;
-
-GaugeHeader gauge = generated::gaugeHeader({
-    .name = "klatsch",
-    .root = &root,
-    .routines = frame::routinesOf<Forward>(),
-    .mouse = mouse,
-    .callback = callback,
-});
+GaugeHeader gauge = generated::OneGauge<&root, &gauge>::header("klatsch", callback);
 
 }  // namespace
 

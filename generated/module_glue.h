@@ -29,6 +29,22 @@ constexpr GaugeHeader gaugeHeader(const GaugeDeclaration& d) {
                                .routines = d.routines, .mouse = d.mouse, .callback = d.callback});
 }
 
+// The one gauge of a generated module over its root element: the seven forwarding
+// routines, the mouse list of the parent's begin and end only (no tooltip, no clickable
+// area), and the gauge callback.
+//
+//     extern GaugeHeader gauge;
+//     GaugeHeader gauge = generated::OneGauge<&root, &gauge>::header("klatsch", callback);
+template <ElementHeader** Root, GaugeHeader* Gauge>
+struct OneGauge {
+    static inline MouseArea mouse[] = {frame::wholeGaugeParent(), frame::mouseEndParent(), frame::mouseEnd()};
+
+    static constexpr GaugeHeader header(const char* name, GaugeCallback callback) {
+        return gaugeHeader({.name = name, .root = Root, .routines = frame::routinesOf<Forwarding<Root, Gauge>>(),
+                            .mouse = mouse, .callback = callback});
+    }
+};
+
 constexpr frame::Head head(std::int32_t resource, PixelPoint position, ElementHeader** next = nullptr) {
     return {.resource = resource, .position = position, .flags = GeneratedImageFlags,
             .failures = frame::Failures::none, .next = next};
