@@ -34,9 +34,9 @@ inline void initializeFlightDirector(FlightDirectorState& s) noexcept {
 
 // A click on the on or off area. The position reaches the simulator through the gauge's own
 // copy of token 792 only (no host event); the next token refresh replaces it.
-inline void setFlightDirector(FlightDirectorState& s, bool on, TokenVar& reading792) noexcept {
+inline void setFlightDirector(FlightDirectorState& s, bool on, TokenVar& ownReading) noexcept {
     s.switchPosition = on ? 1 : 0;
-    frame::setReading(reading792, on ? 1.0 : 0.0);
+    frame::setReading(ownReading, on ? 1.0 : 0.0);
 }
 
 }  // namespace cockpit

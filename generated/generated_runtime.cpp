@@ -14,15 +14,15 @@ public:
     void* findSymbol(plat::Library*, const char*) noexcept override { return nullptr; }
     void release(plat::Library*) noexcept override {}
 };
+constinit NoLibraries noLibraries;
 
 }  // namespace
 
 void runGaugeCallback(frame::CycleState& state, std::span<TokenVar> readings, const GaugeLogic& logic,
                       frame::HostLink& host, GaugeHeader* gauge, std::int32_t service) noexcept {
     if (service != PreUpdate && service != PreDraw) return;
-    static NoLibraries none;
     const frame::GaugeSteps steps{.bindsSound = false, .update = logic.statements, .firstDraw = logic.initialValues};
-    frame::runGaugeCallback(state, readings, steps, {host, none}, gauge, service);
+    frame::runGaugeCallback(state, readings, steps, {host, noLibraries}, gauge, service);
 }
 
 }  // namespace generated
