@@ -65,64 +65,65 @@ inline void unregisterVarByName(const char* name) noexcept {
 }
 
 // ----- element-list forwarding ---------------------------------------------------------------------
-inline std::int32_t elementListQuery(ElementHeader* root) noexcept {
+inline std::int32_t elementListQuery(ElementHeader* root) {
     auto* s = services();
     return s ? s->element_list_query(root) : 0;
 }
-inline std::int32_t elementListInstall(ElementHeader* root, std::uint32_t arg) noexcept {
+inline std::int32_t elementListInstall(ElementHeader* root, std::uint32_t arg) {
     auto* s = services();
     return s ? s->element_list_install(root, arg) : 0;
 }
-inline std::int32_t elementListInitialize(ElementHeader* root) noexcept {
+inline std::int32_t elementListInitialize(ElementHeader* root) {
     auto* s = services();
     return s ? s->element_list_initialize(root) : 0;
 }
-inline std::int32_t elementListUpdate(ElementHeader* root) noexcept {
+inline std::int32_t elementListUpdate(ElementHeader* root) {
     auto* s = services();
     return s ? s->element_list_update(root) : 0;
 }
-inline std::int32_t elementListGenerate(ElementHeader* root, std::uint32_t phase) noexcept {
+inline std::int32_t elementListGenerate(ElementHeader* root, std::uint32_t phase) {
     auto* s = services();
     return s ? s->element_list_generate(root, phase) : 0;
 }
-inline std::int32_t elementListPlot(ElementHeader* root) noexcept {
+inline std::int32_t elementListPlot(ElementHeader* root) {
     auto* s = services();
     return s ? s->element_list_plot(root) : 0;
 }
-inline std::int32_t elementListKill(ElementHeader* root) noexcept {
+inline std::int32_t elementListKill(ElementHeader* root) {
     auto* s = services();
     return s ? s->element_list_kill(root) : 0;
 }
 
 // Installs and registers a mouse list over the size of the root element's picture, which
 // element installation has just filled.
-inline void installMouseList(MouseArea* list, GaugeHeader* gauge, ElementHeader* root) noexcept {
+inline void installMouseList(MouseArea* list, GaugeHeader* gauge, ElementHeader* root) {
     auto* s = services();
     if (!s) return;
     s->mouse_list_install(list, gauge, root && root->image ? &root->image->size : nullptr);
     s->mouse_list_register(list, gauge);
 }
-inline void unregisterMouseList(MouseArea* list, GaugeHeader* gauge) noexcept {
+inline void unregisterMouseList(MouseArea* list, GaugeHeader* gauge) {
     auto* s = services();
     if (s) s->mouse_list_unregister(list, gauge);
 }
 
 // The seven routines of a gauge with the older header, forwarding to the element-list
 // operations with the gauge's root; install and kill also handle the mouse list when the
-// gauge has one.
+// gauge has one. (Not noexcept: each ends in a jump to the host's entry, which lets nothing
+// out; see GaugeRoutine.)
 template <ElementHeader** Root, GaugeHeader* Gauge, MouseArea* Mouse = nullptr>
 struct OlderHeaderRoutines {
-    static std::int32_t query() noexcept { return elementListQuery(*Root); }
-    static std::int32_t install(std::uint32_t arg) noexcept {
+    static std::int32_t query() { return elementListQuery(*Root); }
+    static std::int32_t install(std::uint32_t arg) {
         std::int32_t result = elementListInstall(*Root, arg);
         if constexpr (Mouse != nullptr) installMouseList(Mouse, Gauge, *Root);
         return result;
     }
-    static std::int32_t initialize() noexcept { return elementListInitialize(*Root); }
-    static std::int32_t update() noexcept { return elementListUpdate(*Root); }
-    static std::int32_t generate(std::uint32_t phase) noexcept { return elementListGenerate(*Root, phase); }
-    static std::int32_t draw() noexcept { return elementListPlot(*Root); }
-    static std::int32_t kill() noexcept {
+    static std::int32_t initialize() { return elementListInitialize(*Root); }
+    static std::int32_t update() { return elementListUpdate(*Root); }
+    static std::int32_t generate(std::uint32_t phase) { return elementListGenerate(*Root, phase); }
+    static std::int32_t draw() { return elementListPlot(*Root); }
+    static std::int32_t kill() {
         if constexpr (Mouse != nullptr) unregisterMouseList(Mouse, Gauge);
         return elementListKill(*Root);
     }
