@@ -1,7 +1,8 @@
 // `brakeheat`: brake heating from brake use at speed, and the brakes-overheat lamp.
 //
 // Reads: tokens 1 (tick counter), 61 (airspeed, knots), 558 (divides the heat threshold),
-// 320 and 321 (left and right brake), 60 (on ground), 769 (power), 752 (lamp supply).
+// 320 and 321 (left and right brake), 60 (on ground), 769 (instrument power), 752 (lamp
+// supply).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,10 @@
 
 namespace cockpit {
 
+constexpr std::int32_t HeatDividerToken = 558;
+constexpr std::int32_t LampSupplyToken = 752;
+
+// This update's readings, in the gauge's declaration order.
 struct BrakeHeatInputs {
     double tick = 0;           // token 1
     double airspeed = 0;       // token 61
@@ -17,7 +22,7 @@ struct BrakeHeatInputs {
     double leftBrake = 0;      // token 320
     double rightBrake = 0;     // token 321
     double onGround = 0;       // token 60
-    double power = 0;          // token 769
+    double instrumentPower = 0; // token 769
     double lampSupply = 0;     // token 752
 };
 
@@ -34,8 +39,9 @@ struct BrakeHeatState {
     std::int32_t lampSupplyState = 0;  // 0 or 2, for the lamp's next call
 };
 
-void updateBrakeHeat(BrakeHeatState& s, const BrakeHeatInputs& in);
+// The update step; the time is the tick counter among the inputs.
+void updateBrakeHeat(BrakeHeatState& s, const BrakeHeatInputs& in) noexcept;
 // The lamp callback: the icon index.
-std::int32_t brakeLamp(BrakeHeatState& s, const BrakeHeatInputs& in);
+std::int32_t brakeLamp(BrakeHeatState& s, const BrakeHeatInputs& in) noexcept;
 
 }  // namespace cockpit

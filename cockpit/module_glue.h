@@ -1,30 +1,17 @@
-// Module-side glue of the cockpit family: the environment that reaches the host through the
-// module's own import table, and builders for the records the family declares (sprites,
-// sliders, moving images, the family's mouse lists). Include it only from module sources.
+// Module-side glue of the cockpit family: the frame's module side (exports, the host through
+// the module's ImportTable, the gauge callback cycle), and builders for the records the
+// family declares, with the family's defaults (image flags 0x83, the empty failure list,
+// left-click areas with the hand cursor). Include it only from module sources.
 #pragma once
 
 #include <cstdint>
 
 #include "cockpit/cockpit_template.h"
+#include "frame/gauge_cycle.h"
 #include "frame/gauge_frame.h"
+#include "frame/module_host.h"
 
 namespace cockpit {
-
-namespace glue {
-inline std::int32_t lookupVar(TokenVar& var) { return frame::lookupVar(var); }
-inline void triggerKeyEvent(std::uint32_t event, std::uint32_t value) { frame::triggerKeyEvent(event, value); }
-inline void initializeVarByName(TokenVar& var, const char* name) { frame::initializeVarByName(var, name); }
-inline void registerVarByName(std::int32_t* storage, const char* name) { frame::registerVarByName(storage, name); }
-inline void unregisterVarByName(const char* name) { frame::unregisterVarByName(name); }
-inline constexpr HostCalls moduleHost{&lookupVar, &triggerKeyEvent, &initializeVarByName, &registerVarByName,
-                                      &unregisterVarByName};
-}  // namespace glue
-
-// The host of this module (through its ImportTable) and the platform's library loader.
-inline const Environment& moduleEnvironment() {
-    static const Environment env{&glue::moduleHost, &platformLibraries()};
-    return env;
-}
 
 // ----- elements ------------------------------------------------------------------------------------
 // Every element of the family carries the empty failure list; images default to flags 0x83.
@@ -46,6 +33,8 @@ constexpr frame::Head head(const Picture& p) {
 
 constexpr StaticImageElement staticImage(const Picture& p) { return frame::staticImage(head(p)); }
 
+// The family's sprites, sliders and moving images have no token sources of their own
+// unless given; each movement is a callback and a scale (or range).
 struct SpriteDeclaration {
     PixelPoint textureCentre{0, 0};
     std::int32_t maskResource = NoResource;
@@ -55,17 +44,13 @@ struct SpriteDeclaration {
 };
 
 constexpr SpriteElement sprite(const Picture& p, const SpriteDeclaration& d) {
-    SpriteElement s{};
-    s.header = frame::head(Sprite, head(p));
-    s.x = {frame::token(0), d.x, d.xScale};
-    s.y = {frame::token(0), d.y, d.yScale};
-    s.rotation = {frame::token(0), d.rotation, d.rotationScale};
-    s.textureCentre = d.textureCentre;
-    s.textureScaleX = d.textureScaleX;
-    s.textureScaleY = d.textureScaleY;
-    s.maskResourceId = d.maskResource;
-    s.mask = nullptr;
-    return s;
+    return frame::sprite(head(p), {.x = {frame::token(0), d.x, d.xScale},
+                                   .y = {frame::token(0), d.y, d.yScale},
+                                   .rotation = {frame::token(0), d.rotation, d.rotationScale},
+                                   .textureCentre = d.textureCentre,
+                                   .textureScaleX = d.textureScaleX,
+                                   .textureScaleY = d.textureScaleY,
+                                   .maskResource = d.maskResource});
 }
 
 struct SliderDeclaration {
@@ -74,11 +59,7 @@ struct SliderDeclaration {
 };
 
 constexpr SliderElement slider(const Picture& p, const SliderDeclaration& d) {
-    SliderElement s{};
-    s.header = frame::head(Slider, head(p));
-    s.x = {frame::token(0), d.x, d.xScale};
-    s.y = {frame::token(0), d.y, d.yScale};
-    return s;
+    return frame::slider(head(p), {frame::token(0), d.x, d.xScale}, {frame::token(0), d.y, d.yScale});
 }
 
 struct MovingDeclaration {
@@ -89,13 +70,8 @@ struct MovingDeclaration {
 };
 
 constexpr MovingImageElement movingImage(const Picture& p, const MovingDeclaration& d) {
-    MovingImageElement m{};
-    m.header = frame::head(MovingImage, head(p));
-    m.x = {d.xSource, d.x, d.xMin, d.xMax};
-    m.y = {d.ySource, d.y, d.yMin, d.yMax};
-    m.maskResourceId = d.maskResource;
-    m.mask = nullptr;
-    return m;
+    return frame::movingImage(head(p), {d.xSource, d.x, d.xMin, d.xMax}, {d.ySource, d.y, d.yMin, d.yMax},
+                              d.maskResource);
 }
 
 constexpr NeedleElement needle(const Picture& p, ValueCallback callback, NeedlePoint* table, std::int32_t count) {
@@ -110,12 +86,33 @@ constexpr IconElement icon(const Picture& p, ValueCallback callback, std::int32_
 // ----- mouse lists ---------------------------------------------------------------------------------
 // A list opens with a parent over the whole gauge (no cursor, no help) and closes with the
 // parent's end and the end of the list; between them the tooltip and the click areas.
-constexpr MouseArea mouseParent() { return frame::mouseParent({0, 0, 0, 0}); }
+constexpr MouseArea mouseParent() { return frame::wholeGaugeParent(); }
 
 // A left-click area with the hand cursor (or the given one) and a mouse callback.
 constexpr MouseArea clickArea(frame::Box box, MouseCallback callback, std::int32_t cursor = CursorHand) {
     return frame::mouseChild(box, {.cursor = cursor, .mask = MouseLeftSingle, .callback = callback});
 }
 
+// ----- element callbacks that pass the element's own readings through -------------------------
+template <class Element>
+double ownX(ElementHeader* e) noexcept {
+    return frame::readingValue(reinterpret_cast<Element*>(e)->x.source);
+}
+template <class Element>
+double ownY(ElementHeader* e) noexcept {
+    return frame::readingValue(reinterpret_cast<Element*>(e)->y.source);
+}
+
+// The same, drawn lit while the panel lights read exactly 1 (`Lights` gives the reading).
+template <class Element, double (*Lights)() noexcept>
+double litOwnX(ElementHeader* e) noexcept {
+    ApplyPanelLighting(*e, Lights());
+    return ownX<Element>(e);
+}
+template <class Element, double (*Lights)() noexcept>
+double litOwnY(ElementHeader* e) noexcept {
+    ApplyPanelLighting(*e, Lights());
+    return ownY<Element>(e);
+}
 
 }  // namespace cockpit

@@ -2,6 +2,8 @@
 // pilot-panel overlay. Each click area fires a fixed sequence of key events, most of them
 // the panel-window events (toggle 66506, open 66507, close 66508, the value being the
 // window identifier). Nothing is remembered between clicks; no token is read.
+//
+// Fires: the panel-window key events of each area, and key events 65876, 65564 and 66432.
 #pragma once
 
 #include <array>
@@ -9,8 +11,11 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <stdexcept>
 
-#include "cockpit/cockpit_template.h"
+#include "frame/gauge_records.h"
+#include "frame/host_link.h"
+#include "frame/panel_constants.h"
 
 namespace cockpit {
 
@@ -20,29 +25,31 @@ struct KeyPress {
     friend constexpr bool operator==(const KeyPress&, const KeyPress&) = default;
 };
 
-// A fixed-capacity list of key events, fired in order.
+// A fixed-capacity list of key events, fired in order. The lists are built at compile time;
+// one that would outgrow its capacity does not compile.
 struct KeySequence {
     static constexpr std::size_t Capacity = 20;
     std::array<KeyPress, Capacity> presses{};
     std::size_t count = 0;
 
-    constexpr void add(std::uint32_t event, std::uint32_t value) {
-        if (count < Capacity) presses[count++] = {event, value};
+    consteval void add(std::uint32_t event, std::uint32_t value) {
+        if (count == Capacity) throw std::length_error("a key sequence holds at most KeySequence::Capacity events");
+        presses[count++] = {event, value};
     }
     constexpr std::span<const KeyPress> view() const { return {presses.data(), count}; }
 };
 
-// A window set, its identifiers in firing order.
+// A window set, its identifiers in firing order; built at compile time like the sequences.
 struct WindowSet {
     static constexpr std::size_t Capacity = 16;
     std::array<std::uint32_t, Capacity> ids{};
     std::size_t count = 0;
 
-    constexpr WindowSet(std::initializer_list<std::uint32_t> list) {
-        for (std::uint32_t id : list)
-            if (count < Capacity) ids[count++] = id;
+    consteval WindowSet(std::initializer_list<std::uint32_t> list) {
+        if (list.size() > Capacity) throw std::length_error("a window set holds at most WindowSet::Capacity windows");
+        for (std::uint32_t id : list) ids[count++] = id;
     }
-    constexpr WindowSet without(std::uint32_t id) const {
+    consteval WindowSet without(std::uint32_t id) const {
         WindowSet out{};
         for (std::size_t i = 0; i < count; ++i)
             if (ids[i] != id) out.ids[out.count++] = ids[i];
@@ -65,22 +72,22 @@ inline constexpr WindowSet mainSeatTop{17, 27, 37};
 inline constexpr WindowSet pilotSeatTop{18, 28, 38};
 
 // "toggle n"
-constexpr KeySequence toggle(std::uint32_t window) {
+consteval KeySequence toggle(std::uint32_t window) {
     KeySequence s;
-    s.add(PanelWindowToggleKey, window);
+    s.add(frame::PanelWindowToggleKey, window);
     return s;
 }
 
 // "close list X, open set Y": every close of X, then every open of Y.
-constexpr KeySequence closeThenOpen(const WindowSet& close, const WindowSet& open) {
+consteval KeySequence closeThenOpen(const WindowSet& close, const WindowSet& open) {
     KeySequence s;
-    for (std::size_t i = 0; i < close.count; ++i) s.add(PanelWindowCloseKey, close.ids[i]);
-    for (std::size_t i = 0; i < open.count; ++i) s.add(PanelWindowOpenKey, open.ids[i]);
+    for (std::size_t i = 0; i < close.count; ++i) s.add(frame::PanelWindowCloseKey, close.ids[i]);
+    for (std::size_t i = 0; i < open.count; ++i) s.add(frame::PanelWindowOpenKey, open.ids[i]);
     return s;
 }
 
 // Another host key event with its value.
-constexpr KeySequence keyEvent(std::uint32_t event, std::uint32_t value) {
+consteval KeySequence keyEvent(std::uint32_t event, std::uint32_t value) {
     KeySequence s;
     s.add(event, value);
     return s;
@@ -89,15 +96,17 @@ constexpr KeySequence keyEvent(std::uint32_t event, std::uint32_t value) {
 struct IconArea {
     std::int32_t x, y, width, height;
     KeySequence action;
-    std::int32_t cursor = 5;  // the hand
+    std::int32_t cursor = CursorHand;
 };
 
-inline void fireSequence(const KeySequence& s, const HostCalls& host) {
+// A click: the area's events, one after the other in order.
+inline void fireSequence(const KeySequence& s, frame::HostLink& host) noexcept {
     for (const KeyPress& k : s.view()) host.triggerKeyEvent(k.event, k.value);
 }
 
-// Key events the icon bars fire besides the panel windows.
-constexpr std::uint32_t IconKeyA = 65876, IconKeyB = 65564, IconKeyC = 66432;
+// Key events the icon bars fire besides the panel windows, named for the buttons the bars
+// show them on: the cabin door, pausing the simulation, and the simulator's sound.
+constexpr std::uint32_t DoorKey = 65876, PauseKey = 65564, SoundKey = 66432;
 
 inline constexpr IconArea iconMainAreas[] = {
     {3, 5, 28, 27, toggle(135)},
@@ -108,9 +117,9 @@ inline constexpr IconArea iconMainAreas[] = {
     {3, 159, 28, 27, toggle(50)},
     {3, 195, 28, 28, toggle(200)},
     {2, 498, 29, 28, toggle(27)},
-    {4, 547, 28, 29, keyEvent(IconKeyA, 0)},
-    {3, 584, 28, 28, keyEvent(IconKeyB, 0)},
-    {3, 620, 27, 27, keyEvent(IconKeyC, 0)},
+    {4, 547, 28, 29, keyEvent(DoorKey, 0)},
+    {3, 584, 28, 28, keyEvent(PauseKey, 0)},
+    {3, 620, 27, 27, keyEvent(SoundKey, 0)},
     {3, 308, 26, 26, toggle(97)},
 };
 
@@ -124,9 +133,9 @@ inline constexpr IconArea iconPilotAreas[] = {
     {4, 230, 25, 26, toggle(200)},
     {2, 529, 29, 26, toggle(28)},
     {3, 157, 29, 28, toggle(118)},
-    {3, 579, 28, 27, keyEvent(IconKeyA, 0), 1},  // the up arrow
-    {3, 614, 28, 28, keyEvent(IconKeyB, 0)},
-    {3, 651, 29, 27, keyEvent(IconKeyC, 0)},
+    {3, 579, 28, 27, keyEvent(DoorKey, 0), CursorUpArrow},
+    {3, 614, 28, 28, keyEvent(PauseKey, 0)},
+    {3, 651, 29, 27, keyEvent(SoundKey, 0)},
     {4, 336, 26, 29, toggle(97)},
 };
 
@@ -140,9 +149,9 @@ inline constexpr IconArea iconCopilotAreas[] = {
     {4, 230, 25, 26, toggle(200)},
     {3, 528, 27, 27, toggle(29)},
     {4, 157, 27, 28, toggle(119)},
-    {3, 577, 28, 29, keyEvent(IconKeyA, 0)},
-    {3, 614, 28, 28, keyEvent(IconKeyB, 0)},
-    {3, 650, 29, 28, keyEvent(IconKeyC, 0)},
+    {3, 577, 28, 29, keyEvent(DoorKey, 0)},
+    {3, 614, 28, 28, keyEvent(PauseKey, 0)},
+    {3, 650, 29, 28, keyEvent(SoundKey, 0)},
     {4, 337, 27, 28, toggle(97)},
 };
 

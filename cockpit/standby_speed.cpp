@@ -2,20 +2,20 @@
 
 namespace cockpit {
 
-double knotsNeedle(StandbySpeedState& s, const StandbyInputs& in, ElementHeader& needle) {
+double knotsNeedle(StandbySpeedState& s, const StandbyInputs& in, ElementHeader& needle) noexcept {
     const double result = s.shownKnots;
-    s.targetKnots = in.airspeed >= MaxKnots ? MaxKnots : truncated(in.airspeed);
-    if (in.power363 == 0 && in.power769 == 0) s.targetKnots = 0;
+    s.targetKnots = in.airspeed >= MaxKnots ? MaxKnots : frame::truncated(in.airspeed);
+    if (in.alternatePower == 0 && in.instrumentPower == 0) s.targetKnots = 0;
     ApplyPanelLighting(needle, in.panelLights);
     return result;
 }
 
-double machNeedle(StandbySpeedState& s, const StandbyInputs& in, ElementHeader& needle) {
+double machNeedle(StandbySpeedState& s, const StandbyInputs& in, ElementHeader& needle) noexcept {
     const double result = s.shownMach;
-    s.targetMach = truncated(in.mach);
+    s.targetMach = frame::truncated(in.mach);
     if (s.targetMach <= LowestMach - 1) s.targetMach = LowestMach;
     if (s.targetMach > HighestMach) s.targetMach = HighestMach;
-    setLit(needle, in.panelLights != 0);
+    frame::setLit(needle, in.panelLights != 0);
     return result;
 }
 

@@ -15,6 +15,9 @@
 #include <cstdint>
 
 #include "cockpit/cockpit_template.h"
+#include "frame/host_link.h"
+#include "frame/named_int.h"
+#include "frame/sound_binding.h"
 
 namespace cockpit {
 
@@ -53,17 +56,18 @@ using WiperState = TickStepper;
 struct WiperGauge {
     const WiperConstants* constants;
     WiperState blade{};
-    NamedInt stop{};
-    NamedInt speed{};  // "wipspeed"
+    frame::NamedInt stop{};
+    frame::NamedInt speed{};  // "wipspeed"
 };
 
 // Connects "stop" first, then "wipspeed".
-void connectWiperVariables(WiperGauge& g, const HostCalls& host);
+void connectWiperVariables(WiperGauge& g, frame::HostLink& host) noexcept;
 // The update step, after the token refresh: stepper, reversal, switching, two sound calls.
-void updateWiper(WiperGauge& g, double tick, const SoundBinding& sound);
+// `tick` is this update's reading of the host's tick counter (token 1).
+void updateWiper(WiperGauge& g, double tick, const frame::SoundBinding& sound) noexcept;
 // The first draw: parked and still; the initial speed and stop = 0 into the shared variables.
-void initializeWiper(WiperGauge& g);
+void initializeWiper(WiperGauge& g) noexcept;
 // The sprite's rotation reading.
-inline double bladeRotation(const WiperGauge& g) { return static_cast<double>(g.blade.position); }
+inline double bladeRotation(const WiperGauge& g) noexcept { return static_cast<double>(g.blade.position); }
 
 }  // namespace cockpit

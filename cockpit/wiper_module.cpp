@@ -15,30 +15,28 @@ using namespace cockpit;
 
 constexpr const WiperConstants& constants = COCKPIT_WIPER;
 
-TemplateState base;
-TokenVar readings[] = {frame::token(1)};
+frame::CycleState cycle;
+TokenVar readings[] = {frame::token(frame::TickCountToken)};
 WiperGauge wiper{&constants};
 
-void initialize() { connectWiperVariables(wiper, *moduleEnvironment().host); }
-void update() {
-    connectWiperVariables(wiper, *moduleEnvironment().host);
-    updateWiper(wiper, readingOf(readings[0]), base.sound);
+void initialize(const frame::GaugeContext& c) noexcept { connectWiperVariables(wiper, c.host); }
+void update(const frame::GaugeContext& c) noexcept {
+    connectWiperVariables(wiper, c.host);
+    updateWiper(wiper, frame::readingValue(readings[0]), c.sound);
 }
-void firstDraw() { initializeWiper(wiper); }
-constexpr GaugeSteps steps{.initialize = initialize, .update = update, .firstDraw = firstDraw};
+void firstDraw(const frame::GaugeContext&) noexcept { initializeWiper(wiper); }
+constexpr frame::GaugeSteps steps{.initialize = initialize, .update = update, .firstDraw = firstDraw};
 
-void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) {
-    runGaugeCallback(base, readings, steps, moduleEnvironment(), gauge, service);
+void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) noexcept {
+    frame::runGaugeCallback(cycle, readings, steps, frame::moduleServices(), gauge, service);
 }
 
-double ownX(ElementHeader* e) { return readingOf(reinterpret_cast<SpriteElement*>(e)->x.source); }
-double ownY(ElementHeader* e) { return readingOf(reinterpret_cast<SpriteElement*>(e)->y.source); }
-double rotation(ElementHeader*) { return bladeRotation(wiper); }
+double rotation(ElementHeader*) noexcept { return bladeRotation(wiper); }
 
 SpriteElement blade = sprite({.resource = constants.blade},
                              {.textureCentre = constants.textureCentre, .maskResource = constants.bladeMask,
-                              .x = {.element = ownX}, .y = {.element = ownY}, .rotation = {.element = rotation},
-                              .rotationScale = -1.0});
+                              .x = {.element = ownX<SpriteElement>}, .y = {.element = ownY<SpriteElement>},
+                              .rotation = {.element = rotation}, .rotationScale = -1.0});
 ElementHeader* bladeList[] = {&blade.header, nullptr};
 StaticImageElement background = staticImage({.resource = constants.background, .next = bladeList});
 ElementHeader* root = &background.header;

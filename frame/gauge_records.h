@@ -11,6 +11,7 @@ extern "C" {
 
 struct ElementHeader;
 struct GaugeHeader;
+struct StringElementRecord;
 struct MouseArea;
 struct TokenVar;
 struct PanelServices;
@@ -52,16 +53,28 @@ struct TokenVar {
 };
 
 // ----- callbacks -----------------------------------------------------------------------------------
-using GaugeCallback = void (*)(GaugeHeader* gauge, std::int32_t service, std::uint32_t extraData);
-using MouseCallback = std::int32_t (*)(PixelPoint* relative, std::uint32_t eventBits);
+// Every callback the host calls crosses a C boundary: the types say `noexcept`, so a module
+// function that could let an exception out does not even convert to them.
+using GaugeCallback = void (*)(GaugeHeader* gauge, std::int32_t service, std::uint32_t extraData) noexcept;
+using MouseCallback = std::int32_t (*)(PixelPoint* relative, std::uint32_t eventBits) noexcept;
+// The seven gauge routines are the exception: most of them only forward to the host's
+// element-list entries, and the host's table (panel_services.h) does not say noexcept, so a
+// forwarder typed noexcept would have to keep a frame of its own around every call into
+// the host instead of jumping to it, in every routine of every frame. A routine with work
+// of its own is declared noexcept where it is written. (Once the host's entries are typed
+// noexcept, these two can be too, at no cost.)
 using GaugeRoutine = std::int32_t (*)();
 using GaugeArgRoutine = std::int32_t (*)(std::uint32_t arg);
+using ModuleRoutine = void (*)() noexcept;
+// A string element's text callback: fills the element's text buffer; the result is stored
+// as the element's value.
+using TextCallback = double (*)(StringElementRecord* element) noexcept;
 
 // Value callbacks receive the element (current header) or the element's token source
 // record (older header), which the callback may overwrite before returning.
 union ValueCallback {
-    double (*element)(ElementHeader* element);
-    double (*reading)(TokenVar* reading);
+    double (*element)(ElementHeader* element) noexcept;
+    double (*reading)(TokenVar* reading) noexcept;
 };
 
 // ----- image records (host) ------------------------------------------------------------------------
@@ -134,7 +147,7 @@ struct NeedleElement {
 struct StringElementRecord {
     ElementHeader header;
     TokenVar sources[3];
-    double (*callback)(StringElementRecord* element);  // fills `text`; the result is stored as the value
+    TextCallback callback;             // fills `text`; the result is stored as the value
     PixelSize box;
     const char* fontName;
     std::int32_t fontWeight;
@@ -260,8 +273,8 @@ constexpr int MaxGaugesPerModule = 24;
 
 struct Linkage {
     std::int32_t moduleId;
-    void (*moduleInit)();
-    void (*moduleDeinit)();
+    ModuleRoutine moduleInit;
+    ModuleRoutine moduleDeinit;
     std::uint32_t status;
     std::uint32_t reserved;
     std::uint32_t moduleVersion;

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "frame/gauge_records.h"
+#include "frame/readings.h"
 
 namespace frame {
 
@@ -38,7 +39,7 @@ public:
     virtual void initializeVarByName(TokenVar& var, const char* name) noexcept = 0;
     virtual void unregisterVarByName(const char* name) noexcept = 0;
 
-    // Seconds since 1970-01-01 UTC, with fraction (the `time` the Parts name is its floor).
+    // Seconds since 1970-01-01 UTC, with fraction (its floor is the whole-second `time`).
     virtual double wallSeconds() noexcept = 0;
     // Milliseconds since an arbitrary start, wrapping at 2^32 (GetTickCount).
     virtual std::uint32_t tickMs() noexcept = 0;
@@ -47,8 +48,7 @@ public:
     double readToken(std::int32_t number) noexcept {
         TokenVar var{number, nullptr, TokenTypeNone, {0.0}, {0.0}};
         lookupVar(var);
-        return var.type == TokenTypeInteger || var.type == NamedVarType ? static_cast<double>(var.value.n)
-                                                                        : var.value.d;
+        return readingValue(var);
     }
 };
 

@@ -1,11 +1,14 @@
 // The module side of frame::HostLink: every call goes through the module's own ImportTable
 // (a module whose table the host never filled calls nothing and reads zeros), and the
-// clocks are the platform clock. Include it only from a module's glue sources, which link
-// the platform layer.
+// clocks are the platform clock; and the services the gauge callback cycle reaches (this
+// host and the platform's library loader). Include it only from a module's glue sources,
+// which link the platform layer.
 #pragma once
 
+#include "frame/gauge_cycle.h"
 #include "frame/gauge_frame.h"
 #include "frame/host_link.h"
+#include "frame/sound_binding.h"
 #include "platform/clock.h"
 
 namespace frame {
@@ -28,11 +31,17 @@ public:
     std::uint32_t tickMs() noexcept override { return plat::clock().tickMs(); }
 };
 
-// The calling module's host. One per module: the function is inline in every module's own
-// (hidden) copy.
-inline HostLink& moduleHost() {
-    static ModuleHostLink link;
-    return link;
+// The calling module's host. One per module (each module has its own hidden copy), built
+// at compile time, so reaching it costs nothing per call, and calls through it from inlined
+// logic go straight to the module's import table.
+inline constinit ModuleHostLink moduleHostLink{};
+
+inline HostLink& moduleHost() { return moduleHostLink; }
+
+// The calling module's host and the platform's library loader, for frame::runGaugeCallback.
+inline const ModuleServices& moduleServices() {
+    static const ModuleServices services{moduleHost(), platformLibraries()};
+    return services;
 }
 
 }  // namespace frame

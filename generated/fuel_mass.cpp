@@ -6,7 +6,7 @@
 
 namespace fuelmass {
 
-float kilogramsFromPounds(long double pounds) {
+float kilogramsFromPounds(long double pounds) noexcept {
     const long double kg = pounds * 5.0L / 11.0L;
     // Out of range of a float the conversion is not defined; the display shows infinity.
     constexpr long double largest = std::numeric_limits<float>::max();
@@ -15,14 +15,14 @@ float kilogramsFromPounds(long double pounds) {
     return static_cast<float>(kg);
 }
 
-float firstLineMass(double token791) { return kilogramsFromPounds(token791); }
+float firstLineMass(double fuel) noexcept { return kilogramsFromPounds(fuel); }
 
-float secondLineMass(double token638, double token657, double token676, double token695) {
-    const long double sum = static_cast<long double>(token638) + token657 + token676 + token695;
+float secondLineMass(double fuel1, double fuel2, double fuel3, double fuel4) noexcept {
+    const long double sum = static_cast<long double>(fuel1) + fuel2 + fuel3 + fuel4;
     return kilogramsFromPounds(sum);
 }
 
-void writeMass(char* text, std::size_t capacity, float kilograms) {
+void writeMass(char* text, std::size_t capacity, float kilograms) noexcept {
     if (!text || capacity == 0) return;
     std::snprintf(text, capacity, "%8.0f", static_cast<double>(kilograms));
 }

@@ -1,12 +1,28 @@
 #include "generated/generated_runtime.h"
 
+#include <string_view>
+
 namespace generated {
 
-void runGaugeCallback(cockpit::TemplateState& state, std::span<TokenVar> readings, const GaugeLogic& logic,
-                      const cockpit::Environment& env, GaugeHeader* gauge, std::int32_t service) noexcept {
+namespace {
+
+// The cycle binds no sound library here; its loader is never asked.
+class NoLibraries final : public frame::LibraryLoader {
+public:
+    plat::Library* load(std::string_view) noexcept override { return nullptr; }
+    plat::Library* findLoaded(std::string_view) noexcept override { return nullptr; }
+    void* findSymbol(plat::Library*, const char*) noexcept override { return nullptr; }
+    void release(plat::Library*) noexcept override {}
+};
+constinit NoLibraries noLibraries;
+
+}  // namespace
+
+void runGaugeCallback(frame::CycleState& state, std::span<TokenVar> readings, const GaugeLogic& logic,
+                      frame::HostLink& host, GaugeHeader* gauge, std::int32_t service) noexcept {
     if (service != PreUpdate && service != PreDraw) return;
-    const cockpit::GaugeSteps steps{.bindsSound = false, .update = logic.statements, .firstDraw = logic.initialValues};
-    cockpit::runGaugeCallback(state, readings, steps, env, gauge, service);
+    const frame::GaugeSteps steps{.bindsSound = false, .update = logic.statements, .firstDraw = logic.initialValues};
+    frame::runGaugeCallback(state, readings, steps, {host, noLibraries}, gauge, service);
 }
 
 }  // namespace generated

@@ -1,16 +1,16 @@
 #include "generated/touchdown_sounds.h"
 
-#include "cockpit/cockpit_template.h"
+#include "frame/readings.h"
 
 namespace klatsch {
 
-void runStatements(TouchdownState& s, double onGround, double verticalSpeed, const SoundPlayer& player) {
+void runStatements(TouchdownState& s, double onGround, double verticalSpeed, const SoundPlayer& player) noexcept {
     auto play = [&](const char* path) {
         if (player.play) player.play(path);
     };
     // 1, 2: in the air the gauge is armed and keeps the latest vertical speed.
     if (onGround == 0) s.armed = 1;
-    if (onGround == 0) s.lastAirborneRate = cockpit::truncated(verticalSpeed);
+    if (onGround == 0) s.lastAirborneRate = frame::truncated(verticalSpeed);
     // 3: a hard touchdown. It comes before the soft one, which then sees the gauge disarmed.
     if (onGround == 1 && s.armed == 1 && s.lastAirborneRate < HardLandingRate) {
         play(HardLandingSound);
@@ -31,6 +31,6 @@ void runStatements(TouchdownState& s, double onGround, double verticalSpeed, con
     }
 }
 
-void assignInitialValues(TouchdownState& s) { s = TouchdownState{}; }
+void assignInitialValues(TouchdownState& s) noexcept { s = TouchdownState{}; }
 
 }  // namespace klatsch

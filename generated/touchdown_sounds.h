@@ -11,6 +11,9 @@
 
 namespace klatsch {
 
+constexpr std::int32_t OnGroundToken = 60;       // 1 on the ground, 0 in the air
+constexpr std::int32_t VerticalSpeedToken = 65;
+
 inline constexpr const char* HardLandingSound = "sound\\buh.wav";
 inline constexpr const char* SteepDescentSound = "sound\\klirr.wav";
 inline constexpr const char* SoftLandingSound = "sound\\klatsch.wav";
@@ -29,13 +32,13 @@ struct TouchdownState {
 
 // The operating system's sound player, as the statements see it.
 struct SoundPlayer {
-    void (*play)(const char* path);  // asynchronous; a new sound may cut the one playing
+    void (*play)(const char* path) noexcept;  // asynchronous; a new sound may cut the one playing
 };
 
 // The gauge's six statements, in order, over this update's readings.
-void runStatements(TouchdownState& state, double onGround, double verticalSpeed, const SoundPlayer& player);
+void runStatements(TouchdownState& state, double onGround, double verticalSpeed, const SoundPlayer& player) noexcept;
 
 // The initial values assigned at the first PreDraw.
-void assignInitialValues(TouchdownState& state);
+void assignInitialValues(TouchdownState& state) noexcept;
 
 }  // namespace klatsch

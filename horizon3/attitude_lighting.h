@@ -35,7 +35,7 @@ struct HorizonLighting {
 // The first call in the state's life opens "mm_master" and maps a view of the whole block;
 // a block that is missing, cannot be mapped or is too small to hold the lighting word
 // counts as no block. The handle is closed either way. Later calls do nothing.
-void openLightingBlock(HorizonLighting& lighting);
+void openLightingBlock(HorizonLighting& lighting) noexcept;
 
 // The elements of each picture set.
 struct PictureSets {
@@ -45,6 +45,6 @@ struct PictureSets {
 
 // With a view, night follows the lighting word; without one it keeps its last value.
 // Then the chosen set is shown and the other hidden.
-void chooseDayNight(HorizonLighting& lighting, PictureSets sets);
+void chooseDayNight(HorizonLighting& lighting, PictureSets sets) noexcept;
 
 }  // namespace horizon3

@@ -10,7 +10,7 @@ namespace horizon3 {
 constexpr double PitchLimit = 43.0;
 
 // A reading that is not a number leaves the card level.
-inline double clampPitch(double pitch) {
+inline double clampPitch(double pitch) noexcept {
     if (std::isnan(pitch)) return 0.0;
     return std::clamp(pitch, -PitchLimit, PitchLimit);
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii_text.h"
+
 namespace plat {
 
 namespace {
@@ -30,7 +32,8 @@ struct Registry {
     int failCreates = 0, failOpens = 0, failMaps = 0;
 
     Block* byName(std::string_view name) {
-        auto it = std::find_if(blocks.begin(), blocks.end(), [&](const auto& b) { return sameName(b->name, name); });
+        auto it = std::find_if(blocks.begin(), blocks.end(),
+                               [&](const auto& b) { return sameTextIgnoringCase(b->name, name); });
         return it == blocks.end() ? nullptr : it->get();
     }
     Block* byHandle(SharedBlockHandle h) {
@@ -53,16 +56,6 @@ struct Registry {
     static bool takeFailure(int& pending) {
         if (pending <= 0) return false;
         --pending;
-        return true;
-    }
-    static bool sameName(std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            char x = a[i], y = b[i];
-            if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-            if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-            if (x != y) return false;
-        }
         return true;
     }
 };

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ascii_text.h"
+
 namespace plat {
 
 namespace {
@@ -38,18 +40,6 @@ WindowRegistry& registry() {
 }
 
 std::atomic<bool> lookupsFail{false};
-
-// Class names and titles compare without regard to ASCII case, as on the original platform.
-bool sameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -88,7 +78,8 @@ std::optional<WindowId> findWindow(std::string_view className, std::string_view 
     WindowRegistry& reg = registry();
     std::lock_guard lock(reg.mutex);
     for (const Window& w : reg.windows)
-        if (sameText(w.className, className) && (title.empty() || sameText(w.title, title))) return w.id;
+        if (sameTextIgnoringCase(w.className, className) && (title.empty() || sameTextIgnoringCase(w.title, title)))
+            return w.id;
     return std::nullopt;
 }
 

@@ -16,7 +16,7 @@ protected:
         mach = machNeedle(state, in, machElement);
     }
     StandbySpeedState state;
-    StandbyInputs in{.airspeed = 0, .mach = 0, .power769 = 1, .panelLights = 0, .power363 = 1};
+    StandbyInputs in{.airspeed = 0, .mach = 0, .instrumentPower = 1, .panelLights = 0, .alternatePower = 1};
     ElementHeader knotsElement{}, machElement{};
     double knots = 0, mach = 0;
 };
@@ -38,8 +38,8 @@ TEST_F(Standby, WithoutPowerTheKnotsNeedleRunsDownTenPerUpdate) {
     in.airspeed = 300;
     for (int i = 0; i < 40; ++i) frame();
     ASSERT_EQ(knots, 300.0);
-    in.power363 = 0;
-    in.power769 = 0;
+    in.alternatePower = 0;
+    in.instrumentPower = 0;
     frame();  // the callback takes the zero target after this update
     std::vector<double> seen;
     for (int i = 0; i < 4; ++i) {

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "cockpit/flight_director.h"
+#include "cockpit/master_warning.h"
 #include "cockpit/panel_icons.h"
-#include "cockpit/switch_gauges.h"
-#include "tests/cockpit/fake_host.h"
+#include "tests/support/strict_host.h"
 
 namespace {
 
@@ -29,26 +30,33 @@ TEST(FlightDirector, ClicksSetTheSwitchAndItsOwnTokenCopy) {
     EXPECT_EQ(s.stop, 1);
     setFlightDirector(s, true, reading);
     EXPECT_EQ(s.switchPosition, 1);
-    EXPECT_EQ(readingOf(reading), 1.0);
+    EXPECT_EQ(frame::readingValue(reading), 1.0);
     setFlightDirector(s, true, reading);
     EXPECT_EQ(s.switchPosition, 1);
     setFlightDirector(s, false, reading);
     EXPECT_EQ(s.switchPosition, 0);
-    EXPECT_EQ(readingOf(reading), 0.0);
+    EXPECT_EQ(frame::readingValue(reading), 0.0);
     EXPECT_EQ(s.stop, 1) << "the switch does not touch \"stop\"";
 }
 
+TEST(FlightDirector, PublishesStopFromInstallationUntilItsKill) {
+    testsupport::StrictHost host;
+    FlightDirectorState s;
+    publishStop(s, host);
+    ASSERT_EQ(host.registered("stop"), &s.stop);
+    initializeFlightDirector(s);
+    EXPECT_EQ(*host.registered("stop"), 1);
+    withdrawStop(host);
+    EXPECT_EQ(host.registered("stop"), nullptr);
+}
+
 TEST(PanelIcons, TheSecondAreaOfTheMainBarFiresSixteenEventsInOrder) {
-    cockpittest::FakeWorld world;
-    fireSequence(iconMainAreas[1].action, world.hostCalls);
-    Presses expected;
+    testsupport::StrictHost host;
+    fireSequence(iconMainAreas[1].action, host);
+    std::vector<testsupport::KeyEventFired> expected;
     for (std::uint32_t w : {17, 27, 37, 50, 57, 77, 87, 97, 117, 135, 137, 200}) expected.push_back({66508, w});
     for (std::uint32_t w : {16, 26, 36, 56}) expected.push_back({66507, w});
-    ASSERT_EQ(world.host.events.size(), 16u);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(world.host.events[i].first, expected[i].event) << i;
-        EXPECT_EQ(world.host.events[i].second, expected[i].value) << i;
-    }
+    EXPECT_EQ(host.events(), expected);
 }
 
 bool closes(const KeySequence& s, std::uint32_t window) {

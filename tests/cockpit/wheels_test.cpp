@@ -117,7 +117,7 @@ TEST_F(BrakeHeat, LampShowsItsStateOnlyPoweredOnTheGroundOtherwiseTheLastSupplyS
         {1, 0.5, 30, LampDark},   // previous call: supply 10, not above 20
     };
     for (const auto& c : calls) {
-        in.power = c.power;
+        in.instrumentPower = c.power;
         in.onGround = c.ground;
         in.lampSupply = c.supply;
         EXPECT_EQ(brakeLamp(state, in), c.shown) << c.power << " " << c.ground << " " << c.supply;
@@ -144,7 +144,7 @@ TEST(DualBrake, NeedlesStepAThousandTowardTheirBrakeReadings) {
 TEST(TaxiSpeed, TargetFollowsGroundSpeedUpToThirtyOnTheGround) {
     const struct {
         const char* what;
-        double ground, knots, power769, power363;
+        double ground, knots, instrumentPower, alternatePower;
         std::int32_t previous, target;
     } cases[] = {
         {"airborne at 25", 0, 25, 1, 1, 7, 25},
@@ -162,8 +162,8 @@ TEST(TaxiSpeed, TargetFollowsGroundSpeedUpToThirtyOnTheGround) {
         s.shownSpeed = 3;
         ElementHeader needle{};
         const double shown =
-            taxiNeedle(s, {.panelLights = 0, .airspeed = c.knots, .onGround = c.ground, .power769 = c.power769,
-                           .power363 = c.power363},
+            taxiNeedle(s, {.panelLights = 0, .airspeed = c.knots, .onGround = c.ground, .instrumentPower = c.instrumentPower,
+                           .alternatePower = c.alternatePower},
                        needle);
         EXPECT_EQ(shown, 3.0) << c.what << ": returns the shown speed as it stood";
         EXPECT_EQ(s.targetSpeed, c.target) << c.what;
@@ -176,7 +176,7 @@ TEST(TaxiSpeed, NeedleMovesOneKnotPerUpdateAndIsLitWithAnyPanelLight) {
     needle.imageFlags = 0x83;
     std::vector<double> shown;
     for (int i = 0; i < 4; ++i) {
-        shown.push_back(taxiNeedle(s, {.panelLights = 0.5, .airspeed = 2.5, .onGround = 1, .power769 = 1}, needle));
+        shown.push_back(taxiNeedle(s, {.panelLights = 0.5, .airspeed = 2.5, .onGround = 1, .instrumentPower = 1}, needle));
         updateTaxiSpeed(s);
     }
     EXPECT_EQ(shown, (std::vector<double>{0, 1, 2, 2}));

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "cockpit/wiper.h"
-#include "tests/cockpit/fake_host.h"
+#include "tests/support/fake_sound_library.h"
+#include "tests/support/strict_host.h"
 
 namespace {
 
 using namespace cockpit;
-using cockpittest::FakeWorld;
 
 // One wiper with "stop" and "wipspeed" published, the sound library bound, initialised as at
 // its first draw.
@@ -19,20 +19,23 @@ class WiperRig {
 public:
     explicit WiperRig(const WiperConstants& c, bool publish = true) : gauge{&c} {
         if (publish) {
-            stop = &world.host.publish("stop", 1);
-            speed = &world.host.publish("wipspeed", 0);
+            stop = &host.publish("stop", 1);
+            speed = &host.publish("wipspeed", 0);
+        } else {
+            host.allowUnpublished("stop");
+            host.allowUnpublished("wipspeed");
         }
-        bindSoundAtInitialize(sound, world.libraryCalls);
-        connectWiperVariables(gauge, world.hostCalls);
+        frame::bindSoundAtInitialize(sound, library);
+        connectWiperVariables(gauge, host);
         initializeWiper(gauge);
     }
     // One update; `advance` changes the tick first.
     void update(bool advance = true) {
         if (advance) ++tick;
-        world.sound.calls.clear();
+        library.calls.clear();
         updateWiper(gauge, tick, sound);
     }
-    std::vector<std::string> sounds() const { return world.sound.calls; }
+    std::vector<std::string> sounds() const { return library.calls; }
     std::int32_t position() const { return gauge.blade.position; }
     // Tick changes until the blade stands at `where` (at most `limit`).
     int ticksUntil(std::int32_t where, int limit = 1000) {
@@ -43,8 +46,9 @@ public:
         return -1;
     }
 
-    FakeWorld world;
-    SoundBinding sound{};
+    testsupport::StrictHost host;
+    testsupport::FakeSoundLibrary library;
+    frame::SoundBinding sound{};
     WiperGauge gauge;
     std::int32_t* stop = nullptr;
     std::int32_t* speed = nullptr;
@@ -158,14 +162,15 @@ TEST(Wiper, UnregisteredVariablesReadZeroUntilAPublisherArrives) {
 
     // Published later (the flight director placed after the wiper, or a host-owned speed):
     // the wiper's update connects again and follows.
-    std::int32_t& stop = rig.world.host.publish("stop", 1);
-    rig.world.host.publish("wipspeed", FastSpeed);
-    connectWiperVariables(rig.gauge, rig.world.hostCalls);
+    std::int32_t& stop = rig.host.publish("stop", 1);
+    rig.host.publish("wipspeed", FastSpeed);
+    connectWiperVariables(rig.gauge, rig.host);
     rig.update();
     EXPECT_EQ(rig.ticksUntil(wiperpilotr.farEnd), 11);
     stop = 0;
-    rig.world.host.named.clear();  // and gone again: reads 0, the blade parks
-    connectWiperVariables(rig.gauge, rig.world.hostCalls);
+    rig.host.unregisterVarByName("stop");  // and gone again: reads 0, the blade parks
+    rig.host.unregisterVarByName("wipspeed");
+    connectWiperVariables(rig.gauge, rig.host);
     EXPECT_EQ(rig.ticksUntil(wiperpilotr.park), 11);
 }
 

@@ -9,42 +9,26 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/strict_host.h"
+
 namespace {
 
-// A host that records what the gauge asks of it, and a library loader that must not be used.
+// What the gauge's steps did, in order, with the host's lookups in between.
 std::vector<std::string> calls;
-
-std::int32_t lookupVar(TokenVar& var) {
-    calls.push_back("lookup " + std::to_string(var.token));
-    var.type = TokenTypeFloat;
-    var.value.d = var.token * 10.0;
-    return 0;
-}
-void triggerKeyEvent(std::uint32_t, std::uint32_t) { calls.push_back("event"); }
-void initializeVarByName(TokenVar&, const char*) { calls.push_back("named"); }
-void registerVarByName(std::int32_t*, const char*) { calls.push_back("register"); }
-void unregisterVarByName(const char*) { calls.push_back("unregister"); }
-constexpr cockpit::HostCalls fakeHost{&lookupVar, &triggerKeyEvent, &initializeVarByName, &registerVarByName,
-                                      &unregisterVarByName};
-
-plat::Library* load(std::string_view) {
-    calls.push_back("library");
-    return nullptr;
-}
-plat::Library* findLoaded(std::string_view) {
-    calls.push_back("library");
-    return nullptr;
-}
-void* findSymbol(plat::Library*, const char*) { return nullptr; }
-void release(plat::Library*) { calls.push_back("library"); }
-constexpr cockpit::LibraryCalls noLibraries{&load, &findLoaded, &findSymbol, &release};
-const cockpit::Environment environment{&fakeHost, &noLibraries};
+testsupport::StrictHost* host = nullptr;
 
 TokenVar readings[] = {{60, nullptr, 0, {0.0}, {0.0}}, {65, nullptr, 0, {0.0}, {0.0}}};
 std::int32_t counter = 0;
 
-void statements() { calls.push_back("statements " + std::to_string(counter)); }
-void initialValues() {
+void noteLookups() {
+    for (std::int32_t token : host->lookups()) calls.push_back("lookup " + std::to_string(token));
+    host->clearLookups();
+}
+void statements(const frame::GaugeContext&) noexcept {
+    noteLookups();
+    calls.push_back("statements " + std::to_string(counter));
+}
+void initialValues(const frame::GaugeContext&) noexcept {
     calls.push_back("initial values");
     counter = 5;
 }
@@ -54,11 +38,17 @@ protected:
     void SetUp() override {
         calls.clear();
         counter = 0;
+        host_.declareToken(60, 600);
+        host_.declareToken(65, 650);
+        host = &host_;
     }
+    void TearDown() override { host = nullptr; }
     void run(std::int32_t service) {
-        generated::runGaugeCallback(state_, readings, logic_, environment, &gauge_, service);
+        generated::runGaugeCallback(state_, readings, logic_, host_, &gauge_, service);
+        noteLookups();
     }
-    cockpit::TemplateState state_;
+    testsupport::StrictHost host_;
+    frame::CycleState state_;
     generated::GaugeLogic logic_{.statements = statements, .initialValues = initialValues};
     GaugeHeader gauge_{};
 };
@@ -68,6 +58,7 @@ TEST_F(GeneratedRuntimeTest, OnlyUpdateAndDrawAreActedOn) {
              PostUpdate, PreGenerate, PostGenerate, PostDraw, PreKill, PostKill, ConnectToWindow, Disconnect, 99, -1})
         run(service);
     EXPECT_TRUE(calls.empty()) << calls.front();
+    EXPECT_TRUE(host_.events().empty());
     EXPECT_EQ(state_.firstDrawDone, 0);
 }
 

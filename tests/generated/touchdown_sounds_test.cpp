@@ -10,7 +10,7 @@
 namespace {
 
 std::vector<std::string> played;
-void record(const char* path) { played.emplace_back(path); }
+void record(const char* path) noexcept { played.emplace_back(path); }
 constexpr klatsch::SoundPlayer recorder{&record};
 
 constexpr double Air = 0, Ground = 1;

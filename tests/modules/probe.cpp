@@ -16,7 +16,7 @@ namespace {
 std::int32_t updates = 0;  // published as "probe.count"
 char text[16];
 
-void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t extra) {
+void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t extra) noexcept {
     frame::triggerKeyEvent(0x30000u + static_cast<std::uint32_t>(service), extra);
     if (service == PreInstall) {
         frame::triggerKeyEvent(0x30100u, gauge->parameters ? static_cast<std::uint32_t>(std::strlen(gauge->parameters))
@@ -27,17 +27,17 @@ void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t extra) {
     if (service == PreKill) frame::unregisterVarByName("probe.count");
 }
 
-double iconCallback(ElementHeader* e) {
+double iconCallback(ElementHeader* e) noexcept {
     auto* icon = reinterpret_cast<IconElement*>(e);
     return frame::readingValue(icon->source);
 }
 
-double textCallback(StringElementRecord* s) {
+double textCallback(StringElementRecord* s) noexcept {
     std::snprintf(s->text, 16, "N=%d", updates);
     return updates;
 }
 
-std::int32_t leftClick(PixelPoint* rel, std::uint32_t) {
+std::int32_t leftClick(PixelPoint* rel, std::uint32_t) noexcept {
     frame::triggerKeyEvent(0x30200u, static_cast<std::uint32_t>(rel->x * 1000 + rel->y));
     return 0;
 }
@@ -66,7 +66,7 @@ GaugeHeader probe = frame::gaugeHeader({.name = "Probe", .root = &root, .designW
 
 // "Nested Probe": areas that are parents inside one gauge-wide parent, each with its tooltip
 // and a child of its own size, over the top half of the gauge; the second sits at (20, 0).
-std::int32_t nestedClick(PixelPoint* rel, std::uint32_t) {
+std::int32_t nestedClick(PixelPoint* rel, std::uint32_t) noexcept {
     frame::triggerKeyEvent(0x30400u, static_cast<std::uint32_t>(rel->x * 1000 + rel->y));
     return 0;
 }

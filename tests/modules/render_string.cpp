@@ -21,7 +21,7 @@ double formatNumber(StringElementRecord* s) noexcept {
 }
 
 StringElementRecord text(PixelPoint at, PixelSize box, std::uint32_t drawFlags, std::int32_t maxChars, char* buffer,
-                         double (*callback)(StringElementRecord*), std::uint32_t imageFlags = 0,
+                         TextCallback callback, std::uint32_t imageFlags = 0,
                          std::int32_t token = 0) {
     StringElementRecord s{};
     s.header = frame::head(StringElement, {.position = at, .flags = imageFlags});

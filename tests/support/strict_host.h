@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "frame/host_link.h"
+#include "frame/readings.h"
 #include "platform/clock.h"
 
 namespace testsupport {
@@ -133,7 +133,7 @@ public:
         if (it->second.kind == Kind::Integer) {
             var.type = TokenTypeInteger;
             var.value.d = 0.0;
-            var.value.n = saturate(it->second.value);
+            var.value.n = frame::truncated(it->second.value);
         } else {
             var.type = TokenTypeFloat;
             var.value.d = it->second.value;
@@ -194,12 +194,6 @@ private:
         std::int32_t* storage = nullptr;
         bool declared = false;
     };
-    static std::int32_t saturate(double v) {
-        if (std::isnan(v)) return 0;
-        if (v >= 2147483647.0) return 2147483647;
-        if (v <= -2147483648.0) return -2147483647 - 1;
-        return static_cast<std::int32_t>(v);
-    }
 
     mutable std::mutex mutex_;
     std::map<std::int32_t, TokenSlot> tokens_;

@@ -1,27 +1,21 @@
-// "747Toga": a push-button for take-off/go-around. A left click anywhere on it fires the
-// take-off/go-around key event (the host fires it from the mouse table, no module code);
-// the lamp on the button lights while token 124 is non-zero.
+// "747Toga": the take-off/go-around push-button (toga_switch.h).
 //
 // Reads: token 124. Fires: key event 65861 (through the mouse table). Older header.
 #include "frame/gauge_frame.h"
+#include "switches/toga_switch.h"
 
 namespace {
 
-constexpr std::uint32_t TakeoffGoAroundKey = 65861;
+using namespace goaround;
 
 extern IconElement lamp;
 
-double lampCallback(TokenVar* reading) {
-    // Positive and negative zero both count as off.
-    double v = frame::readingValue(*reading);
-    frame::setHidden(lamp.header, v == 0.0);
-    return v;
-}
+double lampCallback(TokenVar* reading) noexcept { return togaLamp(lamp.header, *reading); }
 
 constexpr FailureRecord lampFailures[] = {{1, 3, 0}, {0, 0, 0}};
 
 IconElement lamp = frame::icon({.resource = 168, .position = {2, 9}, .flags = 0x7, .failures = lampFailures},
-                               {.source = frame::token(124), .callback = {.reading = lampCallback},
+                               {.source = frame::token(TogaLampToken), .callback = {.reading = lampCallback},
                                 .switchType = 0, .imageCount = 1});
 ElementHeader* lampOnly[] = {&lamp.header, nullptr};
 
@@ -40,7 +34,7 @@ using Forward = frame::OlderHeaderRoutines<&root, &toga, mouse>;
 
 // Links the lamp under the background before installing, so the tree is whole however
 // often the gauge is placed.
-std::int32_t install(std::uint32_t arg) {
+std::int32_t install(std::uint32_t arg) noexcept {
     background.header.next = lampOnly;
     lamp.header.next = nullptr;
     return Forward::install(arg);

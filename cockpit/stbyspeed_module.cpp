@@ -1,4 +1,5 @@
-// `stbyspeed`: the standby airspeed and Mach indicator with its turning card.
+// `stbyspeed`: the standby airspeed and Mach indicator with its turning card
+// (standby_speed.h).
 //
 // Reads: tokens 61, 64, 769, 10, 363. Binds the sound library without playing anything.
 #include "cockpit/module_glue.h"
@@ -8,45 +9,39 @@ namespace {
 
 using namespace cockpit;
 
-TemplateState base;
-enum Reading { Airspeed, Mach, Power769, PanelLights, Power363 };
-TokenVar readings[] = {frame::token(61), frame::token(64), frame::token(769), frame::token(PanelLightsToken),
-                       frame::token(363)};
+frame::CycleState cycle;
+enum Reading { Airspeed, Mach, InstrumentPower, PanelLights, AlternatePower };
+TokenVar readings[] = {frame::token(AirspeedToken), frame::token(MachToken), frame::token(InstrumentPowerToken),
+                       frame::token(frame::PanelLightsToken), frame::token(AlternatePowerToken)};
 StandbySpeedState state;
 
-StandbyInputs inputs() {
-    return {readingOf(readings[Airspeed]), readingOf(readings[Mach]), readingOf(readings[Power769]),
-            readingOf(readings[PanelLights]), readingOf(readings[Power363])};
+double reading(Reading r) noexcept { return frame::readingValue(readings[r]); }
+double lights() noexcept { return reading(PanelLights); }
+
+StandbyInputs inputs() noexcept {
+    return {reading(Airspeed), reading(Mach), reading(InstrumentPower), reading(PanelLights), reading(AlternatePower)};
 }
 
-void update() { updateStandbySpeed(state); }
-void firstDraw() { initializeStandbySpeed(state); }
-constexpr GaugeSteps steps{.update = update, .firstDraw = firstDraw};
+void update(const frame::GaugeContext&) noexcept { updateStandbySpeed(state); }
+void firstDraw(const frame::GaugeContext&) noexcept { initializeStandbySpeed(state); }
+constexpr frame::GaugeSteps steps{.update = update, .firstDraw = firstDraw};
 
-void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) {
-    runGaugeCallback(base, readings, steps, moduleEnvironment(), gauge, service);
+void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) noexcept {
+    frame::runGaugeCallback(cycle, readings, steps, frame::moduleServices(), gauge, service);
 }
 
-double cardX(ElementHeader* e) {
-    ApplyPanelLighting(*e, readingOf(readings[PanelLights]));
-    return readingOf(reinterpret_cast<SpriteElement*>(e)->x.source);
-}
-double cardY(ElementHeader* e) {
-    ApplyPanelLighting(*e, readingOf(readings[PanelLights]));
-    return readingOf(reinterpret_cast<SpriteElement*>(e)->y.source);
-}
-double cardRotation(ElementHeader* e) {
-    ApplyPanelLighting(*e, readingOf(readings[PanelLights]));
+double cardRotation(ElementHeader* e) noexcept {
+    ApplyPanelLighting(*e, lights());
     return state.cardCount;
 }
-double knots(ElementHeader* e) { return knotsNeedle(state, inputs(), *e); }
-double mach(ElementHeader* e) { return machNeedle(state, inputs(), *e); }
+double knots(ElementHeader* e) noexcept { return knotsNeedle(state, inputs(), *e); }
+double mach(ElementHeader* e) noexcept { return machNeedle(state, inputs(), *e); }
 
-std::int32_t cardUp(PixelPoint*, std::uint32_t flags) {
+std::int32_t cardUp(PixelPoint*, std::uint32_t flags) noexcept {
     turnCard(state, +1, flags);
     return 0;
 }
-std::int32_t cardDown(PixelPoint*, std::uint32_t flags) {
+std::int32_t cardDown(PixelPoint*, std::uint32_t flags) noexcept {
     turnCard(state, -1, flags);
     return 0;
 }
@@ -63,8 +58,8 @@ NeedlePoint machTable[] = {
 };
 
 SpriteElement card = sprite({.resource = 0x1400},
-                            {.textureCentre = {158, 158}, .maskResource = 0x1401, .x = {.element = cardX},
-                             .y = {.element = cardY}, .rotation = {.element = cardRotation}, .rotationScale = -1.0});
+                            {.textureCentre = {158, 158}, .maskResource = 0x1401, .x = {.element = litOwnX<SpriteElement, lights>},
+                             .y = {.element = litOwnY<SpriteElement, lights>}, .rotation = {.element = cardRotation}, .rotationScale = -1.0});
 NeedleElement knotsNeedleElement =
     needle({.resource = 0x1100, .position = {158, 158}, .flags = LitBackgroundFlags, .offset = {35, 17}},
            {.element = knots}, knotsTable, frame::countOf(knotsTable));

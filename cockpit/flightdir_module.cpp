@@ -1,35 +1,36 @@
-// `flightdir`: the two-position flight-director switch, and the publisher of "stop".
+// `flightdir`: the two-position flight-director switch, and the publisher of "stop"
+// (flight_director.h).
 //
 // Reads: token 792. Named variable: registers "stop" at PreInstall, removes it at PreKill
 // (after the sound library shutdown). Fires no event. Binds the sound library without
 // playing anything.
+#include "cockpit/flight_director.h"
 #include "cockpit/module_glue.h"
-#include "cockpit/switch_gauges.h"
 
 namespace {
 
 using namespace cockpit;
 
-TemplateState base;
-TokenVar readings[] = {frame::token(792)};
+frame::CycleState cycle;
+TokenVar readings[] = {frame::token(FlightDirectorToken)};
 FlightDirectorState state;
 
-void install(GaugeHeader*) { moduleEnvironment().host->registerVarByName(&state.stop, StopVariable); }
-void firstDraw() { initializeFlightDirector(state); }
-void kill() { moduleEnvironment().host->unregisterVarByName(StopVariable); }
-constexpr GaugeSteps steps{.install = install, .firstDraw = firstDraw, .kill = kill};
+void install(const frame::GaugeContext& c) noexcept { publishStop(state, c.host); }
+void firstDraw(const frame::GaugeContext&) noexcept { initializeFlightDirector(state); }
+void kill(const frame::GaugeContext& c) noexcept { withdrawStop(c.host); }
+constexpr frame::GaugeSteps steps{.install = install, .firstDraw = firstDraw, .kill = kill};
 
-void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) {
-    runGaugeCallback(base, readings, steps, moduleEnvironment(), gauge, service);
+void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) noexcept {
+    frame::runGaugeCallback(cycle, readings, steps, frame::moduleServices(), gauge, service);
 }
 
-double position(ElementHeader*) { return state.switchPosition; }
+double position(ElementHeader*) noexcept { return state.switchPosition; }
 
-std::int32_t switchOn(PixelPoint*, std::uint32_t) {
+std::int32_t switchOn(PixelPoint*, std::uint32_t) noexcept {
     setFlightDirector(state, true, readings[0]);
     return 0;
 }
-std::int32_t switchOff(PixelPoint*, std::uint32_t) {
+std::int32_t switchOff(PixelPoint*, std::uint32_t) noexcept {
     setFlightDirector(state, false, readings[0]);
     return 0;
 }

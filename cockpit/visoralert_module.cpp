@@ -1,5 +1,5 @@
 // `visoralert`: the visor warning picture chosen by token 805 (pictures 0 to 3). No sound
-// library, no declared readings.
+// library, no declared readings; no logic beyond passing the reading through.
 //
 // Reads: token 805 as the icon's own source.
 #include "cockpit/module_glue.h"
@@ -8,16 +8,18 @@ namespace {
 
 using namespace cockpit;
 
-TemplateState base;
-constexpr GaugeSteps steps{.bindsSound = false};
+constexpr std::int32_t VisorWarningToken = 805;
 
-void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) {
-    runGaugeCallback(base, {}, steps, moduleEnvironment(), gauge, service);
+frame::CycleState cycle;
+constexpr frame::GaugeSteps steps{.bindsSound = false};
+
+void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) noexcept {
+    frame::runGaugeCallback(cycle, {}, steps, frame::moduleServices(), gauge, service);
 }
 
-double ownReading(ElementHeader* e) { return readingOf(reinterpret_cast<IconElement*>(e)->source); }
+double ownReading(ElementHeader* e) noexcept { return frame::readingValue(reinterpret_cast<IconElement*>(e)->source); }
 
-IconElement warning = icon({.resource = 0x1100}, {.element = ownReading}, 4, frame::token(805));
+IconElement warning = icon({.resource = 0x1100}, {.element = ownReading}, 4, frame::token(VisorWarningToken));
 ElementHeader* warningList[] = {&warning.header, nullptr};
 StaticImageElement background = staticImage({.resource = 0x100, .next = warningList});
 ElementHeader* root = &background.header;

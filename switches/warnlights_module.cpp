@@ -1,25 +1,19 @@
-// "Kesto Solvane Warning Lights": four two-state lamps. Two height lamps light when the
-// height worked out from three host readings is below 500 and below 1000; two lamps show
-// host tokens directly (the reading is the picture index).
+// "Kesto Solvane Warning Lights": four two-state lamps (warning_lights.h).
 //
 // Reads: tokens 73, 2 and 331 (height), 103 and 123 (token lamps). Older header.
 #include "frame/gauge_frame.h"
+#include "frame/module_host.h"
+#include "switches/warning_lights.h"
 
 namespace {
 
-// The module's own readings, refreshed by the height callback.
-TokenVar reading2 = frame::token(2);
-TokenVar reading331 = frame::token(331);
+using namespace warnlights;
 
-// Lit below the threshold, dark above it; at exactly the threshold the lamp stays dark.
-template <int Threshold>
-double heightCallback(TokenVar* reading) {
-    frame::lookupVar(reading2);
-    frame::lookupVar(reading331);
-    double h = frame::readingValue(*reading) * 3.28 - frame::readingValue(reading2) / 76.0 +
-               frame::readingValue(reading331);
-    frame::setReading(*reading, h);
-    return h < Threshold ? 1 : 0;
+HeightReadings ownReadings;
+
+template <double Threshold>
+double heightCallback(TokenVar* reading) noexcept {
+    return heightLamp(*reading, Threshold, ownReadings, frame::moduleHost());
 }
 
 constexpr FailureRecord lampFailures[] = {{1, 3, 0}, {0, 0, 0}};
@@ -30,16 +24,16 @@ constexpr std::int32_t picturesLamp1[] = {1300, 1303};
 constexpr std::int32_t picturesLamp2[] = {1400, 1403};
 
 IconElement lamp500 = frame::icon({.resource = 1100, .position = {40, 10}, .flags = 0x7, .failures = lampFailures},
-                                  {.source = frame::token(73), .callback = {.reading = heightCallback<500>},
+                                  {.source = frame::token(ScaledHeightToken), .callback = {.reading = heightCallback<LowHeight>},
                                    .switchType = 3, .imageCount = 2, .pictureIds = pictures500});
 IconElement lamp1000 = frame::icon({.resource = 1200, .position = {40, 38}, .flags = 0x7, .failures = lampFailures},
-                                   {.source = frame::token(73), .callback = {.reading = heightCallback<1000>},
+                                   {.source = frame::token(ScaledHeightToken), .callback = {.reading = heightCallback<HighHeight>},
                                     .switchType = 3, .imageCount = 2, .pictureIds = pictures1000});
 IconElement tokenLamp1 = frame::icon({.resource = 1300, .position = {190, 8}, .flags = 0x7, .failures = lampFailures},
-                                     {.source = frame::token(103), .switchType = 3, .imageCount = 2,
+                                     {.source = frame::token(TokenLamp1Token), .switchType = 3, .imageCount = 2,
                                       .pictureIds = picturesLamp1});
 IconElement tokenLamp2 = frame::icon({.resource = 1400, .position = {236, 8}, .flags = 0x7, .failures = lampFailures},
-                                     {.source = frame::token(123), .switchType = 3, .imageCount = 2,
+                                     {.source = frame::token(TokenLamp2Token), .switchType = 3, .imageCount = 2,
                                       .pictureIds = picturesLamp2});
 ElementHeader* lamps[] = {&lamp500.header, &lamp1000.header, &tokenLamp1.header, &tokenLamp2.header, nullptr};
 

@@ -1,5 +1,5 @@
-// One panel selection module; built five times, COCKPIT_ICONS naming the constants of the
-// module (iconmain, iconpilot, iconcopilot, selectpanel, paneltoggle).
+// One panel selection module (panel_icons.h); built five times, COCKPIT_ICONS naming the
+// constants of the module (iconmain, iconpilot, iconcopilot, selectpanel, paneltoggle).
 //
 // Fires: the panel-window key events of each click area, and three other key events.
 #include <array>
@@ -19,17 +19,17 @@ using namespace cockpit;
 constexpr const IconGaugeConstants& constants = COCKPIT_ICONS;
 constexpr std::size_t AreaCount = constants.areas.size();
 
-TemplateState base;
+frame::CycleState cycle;
 
-constexpr GaugeSteps steps{.bindsSound = constants.bindsSound};
+constexpr frame::GaugeSteps steps{.bindsSound = constants.bindsSound};
 
-void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) {
-    runGaugeCallback(base, {}, steps, moduleEnvironment(), gauge, service);
+void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) noexcept {
+    frame::runGaugeCallback(cycle, {}, steps, frame::moduleServices(), gauge, service);
 }
 
 template <std::size_t I>
-std::int32_t onClick(PixelPoint*, std::uint32_t) {
-    fireSequence(constants.areas[I].action, *moduleEnvironment().host);
+std::int32_t onClick(PixelPoint*, std::uint32_t) noexcept {
+    fireSequence(constants.areas[I].action, frame::moduleHost());
     return 0;
 }
 

@@ -1,4 +1,4 @@
-// `dualbrake`: left and right brake pressure.
+// `dualbrake`: left and right brake pressure (dual_brake.h).
 //
 // Reads: tokens 320, 321, 10. Binds the sound library without playing anything.
 #include "cockpit/dual_brake.h"
@@ -8,34 +8,29 @@ namespace {
 
 using namespace cockpit;
 
-TemplateState base;
+frame::CycleState cycle;
 enum Reading { LeftBrake, RightBrake, PanelLights };
-TokenVar readings[] = {frame::token(320), frame::token(321), frame::token(PanelLightsToken)};
+TokenVar readings[] = {frame::token(LeftBrakeToken), frame::token(RightBrakeToken),
+                       frame::token(frame::PanelLightsToken)};
 DualBrakeState state;
 
-double lights() { return readingOf(readings[PanelLights]); }
+double lights() noexcept { return frame::readingValue(readings[PanelLights]); }
 
-void update() { updateDualBrake(state, readingOf(readings[LeftBrake]), readingOf(readings[RightBrake])); }
-void firstDraw() { state = DualBrakeState{}; }
-constexpr GaugeSteps steps{.update = update, .firstDraw = firstDraw};
+void update(const frame::GaugeContext&) noexcept {
+    updateDualBrake(state, frame::readingValue(readings[LeftBrake]), frame::readingValue(readings[RightBrake]));
+}
+void firstDraw(const frame::GaugeContext&) noexcept { state = DualBrakeState{}; }
+constexpr frame::GaugeSteps steps{.update = update, .firstDraw = firstDraw};
 
-void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) {
-    runGaugeCallback(base, readings, steps, moduleEnvironment(), gauge, service);
+void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) noexcept {
+    frame::runGaugeCallback(cycle, readings, steps, frame::moduleServices(), gauge, service);
 }
 
-double sliderX(ElementHeader* e) {
-    ApplyPanelLighting(*e, lights());
-    return readingOf(reinterpret_cast<SliderElement*>(e)->x.source);
-}
-double sliderY(ElementHeader* e) {
-    ApplyPanelLighting(*e, lights());
-    return readingOf(reinterpret_cast<SliderElement*>(e)->y.source);
-}
-double leftNeedle(ElementHeader* e) {
+double leftNeedle(ElementHeader* e) noexcept {
     ApplyPanelLighting(*e, lights());
     return state.leftPressure;
 }
-double rightNeedle(ElementHeader* e) {
+double rightNeedle(ElementHeader* e) noexcept {
     ApplyPanelLighting(*e, lights());
     return state.rightPressure;
 }
@@ -43,7 +38,8 @@ double rightNeedle(ElementHeader* e) {
 NeedlePoint tableL[] = {{{108, 204}, 0, 0}, {{34, 128}, 16000, 0}, {{107, 52}, 32768, 0}};
 NeedlePoint tableR[] = {{{172, 53}, 32768, 0}, {{247, 127}, 16000, 0}, {{173, 202}, 0, 0}};
 
-SliderElement face = slider({.resource = 0x1800}, {.x = {.element = sliderX}, .y = {.element = sliderY}});
+SliderElement face = slider({.resource = 0x1800}, {.x = {.element = litOwnX<SliderElement, lights>},
+                                                   .y = {.element = litOwnY<SliderElement, lights>}});
 NeedleElement left = needle({.resource = 0x2100, .position = {111, 128}, .offset = {10, 12}}, {.element = leftNeedle},
                             tableL, frame::countOf(tableL));
 NeedleElement right = needle({.resource = 0x2200, .position = {170, 128}, .offset = {10, 12}},

@@ -8,12 +8,16 @@
 
 namespace {
 
-cockpit::TemplateState base;
+frame::CycleState cycle;
 // Declared token readings, in declaration order.
-TokenVar readings[] = {frame::token(638), frame::token(657), frame::token(676), frame::token(695), frame::token(791)};
-enum Reading { Fuel638, Fuel657, Fuel676, Fuel695, Fuel791 };
+using fuelmass::FirstLineFuelToken;
+using fuelmass::SecondLineFuelTokens;
+TokenVar readings[] = {frame::token(SecondLineFuelTokens[0]), frame::token(SecondLineFuelTokens[1]),
+                       frame::token(SecondLineFuelTokens[2]), frame::token(SecondLineFuelTokens[3]),
+                       frame::token(FirstLineFuelToken)};
+enum Reading { SecondLine1, SecondLine2, SecondLine3, SecondLine4, FirstLine };
 
-double reading(Reading r) { return cockpit::readingOf(readings[r]); }
+double reading(Reading r) noexcept { return frame::readingValue(readings[r]); }
 
 // Each line's box is laid out for 14 characters: the eight of the format and room for the
 // field to widen. The buffers hold any number a float can give (39 digits and a sign); the
@@ -27,14 +31,17 @@ double showMass(StringElementRecord* line, float kilograms) noexcept {
     if (line && line->text) fuelmass::writeMass(line->text, TextCapacity, kilograms);
     return kilograms;
 }
-double firstLine(StringElementRecord* line) noexcept { return showMass(line, fuelmass::firstLineMass(reading(Fuel791))); }
+double firstLine(StringElementRecord* line) noexcept {
+    return showMass(line, fuelmass::firstLineMass(reading(FirstLine)));
+}
 double secondLine(StringElementRecord* line) noexcept {
-    return showMass(line, fuelmass::secondLineMass(reading(Fuel638), reading(Fuel657), reading(Fuel676), reading(Fuel695)));
+    return showMass(line, fuelmass::secondLineMass(reading(SecondLine1), reading(SecondLine2), reading(SecondLine3),
+                                                   reading(SecondLine4)));
 }
 
 constexpr std::uint32_t RightAlignedLine = 0x26;  // right, vertically centred, single line
 
-constexpr generated::TextDeclaration lineText(TokenVar source, double (*callback)(StringElementRecord*), char* text) {
+constexpr generated::TextDeclaration lineText(TokenVar source, TextCallback callback, char* text) {
     return {.source = source, .callback = callback, .box = {108, 18}, .fontName = "Arial", .fontWeight = 600,
             .charset = 1, .textColour = generated::colourRef(0x0000FF),
             .backgroundColour = generated::colourRef(0x000040), .highlightColour = generated::colourRef(0x000040),
@@ -47,26 +54,16 @@ ElementHeader* underFirst[] = {&second.header, nullptr};
 ElementHeader* onPlate[] = {&first.header, nullptr};
 
 StaticImageElement plate = generated::staticImage(0x1100, {0, 0}, onPlate);
-StringElementRecord first = generated::stringElement({14, 12}, underFirst, lineText(frame::token(791), firstLine, firstText));
+StringElementRecord first = generated::stringElement({14, 12}, underFirst, lineText(frame::token(FirstLineFuelToken), firstLine, firstText));
 StringElementRecord second = generated::stringElement({14, 28}, nullptr, lineText(frame::token(0), secondLine, secondText));
 ElementHeader* root = &plate.header;
 
-MouseArea mouse[] = {cockpit::mouseParent(), frame::mouseEndParent(), frame::mouseEnd()};
-
 void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) noexcept {
-    generated::runGaugeCallback(base, readings, {}, cockpit::moduleEnvironment(), gauge, service);
+    generated::runGaugeCallback(cycle, readings, {}, frame::moduleHost(), gauge, service);
 }
 
 extern GaugeHeader gauge;
-using Forward = generated::Forwarding<&root, &gauge>;
-
-GaugeHeader gauge = generated::gaugeHeader({
-    .name = "fuelmass",
-    .root = &root,
-    .routines = frame::routinesOf<Forward>(),
-    .mouse = mouse,
-    .callback = callback,
-});
+GaugeHeader gauge = generated::OneGauge<&root, &gauge>::header("fuelmass", callback);
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 //
 // Reads: tokens 0x4E (pitch) and 0x50 (bank) through the sprites' sources; the "mm_master"
 // block (attitude_lighting.h). Older header with its own routines.
+//
+// Module state: the lighting (attitude_lighting.h), one per module.
 #include "frame/gauge_frame.h"
 #include "horizon3/attitude_lighting.h"
 #include "horizon3/pitch_clamp.h"
@@ -18,7 +20,6 @@ double pitchClamp(TokenVar* reading) noexcept { return horizon3::clampPitch(fram
 
 constexpr FailureRecord attitudeFailures[] = {{8, 2, 0}, {4, 2, 0}, {0, 0, 0}};
 
-constexpr SpriteAxis noMovement{frame::token(0), {nullptr}, 0.0};
 constexpr SpriteAxis pitchMovement{frame::token(0x4E), {.reading = pitchClamp}, 2.0};
 constexpr SpriteAxis bankRotation{frame::token(0x50), {nullptr}, -1.0};
 
@@ -30,17 +31,9 @@ constexpr SpriteAxis bankRotation{frame::token(0x50), {nullptr}, -1.0};
 // card's own movement.
 constexpr SpriteElement sprite(std::int32_t resource, std::uint32_t flags, PixelPoint pivot, SpriteAxis vertical,
                                float textureScale, ElementHeader** next, const FailureRecord* failures) {
-    SpriteElement s{};
-    s.header = frame::head(Sprite, {.resource = resource, .position = {0, 0}, .flags = flags, .failures = failures,
-                                    .next = next});
-    s.x = noMovement;
-    s.y = vertical;
-    s.rotation = bankRotation;
-    s.textureCentre = pivot;
-    s.textureScaleX = textureScale;
-    s.textureScaleY = textureScale;
-    s.maskResourceId = NoResource;
-    return s;
+    return frame::sprite({.resource = resource, .position = {0, 0}, .flags = flags, .failures = failures, .next = next},
+                         {.y = vertical, .rotation = bankRotation, .textureCentre = pivot,
+                          .textureScaleX = textureScale, .textureScaleY = textureScale});
 }
 
 constexpr PixelPoint cardPivot{151, 148};
@@ -68,8 +61,8 @@ ElementHeader* afterRoot[] = {&cardDay.header, nullptr};
 StaticImageElement root = frame::staticImage({.resource = 101, .position = {0, 0}, .flags = 0x1, .failures = attitudeFailures, .next = afterRoot});
 SpriteElement cardDay = sprite(103, 0x1, cardPivot, pitchMovement, 0.75f, afterCardDay, attitudeFailures);
 SpriteElement cardNight = sprite(107, 0x5, cardPivot, pitchMovement, 0.75f, afterCardNight, attitudeFailures);
-SpriteElement scaleDay = sprite(111, 0x1, scalePivot, noMovement, 1.0f, afterScaleDay, attitudeFailures);
-SpriteElement scaleNight = sprite(115, 0x5, scalePivot, noMovement, 1.0f, afterScaleNight, attitudeFailures);
+SpriteElement scaleDay = sprite(111, 0x1, scalePivot, frame::stillSprite, 1.0f, afterScaleDay, attitudeFailures);
+SpriteElement scaleNight = sprite(115, 0x5, scalePivot, frame::stillSprite, 1.0f, afterScaleNight, attitudeFailures);
 StaticImageElement barDay = frame::staticImage({.resource = 119, .position = {22, 148}, .flags = 0x1, .failures = frame::Failures::none, .next = afterBarDay});
 StaticImageElement barNight = frame::staticImage({.resource = 120, .position = {22, 148}, .flags = 0x5, .failures = frame::Failures::none, .next = afterBarNight});
 StaticImageElement caseDay = frame::staticImage({.resource = 101, .position = {0, 0}, .flags = 0x1, .failures = frame::Failures::none, .next = afterCaseDay});

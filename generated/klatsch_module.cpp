@@ -8,9 +8,9 @@
 
 namespace {
 
-cockpit::TemplateState base;
+frame::CycleState cycle;
 // Declared token readings, in declaration order.
-TokenVar readings[] = {frame::token(60), frame::token(65)};
+TokenVar readings[] = {frame::token(klatsch::OnGroundToken), frame::token(klatsch::VerticalSpeedToken)};
 klatsch::TouchdownState state;
 
 // Asynchronous playing from a file path; a file that cannot be played stays silent, and
@@ -23,31 +23,21 @@ void playFile(const char* path) noexcept {
 }
 constexpr klatsch::SoundPlayer player{&playFile};
 
-void statements() noexcept {
-    klatsch::runStatements(state, cockpit::readingOf(readings[0]), cockpit::readingOf(readings[1]), player);
+void statements(const frame::GaugeContext&) noexcept {
+    klatsch::runStatements(state, frame::readingValue(readings[0]), frame::readingValue(readings[1]), player);
 }
-void initialValues() noexcept { klatsch::assignInitialValues(state); }
+void initialValues(const frame::GaugeContext&) noexcept { klatsch::assignInitialValues(state); }
 constexpr generated::GaugeLogic logic{.statements = statements, .initialValues = initialValues};
 
 StaticImageElement plate = generated::staticImage(0x1100, {0, 0});
 ElementHeader* root = &plate.header;
 
-MouseArea mouse[] = {cockpit::mouseParent(), frame::mouseEndParent(), frame::mouseEnd()};
-
 void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) noexcept {
-    generated::runGaugeCallback(base, readings, logic, cockpit::moduleEnvironment(), gauge, service);
+    generated::runGaugeCallback(cycle, readings, logic, frame::moduleHost(), gauge, service);
 }
 
 extern GaugeHeader gauge;
-using Forward = generated::Forwarding<&root, &gauge>;
-
-GaugeHeader gauge = generated::gaugeHeader({
-    .name = "klatsch",
-    .root = &root,
-    .routines = frame::routinesOf<Forward>(),
-    .mouse = mouse,
-    .callback = callback,
-});
+GaugeHeader gauge = generated::OneGauge<&root, &gauge>::header("klatsch", callback);
 
 }  // namespace
 

@@ -1,20 +1,15 @@
-// "Kesto Brake Pressure": a dial with two needles, left and right brake pressure, driven
-// straight from the host's brake readings (full scale 16384).
+// "Kesto Brake Pressure": a dial with two needles, left and right brake pressure
+// (brake_pressure.h).
 //
 // Reads: tokens 320 (left brake), 321 (right brake). Older header, no mouse areas.
 #include "frame/gauge_frame.h"
+#include "switches/brake_pressure.h"
 
 namespace {
 
-constexpr double FullScale = 16384;
+using namespace brakepsi;
 
-double clampCallback(TokenVar* reading) {
-    double v = frame::readingValue(*reading);
-    if (v > FullScale) v = FullScale;
-    if (v < 0) v = 0;
-    frame::setReading(*reading, v);
-    return v;
-}
+double clampCallback(TokenVar* reading) noexcept { return clampBrakeReading(*reading); }
 
 constexpr FailureRecord dialFailures[] = {{1, 2, 0}, {0, 0, 0}};
 
@@ -30,11 +25,11 @@ NeedlePoint tableRight[] = {
 
 NeedleElement leftNeedle = frame::needle(
     {.resource = 1001, .position = {135, 150}, .flags = 0x7, .failures = dialFailures, .offset = {6, 12}},
-    {.source = frame::token(320), .callback = {.reading = clampCallback}, .table = tableLeft,
+    {.source = frame::token(LeftBrakeToken), .callback = {.reading = clampCallback}, .table = tableLeft,
      .tableCount = frame::countOf(tableLeft), .rateLimit = 6, .farEnd = {106, 12}});
 NeedleElement rightNeedle = frame::needle(
     {.resource = 1001, .position = {165, 150}, .flags = 0x7, .failures = dialFailures, .offset = {6, 12}},
-    {.source = frame::token(321), .callback = {.reading = clampCallback}, .table = tableRight,
+    {.source = frame::token(RightBrakeToken), .callback = {.reading = clampCallback}, .table = tableRight,
      .tableCount = frame::countOf(tableRight), .rateLimit = 6, .farEnd = {106, 12}});
 ElementHeader* needles[] = {&leftNeedle.header, &rightNeedle.header, nullptr};
 

@@ -1,22 +1,23 @@
-// `masterwarn`: the master warning switch, in one of two positions by token 43836.
+// `masterwarn`: the master warning switch, in one of two positions by token 43836
+// (master_warning.h).
 //
 // Reads: token 43836. Binds the sound library without playing anything.
+#include "cockpit/master_warning.h"
 #include "cockpit/module_glue.h"
-#include "cockpit/switch_gauges.h"
 
 namespace {
 
 using namespace cockpit;
 
-TemplateState base;
-TokenVar readings[] = {frame::token(43836)};
-constexpr GaugeSteps steps{};
+frame::CycleState cycle;
+TokenVar readings[] = {frame::token(MasterWarningToken)};
+constexpr frame::GaugeSteps steps{};
 
-void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) {
-    runGaugeCallback(base, readings, steps, moduleEnvironment(), gauge, service);
+void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) noexcept {
+    frame::runGaugeCallback(cycle, readings, steps, frame::moduleServices(), gauge, service);
 }
 
-double position(ElementHeader*) { return masterWarnPicture(readingOf(readings[0])); }
+double position(ElementHeader*) noexcept { return masterWarnPicture(frame::readingValue(readings[0])); }
 
 IconElement lever = icon({.resource = 0x1100}, {.element = position}, 4);
 ElementHeader* leverList[] = {&lever.header, nullptr};
