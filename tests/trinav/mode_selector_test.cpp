@@ -34,7 +34,7 @@ TEST_F(ModeSelector, WarmUpLastsByTemperature) {
         sc.connect(1);
         sc.right(1);
         ASSERT_EQ(sc.unit(1).mode, ModeStandby);
-        const int took = sc.until([&] { return sc.unit(1).standbyDone != 0; }, 400);
+        const int took = sc.until([&] { return sc.unit(1).alignment.standbyDone != 0; }, 400);
         EXPECT_EQ(took, c.seconds) << "at " << c.temperature << " C";
     }
 }
@@ -45,8 +45,8 @@ TEST_F(ModeSelector, SwitchOnTimesTheWarmUpFromTheCurrentSimSecond) {
     s.simSeconds = 1000;
     s.connect(1);
     s.right(1);
-    EXPECT_EQ(u1.standbyReadyTime, 1145);
-    EXPECT_EQ(u1.poweredSince, 1000);
+    EXPECT_EQ(u1.alignment.standbyReadyTime, 1145);
+    EXPECT_EQ(u1.power.poweredSince, 1000);
 }
 
 // One step of a knob sequence and where it leaves the knob and the unit.
@@ -64,7 +64,7 @@ void play(Scenario& sc, const std::vector<KnobStep>& steps) {
         case 'P': sc.pull(1); break;
         default: sc.second(); break;
         }
-        EXPECT_EQ(sc.unit(1).modeKnob, st.knob) << "step " << i << " (" << st.action << ")";
+        EXPECT_EQ(sc.unit(1).selector.modeKnob, st.knob) << "step " << i << " (" << st.action << ")";
         EXPECT_EQ(sc.unit(1).mode, st.mode) << "step " << i << " (" << st.action << ")";
         ++i;
     }
@@ -83,7 +83,7 @@ TEST_F(ModeSelector, KnobPassesStandbyAndNavOnlyWhilePulled) {
         {'R', 4, ModeAlign},                                             // no sixth position
         {'L', 4, ModeAlign},                                             // ATT to NAV needs the pull
     });
-    EXPECT_EQ(u1.knobPulled, 0) << "a turn through a detent releases the pull";
+    EXPECT_EQ(u1.selector.knobPulled, 0) << "a turn through a detent releases the pull";
 }
 
 TEST_F(ModeSelector, LeftTurnsWithinThreeSecondsChangeTheModeOnceStraightToTheKnob) {
@@ -93,15 +93,15 @@ TEST_F(ModeSelector, LeftTurnsWithinThreeSecondsChangeTheModeOnceStraightToTheKn
     s.left(1);  // NAV to ALIGN: starts the delay
     s.pull(1);
     s.left(1);  // ALIGN to STBY within the delay
-    EXPECT_EQ(u1.modeKnob, ModeStandby);
+    EXPECT_EQ(u1.selector.modeKnob, ModeStandby);
     for (int i = 0; i < 5; ++i) {
         s.second();
         modes.push_back(u1.mode);
     }
     // The first turn was made inside a wall second, so the delay ends 2 to 3 seconds later.
     EXPECT_EQ(modes, (std::vector<int>{ModeNav, ModeNav, ModeStandby, ModeStandby, ModeStandby}));
-    EXPECT_EQ(u1.standbyDone, 1) << "STBY entered from above keeps the warm-up done";
-    EXPECT_EQ(u1.alignmentComplete, 0);
+    EXPECT_EQ(u1.alignment.standbyDone, 1) << "STBY entered from above keeps the warm-up done";
+    EXPECT_EQ(u1.alignment.alignmentComplete, 0);
 }
 
 TEST_F(ModeSelector, RightTurnDuringALeftDelayOnlyMovesTheKnob) {
@@ -111,32 +111,32 @@ TEST_F(ModeSelector, RightTurnDuringALeftDelayOnlyMovesTheKnob) {
     EXPECT_EQ(u1.mode, ModeNav);
     s.seconds(4);
     EXPECT_EQ(u1.mode, ModeNav) << "the delay took the unit to the knob, which is at NAV";
-    EXPECT_EQ(u1.knobDelayUntil, 0);
+    EXPECT_EQ(u1.selector.knobDelayUntil, 0);
 }
 
 TEST_F(ModeSelector, LeftTurnToOffActsAtOnceAndStandbyFromOffRestartsTheWarmUp) {
     s.connect(1);
     s.right(1);
     s.seconds(150);
-    ASSERT_EQ(u1.standbyDone, 1);
+    ASSERT_EQ(u1.alignment.standbyDone, 1);
     s.left(1);
     EXPECT_EQ(u1.mode, ModeOff);
-    EXPECT_EQ(u1.powered, 0);
+    EXPECT_EQ(u1.power.powered, 0);
     s.right(1);
     EXPECT_EQ(u1.mode, ModeStandby);
-    EXPECT_EQ(u1.standbyDone, 0);
-    EXPECT_EQ(s.until([&] { return u1.standbyDone != 0; }, 400), 145);
+    EXPECT_EQ(u1.alignment.standbyDone, 0);
+    EXPECT_EQ(s.until([&] { return u1.alignment.standbyDone != 0; }, 400), 145);
 }
 
 TEST_F(ModeSelector, PullSpringsBackAfterFiveWallSeconds) {
     s.connect(1);
     s.pull(1);
-    ASSERT_EQ(u1.knobPulled, 1);
-    const std::int64_t pulledAt = u1.knobPullTime;
+    ASSERT_EQ(u1.selector.knobPulled, 1);
+    const std::int64_t pulledAt = u1.selector.knobPullTime;
     releaseOldPull(u1, pulledAt + 4);
-    EXPECT_EQ(u1.knobPulled, 1);
+    EXPECT_EQ(u1.selector.knobPulled, 1);
     releaseOldPull(u1, pulledAt + 5);
-    EXPECT_EQ(u1.knobPulled, 0);
+    EXPECT_EQ(u1.selector.knobPulled, 0);
 }
 
 TEST_F(ModeSelector, ReopeningTheWindowKeepsTheMsuCount) {
@@ -144,44 +144,44 @@ TEST_F(ModeSelector, ReopeningTheWindowKeepsTheMsuCount) {
     for (int n = 1; n <= 3; ++n) s.disconnect(n);
     for (int n = 1; n <= 3; ++n) s.connect(n);
     EXPECT_EQ(s.sys->connectedMsuCount, 3);
-    for (int n = 1; n <= 3; ++n) EXPECT_EQ(s.unit(n).msuConnected, 1);
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(s.unit(n).selector.msuConnected, 1);
 }
 
 TEST_F(ModeSelector, ConnectingTheMsuOfANavigatingUnitUncouplesItAndDegradesItsRow) {
     s.bringToNav({1, 2, 3});
-    ASSERT_EQ(u1.errorMode, 8) << "three units on three connected MSUs mix";
-    s.input(1, [](InsUnit& u) { u.autopilotCoupled = 1; });
+    ASSERT_EQ(u1.alignment.errorMode, 8) << "three units on three connected MSUs mix";
+    s.input(1, [](InsUnit& u) { u.steering.autopilotCoupled = 1; });
     s.disconnect(1);
     s.connect(1);
     EXPECT_EQ(u1.mode, ModeNav);
-    EXPECT_EQ(u1.autopilotCoupled, 0);
-    EXPECT_EQ(u1.errorMode, 6);
-    EXPECT_EQ(u1.navQuality, 5);
+    EXPECT_EQ(u1.steering.autopilotCoupled, 0);
+    EXPECT_EQ(u1.alignment.errorMode, 6);
+    EXPECT_EQ(u1.alignment.navQuality, 5);
 }
 
 TEST_F(ModeSelector, OffFromAboveResetsTheUnitButKeepsPositionBatteryAndTickets) {
     s.bringToNav({1});
     s.input(1, [](InsUnit& u) {
-        u.failureTicket1 = 123;
-        u.dmeStationValid[3] = 1;
+        u.failures.failureTicket1 = 123;
+        u.dmeTable.dmeStationValid[3] = 1;
     });
-    const Position where = u1.inertialPosition;
-    const double volts = u1.batteryVolts;
+    const Position where = u1.positions.inertialPosition;
+    const double volts = u1.power.batteryVolts;
     s.left(1);                  // NAV to ALIGN (delayed)
     s.pull(1);
     s.left(1);                  // STBY
     s.left(1);                  // OFF at once
     EXPECT_EQ(u1.mode, ModeOff);
-    EXPECT_EQ(u1.statusIndex, 0);
-    EXPECT_EQ(u1.navQuality, 0);
+    EXPECT_EQ(u1.alignment.statusIndex, 0);
+    EXPECT_EQ(u1.alignment.navQuality, 0);
     EXPECT_EQ(u1.storeHeaderB, 10);
-    EXPECT_EQ(u1.waypointValid[0], 0);
-    EXPECT_EQ(u1.driftClock, 0);
-    EXPECT_DOUBLE_EQ(u1.inertialPosition.latitude, where.latitude);
-    EXPECT_DOUBLE_EQ(u1.batteryVolts, volts);
-    EXPECT_EQ(u1.failureTicket1, 123);
-    EXPECT_EQ(u1.dmeStationValid[3], 1);
-    EXPECT_GT(u1.operatingSeconds, 200);
+    EXPECT_EQ(u1.steering.waypointValid[0], 0);
+    EXPECT_EQ(u1.nav.driftClock, 0);
+    EXPECT_DOUBLE_EQ(u1.positions.inertialPosition.latitude, where.latitude);
+    EXPECT_DOUBLE_EQ(u1.power.batteryVolts, volts);
+    EXPECT_EQ(u1.failures.failureTicket1, 123);
+    EXPECT_EQ(u1.dmeTable.dmeStationValid[3], 1);
+    EXPECT_GT(u1.power.operatingSeconds, 200);
     EXPECT_EQ(s.sys->workerRunning.load(), 0) << "the last knob at OFF stops the worker";
 }
 
