@@ -21,7 +21,8 @@ using trinavtest::Scenario;
 class TableHost final : public frame::HostLink {
 public:
     explicit TableHost(const trinavtest::InsHost& from) {
-        for (std::size_t i = 0; i < std::size(trinavtest::insTokens); ++i) values_[i] = from.token(trinavtest::insTokens[i]);
+        for (std::size_t i = 0; i < std::size(trinavtest::insTokens); ++i)
+            values_[i] = from.token(trinavtest::insTokens[i]);
     }
     void set(std::int32_t number, double value) {
         if (double* v = find(number)) *v = value;

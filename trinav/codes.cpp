@@ -45,7 +45,8 @@ void acknowledgeDisplayedGroup(InsUnit& unit) {
     g.displayIndex = -1;
     // Time spent reading codes does not count toward the alignment.
     Alignment& a = unit.alignment;
-    if (a.errorMode >= row::Align9 && a.errorMode <= row::Align50 && a.alignmentComplete == 0) a.errorModeClock = unit.simSeconds;
+    if (a.errorMode >= row::Align9 && a.errorMode <= row::Align50 && a.alignmentComplete == 0)
+        a.errorModeClock = unit.simSeconds;
     if (kept != 0) return;
     unit.codes.displayedCodeGroup = 0;
     unit.codes.malfunctionSeverity = 0;
@@ -111,27 +112,29 @@ std::int32_t codeState(const InsUnit& unit, std::int32_t group, std::int32_t cod
 }
 
 bool displayedGroupHas(const InsUnit& unit, std::int32_t group, std::int32_t code) {
-    return validGroup(group) && unit.codes.displayedCodeGroup == group && findCode(unit.codes.codeGroups[group], code) >= 0;
+    const CodeStore& c = unit.codes;
+    return validGroup(group) && c.displayedCodeGroup == group && findCode(c.codeGroups[group], code) >= 0;
 }
 
 void stepCodeDisplay(InsUnit& unit) {
     if (unit.power.computing == 0) return;
-    if (!validGroup(unit.codes.displayedCodeGroup)) {
-        unit.codes.displayedCodeGroup = 0;
-        if (unit.codes.malfunctionPresent == 0) unit.lamps.lampTest = 1;
+    CodeStore& c = unit.codes;
+    if (!validGroup(c.displayedCodeGroup)) {
+        c.displayedCodeGroup = 0;
+        if (c.malfunctionPresent == 0) unit.lamps.lampTest = 1;
         return;
     }
-    CodeGroup& g = unit.codes.codeGroups[unit.codes.displayedCodeGroup];
+    CodeGroup& g = c.codeGroups[c.displayedCodeGroup];
     if (g.count - g.displayIndex <= 1) {
         acknowledgeDisplayedGroup(unit);
-        if (validGroup(unit.codes.displayedCodeGroup)) unit.codes.codeGroups[unit.codes.displayedCodeGroup].displayIndex = -1;
+        if (validGroup(c.displayedCodeGroup)) c.codeGroups[c.displayedCodeGroup].displayIndex = -1;
         return;
     }
     g.displayIndex += 1;
     // An update-correction notice alone does not keep the warning lit once it has been read.
-    if (g.displayIndex == 0 && unit.codes.malfunctionPresent != 0 && unit.codes.displayedCodeGroup == 6 && g.count == 1 &&
+    if (g.displayIndex == 0 && c.malfunctionPresent != 0 && c.displayedCodeGroup == 6 && g.count == 1 &&
         g.entries[0].code == 56)
-        unit.codes.malfunctionPresent = 0;
+        c.malfunctionPresent = 0;
 }
 
 void clearCodesFromGroup2(InsUnit& unit) {

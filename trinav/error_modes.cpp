@@ -62,7 +62,8 @@ void setErrorMode(InsSystem& sys, InsUnit& unit, std::int32_t newRow) {
         else if (newRow == row::Mi5)
             a.navQuality = NavQualityDegraded;
         else if (newRow == row::Align50)
-            a.navQuality = a.statusIndex >= status::Insertion || unit.selector.modeKnob != ModeNav ? NavQualityDegraded : NavQualityNormal;
+            a.navQuality = a.statusIndex >= status::Insertion || unit.selector.modeKnob != ModeNav ? NavQualityDegraded
+                                                                                                  : NavQualityNormal;
     } else if (newRow != -1) {
         return;
     }

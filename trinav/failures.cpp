@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "trinav/codes.h"
 #include "trinav/error_modes.h"
@@ -14,7 +15,8 @@ namespace trinav {
 namespace {
 
 constexpr double LotterySpread = 57600.0;  // sim seconds: failures strike within 16 hours
-constexpr std::int32_t LotteryWindows[3] = {10, 15, 15};  // shutdown, heading, position
+constexpr std::int32_t LotteryWindows[] = {10, 15, 15};  // shutdown, heading, position
+static_assert(std::size(LotteryWindows) == 3, "one window per lottery");
 constexpr double ShutdownDelaySeconds = 120.0;
 constexpr double FaultyUnitDelaySeconds = 3.0;
 constexpr std::int64_t MovingCheckWallSeconds = 15;
@@ -63,9 +65,9 @@ void navFailureTimers(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
         f.shutdownFailureTime = 0;
         f.shutdownTime = addRoundedSeconds(unit.simSeconds, ShutdownDelaySeconds);
     } else if (reached(f.shutdownTime, unit.simSeconds)) {
-        if (unit.power.powerState != -1) {
+        if (unit.power.powerState != PowerOffFailure) {
             turnDownToOff(sys, unit, ctx);
-            unit.power.powerState = -1;
+            unit.power.powerState = PowerOffFailure;
         }
         f.shutdownTime = 0;
     }
@@ -176,7 +178,7 @@ void clearFaultyUnitState(InsUnit& unit) {
 }
 
 void resetFailureStateWhenParked(InsUnit& unit) {
-    if (unit.power.powerState == -1) unit.power.powerState = 0;
+    if (unit.power.powerState == PowerOffFailure) unit.power.powerState = PowerOffLow;
     Failures& f = unit.failures;
     f.failureTicket1 = 0;
     f.shutdownFailureTime = 0;

@@ -2,11 +2,12 @@
 // static storage (InsSystem, ins_system.h); the worker thread updates them and the gauge
 // callbacks read them for display and post operator inputs into them.
 //
-// The record is built of sub-records by concern. Each says how the unit reset (OFF entered
-// from a running mode, unitReset in mode_selector.cpp) treats it: "cleared" sub-records
-// are assigned whole, so a field added to one is reset without anyone remembering it;
-// "kept" sub-records survive the reset (the stored values, the knob, the battery, the DME
-// station table, the failure tickets); a few sub-records say which fields they keep.
+// The record is built of sub-records by concern, plain structs that compare member by
+// member. Each says how the unit reset (OFF entered from a running mode, unitReset in
+// mode_selector.cpp) treats it: "cleared" sub-records are assigned whole, so a field added
+// to one is reset without anyone remembering it; "kept" sub-records survive the reset (the
+// knob, the battery, the stored controls, the DME station table, the failure state); a few
+// say which of their fields the reset sets.
 //
 // Angles are degrees, positions latitude/longitude pairs (north and east positive),
 // distances nautical miles, speeds knots. Times in sim seconds are whole seconds of the
@@ -23,6 +24,7 @@ namespace trinav {
 struct Position {
     double latitude = 0.0;
     double longitude = 0.0;
+    bool operator==(const Position&) const = default;
 };
 
 inline Position operator+(Position a, Position b) { return {a.latitude + b.latitude, a.longitude + b.longitude}; }
@@ -46,6 +48,7 @@ struct SimState {
     std::int32_t onGround = 0;
     double headingBug = 0.0;         // autopilot heading-select value
     double dmeDistance = -1.0;       // NM, -1 = no reception (always -1 on unit 3)
+    bool operator==(const SimState&) const = default;
 };
 
 // ----- mode selector and power ---------------------------------------------------------------
@@ -58,21 +61,28 @@ struct ModeSelector {
     std::int32_t knobPulled = 0;
     std::int64_t knobPullTime = 0;   // wall second of the pull
     std::int64_t knobDelayUntil = 0;  // wall second at which a pending left turn takes effect
+    bool operator==(const ModeSelector&) const = default;
 };
 
+// Values of `powerState`.
+constexpr std::int32_t PowerOn = 1;
+constexpr std::int32_t PowerOffLow = 0;       // off for low battery or the battery-parallel switch
+constexpr std::int32_t PowerOffFailure = -1;  // off by a failure shutdown; no restart by itself
+
 // Aircraft power, the battery and the powered time. Kept, except that `powerState` goes
-// back to 0 unless a failure switched the unit off (-1).
+// back to PowerOffLow unless a failure switched the unit off.
 struct PowerSupply {
     std::int32_t acPower = 0;    // aircraft power available this update
     std::int32_t powered = 0;    // the unit has power and is not OFF
     std::int32_t computing = 0;  // the navigation computer runs (STBY, ALIGN, NAV)
-    std::int32_t powerState = 0;  // 1 on, 0 off for low battery or battery parallel, -1 off by a failure
+    std::int32_t powerState = PowerOffLow;
     // A unit without a saved state starts with the charge a new state store gives it.
     double batteryVolts = 28.0;
     std::int32_t batteryClock = 0;  // sim second of the last battery step
     std::int32_t operatingSeconds = 0, poweredSince = 0;
     // Set at load, cleared by the first update without aircraft power, which skips the discharge.
     std::int32_t firstDischargePending = 1;
+    bool operator==(const PowerSupply&) const = default;
 };
 
 // The MSU and CDU lamps with their timers. Cleared.
@@ -85,6 +95,7 @@ struct Lamps {
     std::int32_t alertLight = 0, alertFlashing = 0;
     std::int64_t alertFlashTime = 0;
     std::int32_t lampTest = 0;  // all lamps lit
+    bool operator==(const Lamps&) const = default;
 };
 
 // ----- alignment -------------------------------------------------------------------------------
@@ -101,6 +112,7 @@ struct Alignment {
     std::int32_t statusAtLimit = 0, errorModeClock = 0;
     std::int32_t correctionActive = 0;  // the row's correction step is running
     std::int32_t navQuality = 0;        // 4 navigating normally, 5 degraded
+    bool operator==(const Alignment&) const = default;
 };
 
 // ----- navigation --------------------------------------------------------------------------------
@@ -112,6 +124,7 @@ struct Positions {
     Position inertialPosition;   // computed, before corrections
     Position indicatedPosition;  // shown and used for steering
     Position tripleMixPosition;  // the combined position of the three units
+    bool operator==(const Positions&) const = default;
 };
 
 // The error model and what the navigation chain derives each update, with a manual position
@@ -126,6 +139,7 @@ struct Navigation {
     double residualGroundSpeed = 0.0;  // set after landing
     Position heldInertialPosition, heldIndicatedPosition, updatePosition;
     std::int32_t updatePending = 0, updateRequest = 0, holdRequest = 0;
+    bool operator==(const Navigation&) const = default;
 };
 
 // What the unit has observed over time. Kept.
@@ -136,6 +150,7 @@ struct History {
     double lastWindDirection = 0.0, windShiftScore = 0.0;
     // On-ground debouncing: stable value, start of a change, take-off marker, landing time.
     std::int32_t groundHistory[4] = {};
+    bool operator==(const History&) const = default;
 };
 
 // ----- steering ----------------------------------------------------------------------------------
@@ -156,6 +171,7 @@ struct Steering {
     double commandedCourse = 0.0;
     std::int32_t lastLegReached = 0;
     double headingCorrection = 0.0;
+    bool operator==(const Steering&) const = default;
 };
 
 // The DME stations keyed in by the crew, kept in the state store. Kept.
@@ -163,12 +179,14 @@ struct DmeStationTable {
     Position dmeStations[10];  // 1..9 used
     std::int8_t dmeElevation[10] = {};  // thousands of feet
     std::uint8_t dmeStationValid[10] = {};
+    bool operator==(const DmeStationTable&) const = default;
 };
 
 // The DME pages of the CDU and the stations in use for updating. Cleared.
 struct DmeSelection {
     std::int32_t dmeMode = 0, dmeElevationMode = 0;
     std::int32_t dmeStationActive = 0, dmeStationPending = 0, dmeStationSecond = 0, dmeCheckTime = 0;
+    bool operator==(const DmeSelection&) const = default;
 };
 
 // ----- failures and codes ------------------------------------------------------------------------
@@ -182,6 +200,7 @@ struct Failures {
     std::int64_t movingCheckTime = 0;  // wall second
     double groundSpeedError = 0.0;
     Position positionError;
+    bool operator==(const Failures&) const = default;
 };
 
 // One action/malfunction code held in a group.
@@ -189,6 +208,7 @@ struct CodeEntry {
     char text[3] = {};        // the code as two digits
     std::uint8_t code = 0;
     std::uint8_t state = 0;   // 1 recorded, 2 active, 3 severe
+    bool operator==(const CodeEntry&) const = default;
 };
 
 // One of the ten code groups (1..9 used).
@@ -198,6 +218,7 @@ struct CodeGroup {
     CodeEntry entries[4] = {};
     std::int32_t count = 0;         // entries in use, 0..4
     std::int32_t displayIndex = -1;  // entry shown on the CDU, -1 for none
+    bool operator==(const CodeGroup&) const = default;
 };
 
 // The action/malfunction codes. Cleared.
@@ -206,6 +227,7 @@ struct CodeStore {
     std::int32_t displayedCodeGroup = 0;
     std::int32_t malfunctionPresent = 0;   // a code outside group 3 is held (the CDU warning)
     std::int32_t malfunctionSeverity = 0;  // 0 none, 1 code held, 2 a state-3 code held
+    bool operator==(const CodeStore&) const = default;
 };
 
 // ----- CDU ---------------------------------------------------------------------------------------
@@ -213,12 +235,14 @@ struct CodeStore {
 // The CDU knobs and switches, kept in the state store. Kept.
 struct CduControls {
     std::int32_t brightness = 0, dataSelector = 0, manualLegMode = 0, waypointSelector = 0;
+    bool operator==(const CduControls&) const = default;
 };
 
 // The HOLD, REMOTE and INSERT switch-lights and the light in the waypoint change key, with
 // the states they show. Cleared.
 struct CduSwitchLights {
     std::uint8_t holdOn = 0, remoteOn = 0, insertLight = 0, legChangeActive = 0;
+    bool operator==(const CduSwitchLights&) const = default;
 };
 
 // One numeric CDU display (the left one is 5 characters wide, the right one 6).
@@ -227,6 +251,7 @@ struct CduDisplay {
     std::int32_t sign = 0;  // 0 none, 1 N or E, 2 S or W
     std::int32_t dot[4] = {};
     std::uint32_t changeCount = 0;
+    bool operator==(const CduDisplay&) const = default;
 };
 
 // The FROM-TO display and the leg it names.
@@ -244,6 +269,7 @@ struct FromToDisplay {
     std::int32_t fromWaypoint = 0;  // 0 = present position
     std::int32_t toWaypoint = 0;
     std::int32_t nextDigitIsTo = 0;
+    bool operator==(const FromToDisplay&) const = default;
 };
 
 // The CDU keyboard entry in progress.
@@ -251,12 +277,14 @@ struct CduEntry {
     std::int32_t entryMode = 0;
     char buffer[16] = {};
     std::int32_t length = 0;
+    bool operator==(const CduEntry&) const = default;
 };
 
 // Distance and course between two chosen waypoints, for display.
 struct LegPairResult {
     double distance = 0.0;
     double course = 0.0;
+    bool operator==(const LegPairResult&) const = default;
 };
 
 // The control/display unit. Its controls, held keys and the last leg-pair result are kept;
@@ -270,6 +298,7 @@ struct Cdu {
     std::uint8_t keyDown[10] = {};     // keys held for two-key combinations
     CduEntry entry;
     LegPairResult legPairResult;
+    bool operator==(const Cdu&) const = default;
 };
 
 // ----- the unit ------------------------------------------------------------------------------------
@@ -295,6 +324,7 @@ struct InsUnit {
     Failures failures;
     CodeStore codes;
     Cdu cdu;
+    bool operator==(const InsUnit&) const = default;
 };
 
 }  // namespace trinav

@@ -22,6 +22,8 @@ namespace {
 // Warm-up in sim seconds: (WarmUpEndTemperature - temperature) x WarmUpSecondsPerDegree.
 constexpr double WarmUpEndTemperature = 75.6;
 constexpr double WarmUpSecondsPerDegree = 2.4;
+// The state store's second header word, as a new store has it.
+constexpr std::int32_t StoreHeaderAfterReset = 10;
 
 bool neverRefuses(InsSystem&, InsUnit&, std::int32_t) { return false; }
 
@@ -284,8 +286,8 @@ void unitReset(InsUnit& unit) {
     // Kept but for these: the indicated position falls back to the inertial one, the power
     // state to 0 unless a failure switched the unit off, and the store header word to 10.
     unit.positions.indicatedPosition = unit.positions.inertialPosition;
-    if (unit.power.powerState != -1) unit.power.powerState = 0;
-    unit.storeHeaderB = 10;
+    if (unit.power.powerState != PowerOffFailure) unit.power.powerState = PowerOffLow;
+    unit.storeHeaderB = StoreHeaderAfterReset;
 }
 
 }  // namespace trinav

@@ -44,36 +44,40 @@ struct Msu {
     static InsSystem& sys() { return moduleSystem(); }
     static frame::HostLink& host() { return moduleHostLink(); }
 
+    // One operator input on this unit, made as every input is (worker.h); one read of it.
+    template <class F>
+    static void input(F f) noexcept {
+        guarded([&] { runInput(sys(), host(), Unit, f); });
+    }
+    template <class F>
+    static double read(double fallback, F f) noexcept {
+        return guardedValue(fallback, [&] { return readUnit(sys(), Unit, fallback, f); });
+    }
+
     static double knobPicture(ElementHeader*) noexcept {
-        return guardedValue(0.0, [] {
-            return readUnit(sys(), Unit, 0.0, [](const InsUnit& u) { return static_cast<double>(u.selector.knobPulled * 5 + u.selector.modeKnob); });
+        return read(0.0, [](const InsUnit& u) {
+            return static_cast<double>(u.selector.knobPulled * 5 + u.selector.modeKnob);
         });
     }
     static double batteryLampValue(ElementHeader*) noexcept {
-        return guardedValue(-1.0, [] {
-            return readUnit(sys(), Unit, -1.0, [](const InsUnit& u) { return static_cast<double>(batteryLamp(sys(), u)); });
-        });
+        return read(-1.0, [](const InsUnit& u) { return static_cast<double>(batteryLamp(sys(), u)); });
     }
     static double navReadyLampValue(ElementHeader*) noexcept {
-        return guardedValue(-1.0, [] {
-            return readUnit(sys(), Unit, -1.0, [](const InsUnit& u) { return static_cast<double>(navReadyLamp(u)); });
-        });
+        return read(-1.0, [](const InsUnit& u) { return static_cast<double>(navReadyLamp(u)); });
     }
 
     static std::int32_t turnLeft(PixelPoint*, std::uint32_t) noexcept {
-        guarded([] { runInput(sys(), host(), Unit, [](InsUnit& u, const UpdateContext& c) { rotateKnob(sys(), u, -1, c); }); });
+        input([](InsUnit& u, const UpdateContext& c) { rotateKnob(sys(), u, -1, c); });
         return 0;
     }
     static std::int32_t pull(PixelPoint*, std::uint32_t) noexcept {
-        guarded([] {
-            runInput(sys(), host(), Unit, [](InsUnit& u, const UpdateContext& c) {
-                setKnobPulled(u, u.selector.knobPulled == 0 ? 1 : 0, c.wallSeconds);
-            });
+        input([](InsUnit& u, const UpdateContext& c) {
+            setKnobPulled(u, u.selector.knobPulled == 0 ? 1 : 0, c.wallSeconds);
         });
         return 0;
     }
     static std::int32_t turnRight(PixelPoint*, std::uint32_t) noexcept {
-        guarded([] { runInput(sys(), host(), Unit, [](InsUnit& u, const UpdateContext& c) { rotateKnob(sys(), u, +1, c); }); });
+        input([](InsUnit& u, const UpdateContext& c) { rotateKnob(sys(), u, +1, c); });
         return 0;
     }
     static std::int32_t immediate(PixelPoint*, std::uint32_t) noexcept {
@@ -82,14 +86,14 @@ struct Msu {
     }
 
     static void callback(GaugeHeader*, std::int32_t service, std::uint32_t) noexcept {
-        guarded([service] {
-            if (service == PreUpdate)
-                writeUnit(sys(), Unit, [](InsUnit& u) { releaseOldPull(u, contextNow(host()).wallSeconds); });
-            else if (service == ConnectToWindow)
-                runInput(sys(), host(), Unit, [](InsUnit& u, const UpdateContext& c) { msuConnect(sys(), u, c); });
-            else if (service == Disconnect)
-                runInput(sys(), host(), Unit, [](InsUnit& u, const UpdateContext&) { msuDisconnect(sys(), u); });
-        });
+        if (service == PreUpdate)
+            guarded([] {
+                writeUnit(sys(), Unit, [](InsUnit& u) { releaseOldPull(u, wholeWallSeconds(host().wallSeconds())); });
+            });
+        else if (service == ConnectToWindow)
+            input([](InsUnit& u, const UpdateContext& c) { msuConnect(sys(), u, c); });
+        else if (service == Disconnect)
+            input([](InsUnit& u, const UpdateContext&) { msuDisconnect(sys(), u); });
     }
 
     // Elements: background, knob, BATTERY lamp, NAV READY lamp.

@@ -31,8 +31,10 @@ std::int64_t batteryElapsed(const PowerSupply& battery, std::int32_t now) {
 void charge(InsUnit& unit) {
     PowerSupply& p = unit.power;
     if (unit.simSeconds == p.batteryClock) return;
-    if (p.batteryVolts < FullVolts)
-        p.batteryVolts = std::min(FullVolts, p.batteryVolts + ChargePerSecond * static_cast<double>(batteryElapsed(p, unit.simSeconds)));
+    if (p.batteryVolts < FullVolts) {
+        const double elapsed = static_cast<double>(batteryElapsed(p, unit.simSeconds));
+        p.batteryVolts = std::min(FullVolts, p.batteryVolts + ChargePerSecond * elapsed);
+    }
     p.batteryClock = unit.simSeconds;
 }
 
@@ -110,18 +112,18 @@ void powerStep(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
     if (noPower) {
         // A unit switched on before any update had seen its power (powerState still 0 from
         // the start) goes off too: it has no power to run on.
-        if (p.powerState == 1 || (p.powerState == 0 && unit.mode != ModeOff)) {
+        if (p.powerState == PowerOn || (p.powerState == PowerOffLow && unit.mode != ModeOff)) {
             turnDownToOff(sys, unit, ctx);
-            p.powerState = 0;
+            p.powerState = PowerOffLow;
         }
-    } else if (p.powerState == 0) {
-        p.powerState = 1;
+    } else if (p.powerState == PowerOffLow) {
+        p.powerState = PowerOn;
         if (unit.mode == ModeOff && unit.selector.modeKnob != ModeOff) changeMode(sys, unit, +1, ctx);
     }
 }
 
 std::int32_t navReadyLamp(const InsUnit& unit) {
-    return (unit.lamps.navReadyLight != 0 || unit.lamps.lampTest != 0) && unit.power.powerState == 1 ? 0 : -1;
+    return (unit.lamps.navReadyLight != 0 || unit.lamps.lampTest != 0) && unit.power.powerState == PowerOn ? 0 : -1;
 }
 
 std::int32_t batteryLamp(const InsSystem& sys, const InsUnit& unit) {

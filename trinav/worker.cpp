@@ -15,7 +15,8 @@ namespace {
 
 // CDU text colours by brightness (Windows colour words 0x00BBGGRR).
 constexpr std::uint32_t BrightnessColours[] = {15480, 23210, 36040, 46335, 0x50d2ff};
-static_assert(std::size(BrightnessColours) == std::extent_v<decltype(InsSystem::brightnessColours)>, "one colour per brightness");
+static_assert(std::size(BrightnessColours) == std::extent_v<decltype(InsSystem::brightnessColours)>,
+              "one colour per brightness");
 constexpr std::int32_t WorkerPeriodMs = 80;
 constexpr std::uint32_t StartHoldMs = 500;
 constexpr std::uint32_t StopWaitMs = 500;

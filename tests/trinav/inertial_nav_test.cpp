@@ -117,7 +117,8 @@ protected:
             u.simSeconds = u.history.navStartTime + 60;
             u.cdu.lights.holdOn = 1;
             freezePositions(u);
-            u.nav.updatePosition = {u.nav.heldInertialPosition.latitude + nm / 60.0, u.nav.heldInertialPosition.longitude};
+            const Position held = u.nav.heldInertialPosition;
+            u.nav.updatePosition = {held.latitude + nm / 60.0, held.longitude};
             u.nav.updatePending = 1;
             u.nav.updateRequest = 1;
             u.alignment.statusIndex = 5;
@@ -160,7 +161,8 @@ TEST_F(Navigating, WithoutWindTheTrackIsTheHeadingAndDriftGrowsAlongItsBearing) 
     EXPECT_NEAR(u1.nav.driftDistance - before, 100 * u1.nav.driftRate, 1e-9);
     // The drift moves the inertial position away from the simulator's by that distance.
     const Position truth{u1.sim.latitude, u1.sim.longitude};
-    EXPECT_NEAR(gcDistance(truth + u1.nav.alignmentOffset, u1.positions.inertialPosition), u1.nav.driftDistance * NmPerMetre, 1e-6);
+    EXPECT_NEAR(gcDistance(truth + u1.nav.alignmentOffset, u1.positions.inertialPosition),
+                u1.nav.driftDistance * NmPerMetre, 1e-6);
 }
 
 TEST_F(Navigating, InertialPositionCarriedOverThePoleStaysOnTheGlobe) {

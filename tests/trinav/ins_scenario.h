@@ -63,7 +63,9 @@ public:
     void disconnect(int n) { input(n, [&](InsUnit& u) { trinav::msuDisconnect(*sys, u); }); }
     void right(int n) { input(n, [&](InsUnit& u, const UpdateContext& c) { trinav::rotateKnob(*sys, u, +1, c); }); }
     void left(int n) { input(n, [&](InsUnit& u, const UpdateContext& c) { trinav::rotateKnob(*sys, u, -1, c); }); }
-    void pull(int n) { input(n, [&](InsUnit& u, const UpdateContext& c) { trinav::setKnobPulled(u, 1, c.wallSeconds); }); }
+    void pull(int n) {
+        input(n, [&](InsUnit& u, const UpdateContext& c) { trinav::setKnobPulled(u, 1, c.wallSeconds); });
+    }
     void insert(int n, Position p) { input(n, [&](InsUnit& u) { trinav::insertPresentPosition(*sys, u, p); }); }
     void immediateAlignment() {
         auto press = [](InsSystem& s) { trinav::immediateAlignment(s); };

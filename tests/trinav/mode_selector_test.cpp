@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ins_scenario.h"
+#include "trinav/codes.h"
 #include "trinav/error_modes.h"
 
 using namespace trinav;
@@ -183,6 +184,80 @@ TEST_F(ModeSelector, OffFromAboveResetsTheUnitButKeepsPositionBatteryAndTickets)
     EXPECT_EQ(u1.dmeTable.dmeStationValid[3], 1);
     EXPECT_GT(u1.power.operatingSeconds, 200);
     EXPECT_EQ(s.sys->workerRunning.load(), 0) << "the last knob at OFF stops the worker";
+}
+
+// The reset, called on a unit that has been everywhere: every cleared sub-record is back
+// to what a new unit has, every kept one is as it was, and the few fields the reset sets
+// are set.
+TEST(UnitReset, ClearsTheClearedSubRecordsWholeAndKeepsTheRest) {
+    for (const std::int32_t powerState : {PowerOn, PowerOffFailure}) {
+        Scenario s;
+        s.bringToNav({1});
+        s.host.flying(300);
+        s.host.set(token::WindDirection, 250);
+        s.host.set(token::WindSpeed, 30);
+        s.seconds(10);
+        InsUnit& u = s.unit(1);
+        // A mark in every sub-record, also where no update has written yet.
+        s.input(1, [&](InsUnit& x) {
+            x.lamps.alertFlashing = 1;
+            x.lamps.lampTest = 1;
+            x.cdu.lights.holdOn = 1;
+            x.cdu.entry.entryMode = 3;
+            x.cdu.controls.brightness = 2;
+            x.cdu.keyDown[3] = 1;
+            x.cdu.legPairResult.distance = 12.0;
+            x.steering.legActive = 1;
+            x.steering.crossTrack = 0.4;
+            x.steering.autopilotCoupled = 1;
+            x.dme.dmeMode = 1;
+            x.dmeTable.dmeStationValid[2] = 1;
+            x.failures.failureTicket2 = 77;
+            x.failures.headingBias = 5;
+            x.nav.holdRequest = 1;
+            x.positions.tripleMixPosition = {1.0, 2.0};
+            x.positions.insertedPosition = {3.0, 4.0};
+            x.selector.knobDelayUntil = 99;
+            x.power.powerState = powerState;
+            raiseCode(x, 2, 2, 42);
+        });
+        const InsUnit before = u;
+        for (bool fresh : {before.lamps == Lamps{}, before.alignment == Alignment{}, before.nav == Navigation{},
+                           before.steering == Steering{}, before.dme == DmeSelection{}, before.codes == CodeStore{},
+                           before.sim == SimState{}, before.history == History{}, before.dmeTable == DmeStationTable{}})
+            ASSERT_FALSE(fresh) << "the unit has been everywhere";
+
+        unitReset(u);
+        EXPECT_TRUE(u.lamps == Lamps{});
+        EXPECT_TRUE(u.alignment == Alignment{}) << "error mode 0, status index 0, navigation quality 0";
+        EXPECT_TRUE(u.nav == Navigation{});
+        EXPECT_TRUE(u.steering == Steering{}) << "waypoints, legs and the autopilot coupling";
+        EXPECT_TRUE(u.dme == DmeSelection{});
+        EXPECT_TRUE(u.codes == CodeStore{});
+        EXPECT_TRUE(u.sim == SimState{});
+        EXPECT_TRUE(u.cdu.lights == CduSwitchLights{});
+        EXPECT_TRUE(u.cdu.entry == CduEntry{});
+        EXPECT_EQ(u.cdu.fromTo.fromWaypoint, -1);
+        EXPECT_EQ(u.cdu.fromTo.toWaypoint, -1);
+        EXPECT_EQ(u.cdu.leftDisplay.changeCount, before.cdu.leftDisplay.changeCount + 1) << "the displays repaint";
+
+        EXPECT_TRUE(u.selector == before.selector);
+        EXPECT_TRUE(u.history == before.history);
+        EXPECT_TRUE(u.dmeTable == before.dmeTable);
+        EXPECT_TRUE(u.failures == before.failures) << "tickets, timers and a faulty unit's errors";
+        EXPECT_TRUE(u.cdu.controls == before.cdu.controls);
+        EXPECT_EQ(u.cdu.keyDown[3], 1);
+        EXPECT_TRUE(u.cdu.legPairResult == before.cdu.legPairResult);
+        EXPECT_EQ(u.power.batteryVolts, before.power.batteryVolts);
+        EXPECT_EQ(u.power.operatingSeconds, before.power.operatingSeconds);
+        EXPECT_EQ(u.power.powerState, powerState == PowerOffFailure ? PowerOffFailure : PowerOffLow);
+        EXPECT_TRUE(u.positions.inertialPosition == before.positions.inertialPosition);
+        EXPECT_TRUE(u.positions.alignedPosition == before.positions.alignedPosition);
+        EXPECT_TRUE(u.positions.insertedPosition == before.positions.insertedPosition);
+        EXPECT_TRUE(u.positions.tripleMixPosition == before.positions.tripleMixPosition);
+        EXPECT_TRUE(u.positions.indicatedPosition == before.positions.inertialPosition);
+        EXPECT_EQ(u.storeHeaderB, 10);
+    }
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ TEST(WorkerRace, KnobsAndReadsWhileTheWorkerUpdatesThreeUnits) {
             case 0: input(n, [&](InsUnit& u, const UpdateContext& c) { setKnobPulled(u, 1, c.wallSeconds); }); break;
             case 1: input(n, [&](InsUnit& u, const UpdateContext& c) { rotateKnob(sys, u, +1, c); }); break;
             case 2: input(n, [&](InsUnit& u, const UpdateContext& c) { rotateKnob(sys, u, +1, c); }); break;
-            case 3: input(n, [&](InsUnit& u, const UpdateContext&) { insertPresentPosition(sys, u, {50.0, 8.0}); }); break;
+            case 3: input(n, [&](InsUnit& u, const UpdateContext&) { insertPresentPosition(sys, u, {50, 8}); }); break;
             case 4: input(n, [&](InsUnit& u, const UpdateContext& c) { rotateKnob(sys, u, -1, c); }); break;
             default: runSystemInput(sys, host, [](InsSystem& x) { immediateAlignment(x); }); break;
             }
