@@ -33,7 +33,7 @@ inline Position operator-(Position a, Position b) { return {a.latitude - b.latit
 // Modes in knob order; the knob positions carry the same numbers.
 enum Mode : std::int32_t { ModeOff = 0, ModeStandby = 1, ModeAlign = 2, ModeNav = 3, ModeAttitude = 4 };
 
-// Simulator values read at the start of the mode-specific work of every update. Cleared.
+// Simulator values, read before the work of the current mode in every update. Cleared.
 struct SimState {
     double windDirection = 0.0;
     double windSpeed = 0.0;
