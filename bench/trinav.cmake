@@ -1,4 +1,13 @@
 # The triple INS: the cost of one unit update in NAV, against reading the simulator alone.
+# The unit is brought into NAV with the test scenario, whose strict host reports through
+# GoogleTest, so the program needs it even in a build without the tests.
+if(NOT TARGET GTest::gtest)
+  find_package(GTest)
+endif()
+if(NOT TARGET GTest::gtest)
+  message(STATUS "trinav_bench left out: GoogleTest not found")
+  return()
+endif()
 add_executable(trinav_bench ${CMAKE_CURRENT_LIST_DIR}/trinav_bench.cpp)
-target_link_libraries(trinav_bench PRIVATE trinav_core benchmark::benchmark)
+target_link_libraries(trinav_bench PRIVATE trinav_core benchmark::benchmark GTest::gtest)
 target_include_directories(trinav_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests/trinav)

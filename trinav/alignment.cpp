@@ -16,15 +16,17 @@ namespace {
 constexpr double MovedThreshold = 1e-5;        // degrees
 constexpr double InsertionTolerance = 3.0;     // NM
 constexpr double UnitsDisagreeBeyond = 0.84;   // NM
+constexpr double HighestInsertableLatitude = 80.0;
+constexpr std::int32_t BatteryTestSeconds = 10;
 
 Position simulatorPosition(const InsUnit& unit) { return {unit.sim.latitude, unit.sim.longitude}; }
 
 // Alignment done: into NAV when the knob asks for it, or the navigation row when already there.
-void completeAlignment(InsSystem& sys, InsUnit& unit) {
-    unit.alignmentComplete = 1;
-    if (unit.modeKnob != ModeNav) return;
+void completeAlignment(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
+    unit.alignment.alignmentComplete = 1;
+    if (unit.selector.modeKnob != ModeNav) return;
     if (unit.mode != ModeNav)
-        changeMode(sys, unit, +1);
+        changeMode(sys, unit, +1, ctx);
     else
         chooseNavErrorMode(sys, unit);
 }
@@ -32,62 +34,65 @@ void completeAlignment(InsSystem& sys, InsUnit& unit) {
 }  // namespace
 
 bool movedSinceAlignmentStart(const InsUnit& unit) {
-    return std::fabs(unit.sim.latitude - unit.alignStartPosition.latitude) > MovedThreshold ||
-           std::fabs(unit.sim.longitude - unit.alignStartPosition.longitude) > MovedThreshold;
+    const Position& start = unit.alignment.alignStartPosition;
+    return std::fabs(unit.sim.latitude - start.latitude) > MovedThreshold ||
+           std::fabs(unit.sim.longitude - start.longitude) > MovedThreshold;
 }
 
 void alignmentTimers(InsUnit& unit) {
-    if (unit.batteryTest != 0 && secondsBetween(unit.simSeconds, unit.batteryTestTime) >= 10) {
-        unit.batteryTest = 0;
-        unit.batteryTestTime = 0;
+    Lamps& l = unit.lamps;
+    if (l.batteryTest != 0 && secondsBetween(unit.simSeconds, l.batteryTestTime) >= BatteryTestSeconds) {
+        l.batteryTest = 0;
+        l.batteryTestTime = 0;
     }
-    if (unit.navReadyOffTime != 0 && unit.wallClock > unit.navReadyOffTime) {
-        unit.navReadyLight = 0;
-        unit.navReadyOffTime = 0;
+    if (l.navReadyOffTime != 0 && unit.wallClock > l.navReadyOffTime) {
+        l.navReadyLight = 0;
+        l.navReadyOffTime = 0;
     }
 }
 
-void alignmentStep(InsSystem& sys, InsUnit& unit) {
-    if (unit.alignmentComplete != 0) return;
+void alignmentStep(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
+    Alignment& a = unit.alignment;
+    if (a.alignmentComplete != 0) return;
     // Without a present position the index stops at 6 (row 3 ends there) and so does this step.
-    if (unit.positionInserted == 0 && unit.statusIndex <= 6) return;
+    if (a.positionInserted == 0 && a.statusIndex <= status::Insertion) return;
     std::int32_t& seen = sys.lastAlignmentStatus[slotOf(unit)];
-    if (unit.statusIndex != seen) {
-        seen = unit.statusIndex;
-        const std::int32_t s = unit.statusIndex;
-        switch (unit.errorMode) {
-        case 1:
-            if (s == 8) {
-                if (unit.modeKnob == ModeAlign) {
-                    unit.batteryTest = 1;
-                    unit.batteryTestTime = unit.simSeconds;
+    if (a.statusIndex != seen) {
+        seen = a.statusIndex;
+        const std::int32_t s = a.statusIndex;
+        switch (a.errorMode) {
+        case row::Align9:
+            if (s == status::BatteryTest) {
+                if (unit.selector.modeKnob == ModeAlign) {
+                    unit.lamps.batteryTest = 1;
+                    unit.lamps.batteryTestTime = unit.simSeconds;
                 }
-                setErrorMode(sys, unit, 2);
+                setErrorMode(sys, unit, row::Align8);
             }
             break;
-        case 2:
-            if (s == 7) setErrorMode(sys, unit, 3);
+        case row::Align8:
+            if (s == status::EndOfAlign8) setErrorMode(sys, unit, row::Align7);
             break;
-        case 3:
-        case 4:
-            if (unit.errorMode == 3 && s == 6 && unit.positionInserted != 0) {
+        case row::Align7:
+        case row::Align6:
+            if (a.errorMode == row::Align7 && s == status::Insertion && a.positionInserted != 0) {
                 insertionChecks(sys, unit);
-                setErrorMode(sys, unit, 4);
-            } else if (s == 5) {
-                unit.alignmentOffset = unit.inertialPosition - simulatorPosition(unit);
-                unit.updateCorrection = {};
-                unit.waypoints[0] = unit.inertialPosition;
-                unit.navReadyLight = 1;
-                if (unit.modeKnob == ModeNav || unit.modeKnob == ModeAttitude) {
-                    unit.navQuality = 4;
-                    unit.navReadyOffTime = unit.wallClock;
+                setErrorMode(sys, unit, row::Align6);
+            } else if (s == status::NavReady) {
+                unit.nav.alignmentOffset = unit.positions.inertialPosition - simulatorPosition(unit);
+                unit.nav.updateCorrection = {};
+                unit.steering.waypoints[0] = unit.positions.inertialPosition;
+                unit.lamps.navReadyLight = 1;
+                if (unit.selector.modeKnob == ModeNav || unit.selector.modeKnob == ModeAttitude) {
+                    a.navQuality = NavQualityNormal;
+                    unit.lamps.navReadyOffTime = unit.wallClock;
                 }
-                setErrorMode(sys, unit, 5);
+                setErrorMode(sys, unit, row::Align50);
             }
             break;
-        case 5:
-            unit.alignedPosition = unit.inertialPosition;
-            if (s == 0) completeAlignment(sys, unit);
+        case row::Align50:
+            unit.positions.alignedPosition = unit.positions.inertialPosition;
+            if (s == status::Aligned) completeAlignment(sys, unit, ctx);
             break;
         default:
             break;
@@ -95,38 +100,38 @@ void alignmentStep(InsSystem& sys, InsUnit& unit) {
         return;
     }
     // A unit already allowed into NAV completes as soon as the aircraft moves.
-    if (movedSinceAlignmentStart(unit) && unit.statusIndex <= 5 && unit.modeKnob == ModeNav) {
-        unit.alignedPosition = unit.inertialPosition;
-        completeAlignment(sys, unit);
+    if (movedSinceAlignmentStart(unit) && a.statusIndex <= status::NavReady && unit.selector.modeKnob == ModeNav) {
+        unit.positions.alignedPosition = unit.positions.inertialPosition;
+        completeAlignment(sys, unit, ctx);
     }
 }
 
-void movedDuringAlignmentCheck(InsSystem& sys, InsUnit& unit) {
-    (void)sys;
+void movedDuringAlignmentCheck(InsUnit& unit) {
     if (!movedSinceAlignmentStart(unit)) return;
     const bool airborne = unit.sim.onGround == 0;
     const std::int32_t group = airborne ? 2 : 4, code = airborne ? 63 : 57;
     if (codeState(unit, group, code) != 0) return;
     raiseCode(unit, 2, group, code);
     positionFault(unit, group, code);
-    if (unit.alignmentComplete == 0) unit.alignmentComplete = 1;
+    if (unit.alignment.alignmentComplete == 0) unit.alignment.alignmentComplete = 1;
 }
 
 void insertPresentPosition(InsSystem& sys, InsUnit& unit, Position position) {
-    unit.insertedPosition = position;
-    unit.inertialPosition = position;
-    unit.indicatedPosition = position;
-    unit.positionInserted = 1;
-    if (unit.statusIndex < 6) {
+    unit.positions.insertedPosition = position;
+    unit.positions.inertialPosition = position;
+    unit.positions.indicatedPosition = position;
+    unit.alignment.positionInserted = 1;
+    if (unit.alignment.statusIndex < status::Insertion) {
         raiseCode(unit, 2, 2, 63);
         positionFault(unit, 2, 63);
-    } else if (unit.statusIndex == 6) {
-        setErrorMode(sys, unit, 4);
+    } else if (unit.alignment.statusIndex == status::Insertion) {
+        setErrorMode(sys, unit, row::Align6);
     }
 }
 
 void insertionChecks(InsSystem& sys, InsUnit& unit) {
-    if (gcDistance(unit.alignedPosition, unit.inertialPosition) > InsertionTolerance) raiseCode(unit, 1, 6, 41);
+    if (gcDistance(unit.positions.alignedPosition, unit.positions.inertialPosition) > InsertionTolerance)
+        raiseCode(unit, 1, 6, 41);
 
     // Cross-check with the units that navigate or have passed the insertion point.
     InsUnit* considered[3] = {};
@@ -134,12 +139,13 @@ void insertionChecks(InsSystem& sys, InsUnit& unit) {
     int n = 0;
     for (InsUnit& other : sys.units) {
         const bool counts = &other == &unit || other.mode == ModeNav ||
-                            (other.mode == ModeAlign && other.statusIndex < 6);
+                            (other.mode == ModeAlign && other.alignment.statusIndex < status::Insertion);
         if (counts) considered[n++] = &other;
     }
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j)
-            if (gcDistance(considered[i]->inertialPosition, considered[j]->inertialPosition) > UnitsDisagreeBeyond)
+            if (gcDistance(considered[i]->positions.inertialPosition, considered[j]->positions.inertialPosition) >
+                UnitsDisagreeBeyond)
                 disagrees[i] = disagrees[j] = true;
     for (int i = 0; i < n; ++i) {
         InsUnit& u = *considered[i];
@@ -150,9 +156,9 @@ void insertionChecks(InsSystem& sys, InsUnit& unit) {
             setCodeState(u, 6, 43, 1);
     }
 
-    const Position trueLatitude{unit.sim.latitude, unit.inertialPosition.longitude};
-    if (gcDistance(trueLatitude, unit.inertialPosition) > InsertionTolerance ||
-        std::fabs(unit.inertialPosition.latitude) > 80.0) {
+    const Position trueLatitude{unit.sim.latitude, unit.positions.inertialPosition.longitude};
+    if (gcDistance(trueLatitude, unit.positions.inertialPosition) > InsertionTolerance ||
+        std::fabs(unit.positions.inertialPosition.latitude) > HighestInsertableLatitude) {
         raiseCode(unit, 2, 4, 45);
         positionFault(unit, 4, 45);
     }

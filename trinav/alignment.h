@@ -4,15 +4,16 @@
 #pragma once
 
 #include "trinav/ins_system.h"
+#include "trinav/update_context.h"
 
 namespace trinav {
 
 // The battery-test and NAV READY timers (timer step).
 void alignmentTimers(InsUnit& unit);
 // Acts on each new status index during an incomplete alignment.
-void alignmentStep(InsSystem& sys, InsUnit& unit);
+void alignmentStep(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx);
 // Codes 02-63 (airborne) or 04-57 (on the ground) when the aircraft moves in ALIGN.
-void movedDuringAlignmentCheck(InsSystem& sys, InsUnit& unit);
+void movedDuringAlignmentCheck(InsUnit& unit);
 // The present position keyed in on the CDU during alignment.
 void insertPresentPosition(InsSystem& sys, InsUnit& unit, Position position);
 // The checks on the inserted position when the status reaches 6.

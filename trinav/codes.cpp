@@ -1,5 +1,7 @@
 #include "trinav/codes.h"
 
+#include "trinav/error_modes.h"
+
 namespace trinav {
 
 namespace {
@@ -24,39 +26,41 @@ void emptyGroup(CodeGroup& g) { g = CodeGroup{}; }
 // The alignment stops where it stands: the unit keeps the position it held at the end of
 // fine alignment.
 void endAlignmentAtOnce(InsUnit& unit) {
-    unit.inertialPosition = unit.alignedPosition;
-    unit.indicatedPosition = unit.alignedPosition;
-    unit.alignmentOffset = unit.alignedPosition - Position{unit.sim.latitude, unit.sim.longitude};
-    unit.updateCorrection = {};
-    unit.alignmentComplete = 1;
+    unit.positions.inertialPosition = unit.positions.alignedPosition;
+    unit.positions.indicatedPosition = unit.positions.alignedPosition;
+    unit.nav.alignmentOffset = unit.positions.alignedPosition - Position{unit.sim.latitude, unit.sim.longitude};
+    unit.nav.updateCorrection = {};
+    unit.alignment.alignmentComplete = 1;
 }
 
 void acknowledgeDisplayedGroup(InsUnit& unit) {
-    CodeGroup& g = unit.codeGroups[unit.displayedCodeGroup];
+    CodeGroup& g = unit.codes.codeGroups[unit.codes.displayedCodeGroup];
     int kept = 0;
     for (int i = 0; i < g.count && i < 4; ++i) {
         const CodeEntry e = g.entries[i];
-        if (e.state == 2 || e.state == 3 || (unit.displayedCodeGroup == 6 && e.code == 56)) g.entries[kept++] = e;
+        if (e.state == 2 || e.state == 3 || (unit.codes.displayedCodeGroup == 6 && e.code == 56)) g.entries[kept++] = e;
     }
     for (int i = kept; i < 4; ++i) g.entries[i] = CodeEntry{};
     g.count = kept;
     g.displayIndex = -1;
     // Time spent reading codes does not count toward the alignment.
-    if (unit.errorMode >= 1 && unit.errorMode <= 5 && unit.alignmentComplete == 0) unit.errorModeClock = unit.simSeconds;
+    Alignment& a = unit.alignment;
+    if (a.errorMode >= row::Align9 && a.errorMode <= row::Align50 && a.alignmentComplete == 0)
+        a.errorModeClock = unit.simSeconds;
     if (kept != 0) return;
-    unit.displayedCodeGroup = 0;
-    unit.malfunctionSeverity = 0;
-    unit.malfunctionPresent = 0;
+    unit.codes.displayedCodeGroup = 0;
+    unit.codes.malfunctionSeverity = 0;
+    unit.codes.malfunctionPresent = 0;
     for (int n = 1; n <= 9; ++n) {
-        CodeGroup& next = unit.codeGroups[n];
+        CodeGroup& next = unit.codes.codeGroups[n];
         if (next.count == 0) continue;
-        unit.displayedCodeGroup = n;
-        unit.malfunctionSeverity = 1;
-        unit.malfunctionPresent = 1;
+        unit.codes.displayedCodeGroup = n;
+        unit.codes.malfunctionSeverity = 1;
+        unit.codes.malfunctionPresent = 1;
         for (int i = 0; i < next.count && i < 4; ++i) {
             if (next.entries[i].state == 3) {
-                unit.navReadyLight = 0;
-                unit.malfunctionSeverity = 2;
+                unit.lamps.navReadyLight = 0;
+                unit.codes.malfunctionSeverity = 2;
             }
         }
         next.displayIndex = -1;
@@ -68,8 +72,8 @@ void acknowledgeDisplayedGroup(InsUnit& unit) {
 
 void raiseCode(InsUnit& unit, std::int32_t state, std::int32_t group, std::int32_t code) {
     if (!validGroup(group) || code < 0 || code > 99 || state < 1 || state > 3) return;
-    if (state == 2 || state == 3) unit.navReadyLight = 0;
-    CodeGroup& g = unit.codeGroups[group];
+    if (state == 2 || state == 3) unit.lamps.navReadyLight = 0;
+    CodeGroup& g = unit.codes.codeGroups[group];
     const auto entryOf = [&](CodeEntry& e) {
         writeTwoDigits(e.text, code);
         e.code = static_cast<std::uint8_t>(code);
@@ -86,65 +90,64 @@ void raiseCode(InsUnit& unit, std::int32_t state, std::int32_t group, std::int32
     } else if (g.count < 4) {
         entryOf(g.entries[g.count]);
         g.count += 1;
-        if ((state == 2 || state == 3) && group != 3 && group != 6 && unit.alignmentComplete == 0)
+        if ((state == 2 || state == 3) && group != 3 && group != 6 && unit.alignment.alignmentComplete == 0)
             endAlignmentAtOnce(unit);
     }
-    unit.displayedCodeGroup = group;
-    if (group != 3) unit.malfunctionPresent = 1;
-    unit.malfunctionSeverity = state == 3 ? 2 : 1;
+    unit.codes.displayedCodeGroup = group;
+    if (group != 3) unit.codes.malfunctionPresent = 1;
+    unit.codes.malfunctionSeverity = state == 3 ? 2 : 1;
 }
 
 void setCodeState(InsUnit& unit, std::int32_t group, std::int32_t code, std::int32_t state) {
     if (!validGroup(group) || state < 1 || state > 3) return;
-    CodeGroup& g = unit.codeGroups[group];
+    CodeGroup& g = unit.codes.codeGroups[group];
     if (int i = findCode(g, code); i >= 0) g.entries[i].state = static_cast<std::uint8_t>(state);
 }
 
 std::int32_t codeState(const InsUnit& unit, std::int32_t group, std::int32_t code) {
     if (!validGroup(group)) return 0;
-    const CodeGroup& g = unit.codeGroups[group];
+    const CodeGroup& g = unit.codes.codeGroups[group];
     const int i = findCode(g, code);
     return i >= 0 ? g.entries[i].state : 0;
 }
 
 bool displayedGroupHas(const InsUnit& unit, std::int32_t group, std::int32_t code) {
-    return validGroup(group) && unit.displayedCodeGroup == group && findCode(unit.codeGroups[group], code) >= 0;
+    const CodeStore& c = unit.codes;
+    return validGroup(group) && c.displayedCodeGroup == group && findCode(c.codeGroups[group], code) >= 0;
 }
 
 void stepCodeDisplay(InsUnit& unit) {
-    if (unit.computing == 0) return;
-    if (!validGroup(unit.displayedCodeGroup)) {
-        unit.displayedCodeGroup = 0;
-        if (unit.malfunctionPresent == 0) unit.lampTest = 1;
+    if (unit.power.computing == 0) return;
+    CodeStore& c = unit.codes;
+    if (!validGroup(c.displayedCodeGroup)) {
+        c.displayedCodeGroup = 0;
+        if (c.malfunctionPresent == 0) unit.lamps.lampTest = 1;
         return;
     }
-    CodeGroup& g = unit.codeGroups[unit.displayedCodeGroup];
+    CodeGroup& g = c.codeGroups[c.displayedCodeGroup];
     if (g.count - g.displayIndex <= 1) {
         acknowledgeDisplayedGroup(unit);
-        if (validGroup(unit.displayedCodeGroup)) unit.codeGroups[unit.displayedCodeGroup].displayIndex = -1;
+        if (validGroup(c.displayedCodeGroup)) c.codeGroups[c.displayedCodeGroup].displayIndex = -1;
         return;
     }
     g.displayIndex += 1;
     // An update-correction notice alone does not keep the warning lit once it has been read.
-    if (g.displayIndex == 0 && unit.malfunctionPresent != 0 && unit.displayedCodeGroup == 6 && g.count == 1 &&
+    if (g.displayIndex == 0 && c.malfunctionPresent != 0 && c.displayedCodeGroup == 6 && g.count == 1 &&
         g.entries[0].code == 56)
-        unit.malfunctionPresent = 0;
+        c.malfunctionPresent = 0;
 }
 
 void clearCodesFromGroup2(InsUnit& unit) {
-    for (int n = 2; n <= 9; ++n) emptyGroup(unit.codeGroups[n]);
-    if (unit.codeGroups[1].count == 0) {
-        unit.displayedCodeGroup = 0;
-        unit.malfunctionPresent = 0;
-        unit.malfunctionSeverity = 0;
+    for (int n = 2; n <= 9; ++n) emptyGroup(unit.codes.codeGroups[n]);
+    if (unit.codes.codeGroups[1].count == 0) {
+        unit.codes.displayedCodeGroup = 0;
+        unit.codes.malfunctionPresent = 0;
+        unit.codes.malfunctionSeverity = 0;
     }
 }
 
 void clearAllCodes(InsUnit& unit) {
-    for (auto& g : unit.codeGroups) emptyGroup(g);
-    unit.displayedCodeGroup = 0;
-    unit.malfunctionPresent = 0;
-    unit.malfunctionSeverity = 0;
+    unit.codes = CodeStore{};
 }
 
 }  // namespace trinav

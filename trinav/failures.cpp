@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "trinav/codes.h"
 #include "trinav/error_modes.h"
@@ -14,6 +15,12 @@ namespace trinav {
 namespace {
 
 constexpr double LotterySpread = 57600.0;  // sim seconds: failures strike within 16 hours
+constexpr std::int32_t LotteryWindows[] = {10, 15, 15};  // shutdown, heading, position
+static_assert(std::size(LotteryWindows) == 3, "one window per lottery");
+constexpr double ShutdownDelaySeconds = 120.0;
+constexpr double FaultyUnitDelaySeconds = 3.0;
+constexpr std::int64_t MovingCheckWallSeconds = 15;
+constexpr std::int32_t TakeOffDebounceSeconds = 5;
 
 bool reached(std::int32_t time, std::int32_t now) { return time != 0 && now >= time; }
 
@@ -27,60 +34,63 @@ void raiseWithPositionFault(InsUnit& unit, std::int32_t group, std::int32_t code
 }  // namespace
 
 void drawFailureLotteries(InsUnit& unit) {
-    if (unit.msuConnected == 0) return;
-    std::int32_t* const schedule[3] = {&unit.shutdownFailureTime, &unit.headingFailureTime, &unit.positionFailureTime};
-    const std::int32_t tickets[3] = {unit.failureTicket1, unit.failureTicket2, unit.failureTicket3};
-    const std::int32_t window[3] = {10, 15, 15};
+    if (unit.selector.msuConnected == 0) return;
+    Failures& f = unit.failures;
+    std::int32_t* const schedule[3] = {&f.shutdownFailureTime, &f.headingFailureTime, &f.positionFailureTime};
+    const std::int32_t tickets[3] = {f.failureTicket1, f.failureTicket2, f.failureTicket3};
     for (int i = 0; i < 3; ++i) {
         const std::int32_t r1 = randomNumber(), r2 = randomNumber();
-        if (std::abs(static_cast<std::int64_t>(r1) - tickets[i]) < window[i])
+        if (std::abs(static_cast<std::int64_t>(r1) - tickets[i]) < LotteryWindows[i])
             *schedule[i] = addRoundedSeconds(unit.simSeconds, r2 * 0.001 * LotterySpread);
     }
 }
 
-void faultyUnitTimer(InsSystem& sys, InsUnit& unit) {
-    if (!reached(unit.faultyUnitTime, unit.simSeconds)) return;
-    unit.faultyUnitTime = 0;
-    becomeFaulty(sys, unit);
+void faultyUnitTimer(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
+    if (!reached(unit.failures.faultyUnitTime, unit.simSeconds)) return;
+    unit.failures.faultyUnitTime = 0;
+    becomeFaulty(sys, unit, ctx);
 }
 
 void movingCheckTimer(InsUnit& unit) {
-    if (unit.movingCheckTime == 0 || unit.wallClock < unit.movingCheckTime) return;
+    Failures& f = unit.failures;
+    if (f.movingCheckTime == 0 || unit.wallClock < f.movingCheckTime) return;
     if (unit.sim.groundSpeed != 0.0) raiseWithPositionFault(unit, 2, 63);
-    unit.movingCheckTime = 0;
+    f.movingCheckTime = 0;
 }
 
-void navFailureTimers(InsSystem& sys, InsUnit& unit) {
-    if (reached(unit.shutdownFailureTime, unit.simSeconds)) {
+void navFailureTimers(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
+    Failures& f = unit.failures;
+    if (reached(f.shutdownFailureTime, unit.simSeconds)) {
         raiseCode(unit, 2, 1, 38);
-        unit.shutdownFailureTime = 0;
-        unit.shutdownTime = addRoundedSeconds(unit.simSeconds, 120.0);
-    } else if (reached(unit.shutdownTime, unit.simSeconds)) {
-        if (unit.powerState != -1) {
-            turnDownToOff(sys, unit);
-            unit.powerState = -1;
+        f.shutdownFailureTime = 0;
+        f.shutdownTime = addRoundedSeconds(unit.simSeconds, ShutdownDelaySeconds);
+    } else if (reached(f.shutdownTime, unit.simSeconds)) {
+        if (unit.power.powerState != PowerOffFailure) {
+            turnDownToOff(sys, unit, ctx);
+            unit.power.powerState = PowerOffFailure;
         }
-        unit.shutdownTime = 0;
+        f.shutdownTime = 0;
     }
-    if (reached(unit.headingFailureTime, unit.simSeconds)) {
+    if (reached(f.headingFailureTime, unit.simSeconds)) {
         std::int32_t bias = randomNumber() % 10;
         if (bias == 1 || bias == 2) bias = 3;
         if (odd(randomNumber())) bias = -bias;
-        unit.headingBias = bias;
-        unit.headingFailureTime = 0;
+        f.headingBias = bias;
+        f.headingFailureTime = 0;
     }
-    if (reached(unit.positionFailureTime, unit.simSeconds)) {
+    if (reached(f.positionFailureTime, unit.simSeconds)) {
         raiseWithPositionFault(unit, 2, 63);
-        unit.positionFailureTime = 0;
+        f.positionFailureTime = 0;
     }
 }
 
 void positionFault(InsUnit& unit, std::int32_t group, std::int32_t code) {
     const bool known = (group == 2 && code == 63) || (group == 4 && (code == 45 || code == 57));
     if (!known) return;
+    Failures& f = unit.failures;
     const bool airborne = unit.sim.onGround == 0;
-    if (unit.faultPending == 0) {
-        unit.faultPending = 1;
+    if (f.faultPending == 0) {
+        f.faultPending = 1;
         if (airborne) {
             armFaultyUnitSwitch(unit);
             return;
@@ -88,43 +98,45 @@ void positionFault(InsUnit& unit, std::int32_t group, std::int32_t code) {
     } else if (airborne) {
         return;
     }
-    if (group == 4 && code == 57 && unit.movingCheckTime == 0) unit.movingCheckTime = unit.wallClock + 15;
+    if (group == 4 && code == 57 && f.movingCheckTime == 0) f.movingCheckTime = unit.wallClock + MovingCheckWallSeconds;
 }
 
 void armFaultyUnitSwitch(InsUnit& unit) {
-    if (unit.faultPending == 0) return;
-    unit.movingCheckTime = 0;
-    unit.faultPending = 0;
-    unit.faultyUnitTime = addRoundedSeconds(unit.simSeconds, 3.0);
+    Failures& f = unit.failures;
+    if (f.faultPending == 0) return;
+    f.movingCheckTime = 0;
+    f.faultPending = 0;
+    f.faultyUnitTime = addRoundedSeconds(unit.simSeconds, FaultyUnitDelaySeconds);
 }
 
-void becomeFaulty(InsSystem& sys, InsUnit& unit) {
-    unit.faultPending = 0;
-    unit.faultyUnitTime = 0;
-    unit.movingCheckTime = 0;
+void becomeFaulty(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
+    Failures& f = unit.failures;
+    f.faultPending = 0;
+    f.faultyUnitTime = 0;
+    f.movingCheckTime = 0;
 
     const std::int32_t speed = randomNumber() % 80;
-    unit.groundSpeedError = speed == 0 ? 63.5 : speed;
-    if (odd(randomNumber())) unit.groundSpeedError = -unit.groundSpeedError;
+    f.groundSpeedError = speed == 0 ? 63.5 : speed;
+    if (odd(randomNumber())) f.groundSpeedError = -f.groundSpeedError;
 
-    unit.positionError.latitude = std::max(randomNumber() % 150, 25) * 0.1;
-    if (odd(randomNumber())) unit.positionError.latitude = -unit.positionError.latitude;
-    unit.positionError.longitude = std::max(randomNumber() % 180, 5) * 0.1;
-    if (odd(randomNumber())) unit.positionError.longitude = -unit.positionError.longitude;
+    f.positionError.latitude = std::max(randomNumber() % 150, 25) * 0.1;
+    if (odd(randomNumber())) f.positionError.latitude = -f.positionError.latitude;
+    f.positionError.longitude = std::max(randomNumber() % 180, 5) * 0.1;
+    if (odd(randomNumber())) f.positionError.longitude = -f.positionError.longitude;
 
     raiseCode(unit, 2, 2, 13);
     raiseCode(unit, 2, 2, 14);
     raiseCode(unit, 2, 2, 15);
     raiseCode(unit, 2, 2, 63);
-    if (unit.mode == ModeAlign) changeMode(sys, unit, +1);
-    setErrorMode(sys, unit, 15);
+    if (unit.mode == ModeAlign) changeMode(sys, unit, +1, ctx);
+    setErrorMode(sys, unit, row::FaultyUnit);
 }
 
 void flightPhaseStep(InsSystem& sys, InsUnit& unit) {
-    std::int32_t& stable = unit.groundHistory[0];
-    std::int32_t& changeStart = unit.groundHistory[1];
-    std::int32_t& takeOff = unit.groundHistory[2];
-    std::int32_t& landing = unit.groundHistory[3];
+    std::int32_t& stable = unit.history.groundHistory[0];
+    std::int32_t& changeStart = unit.history.groundHistory[1];
+    std::int32_t& takeOff = unit.history.groundHistory[2];
+    std::int32_t& landing = unit.history.groundHistory[3];
     const std::int32_t now = unit.sim.onGround;
     if (now == stable) {
         changeStart = 0;
@@ -134,7 +146,7 @@ void flightPhaseStep(InsSystem& sys, InsUnit& unit) {
         changeStart = unit.simSeconds;
         return;
     }
-    if (secondsBetween(unit.simSeconds, changeStart) < 5) return;
+    if (secondsBetween(unit.simSeconds, changeStart) < TakeOffDebounceSeconds) return;
     if (stable != 0 && now == 0) {
         takeOff = 1;
         armFaultyUnitSwitch(unit);
@@ -148,45 +160,48 @@ void flightPhaseStep(InsSystem& sys, InsUnit& unit) {
 
 void setResidualGroundSpeeds(InsSystem& sys) {
     for (const InsUnit& u : sys.units)
-        if (u.residualGroundSpeed != 0.0) return;
+        if (u.nav.residualGroundSpeed != 0.0) return;
     const InsUnit& first = sys.units[0];
-    const double h = static_cast<double>(secondsBetween(first.simSeconds, first.navStartTime)) / 3600.0;
+    const double h = static_cast<double>(secondsBetween(first.simSeconds, first.history.navStartTime)) / 3600.0;
     const int start = randomNumber() % 3;
-    sys.units[start].residualGroundSpeed = std::clamp(h, 1.0, 15.0);
-    sys.units[(start + 1) % 3].residualGroundSpeed = std::clamp(h - 1.0, 1.0, 15.0);
-    sys.units[(start + 2) % 3].residualGroundSpeed = std::min(h + 1.0, 15.0);
+    sys.units[start].nav.residualGroundSpeed = std::clamp(h, 1.0, 15.0);
+    sys.units[(start + 1) % 3].nav.residualGroundSpeed = std::clamp(h - 1.0, 1.0, 15.0);
+    sys.units[(start + 2) % 3].nav.residualGroundSpeed = std::min(h + 1.0, 15.0);
 }
 
 void clearFaultyUnitState(InsUnit& unit) {
-    unit.faultPending = 0;
-    unit.faultyUnitTime = 0;
-    unit.groundSpeedError = 0.0;
-    unit.positionError = {};
+    Failures& f = unit.failures;
+    f.faultPending = 0;
+    f.faultyUnitTime = 0;
+    f.groundSpeedError = 0.0;
+    f.positionError = {};
 }
 
 void resetFailureStateWhenParked(InsUnit& unit) {
-    if (unit.powerState == -1) unit.powerState = 0;
-    unit.failureTicket1 = 0;
-    unit.shutdownFailureTime = 0;
-    unit.shutdownTime = 0;
-    unit.failureTicket2 = 0;
-    unit.headingFailureTime = 0;
-    unit.headingBias = 0;
-    unit.faultPending = 0;
-    unit.groundSpeedError = 0.0;
-    unit.positionError = {};
+    if (unit.power.powerState == PowerOffFailure) unit.power.powerState = PowerOffLow;
+    Failures& f = unit.failures;
+    f.failureTicket1 = 0;
+    f.shutdownFailureTime = 0;
+    f.shutdownTime = 0;
+    f.failureTicket2 = 0;
+    f.headingFailureTime = 0;
+    f.headingBias = 0;
+    f.faultPending = 0;
+    f.groundSpeedError = 0.0;
+    f.positionError = {};
 }
 
 void clearFailureTimers(InsUnit& unit, bool fromOff) {
-    unit.shutdownFailureTime = 0;
-    unit.shutdownTime = 0;
-    unit.headingFailureTime = 0;
-    unit.faultyUnitTime = 0;
-    unit.movingCheckTime = 0;
-    unit.faultPending = 0;
+    Failures& f = unit.failures;
+    f.shutdownFailureTime = 0;
+    f.shutdownTime = 0;
+    f.headingFailureTime = 0;
+    f.faultyUnitTime = 0;
+    f.movingCheckTime = 0;
+    f.faultPending = 0;
     if (fromOff) {
-        unit.positionFailureTime = 0;
-        unit.knobDelayUntil = 0;
+        f.positionFailureTime = 0;
+        unit.selector.knobDelayUntil = 0;
     }
 }
 

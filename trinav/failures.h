@@ -6,23 +6,24 @@
 #include <cstdint>
 
 #include "trinav/ins_system.h"
+#include "trinav/update_context.h"
 
 namespace trinav {
 
 // The three lotteries drawn at a switch-on from OFF (only while the MSU is connected).
 void drawFailureLotteries(InsUnit& unit);
 // Timer step: the faulty-unit timer.
-void faultyUnitTimer(InsSystem& sys, InsUnit& unit);
+void faultyUnitTimer(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx);
 // Timer step: the moving-on-ground recheck 15 wall seconds after code 04-57.
 void movingCheckTimer(InsUnit& unit);
 // Timer step, NAV only: the shutdown, heading and position failures.
-void navFailureTimers(InsSystem& sys, InsUnit& unit);
+void navFailureTimers(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx);
 // The consequence of codes 02-63, 04-45 and 04-57; other codes do nothing.
 void positionFault(InsUnit& unit, std::int32_t group, std::int32_t code);
 // A pending position fault turns the unit faulty 3 sim seconds from now.
 void armFaultyUnitSwitch(InsUnit& unit);
 // Gross ground speed and position errors, codes 02-13, 02-14, 02-15, 02-63, row 15.
-void becomeFaulty(InsSystem& sys, InsUnit& unit);
+void becomeFaulty(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx);
 // Navigation chain: take-off and landing from the debounced on-ground value.
 void flightPhaseStep(InsSystem& sys, InsUnit& unit);
 // After a landing: the residual ground speeds of the three units (if none is set yet).

@@ -4,16 +4,18 @@
 // derives track, drift angle, wind, ground speed and acceleration.
 #pragma once
 
+#include "frame/host_link.h"
 #include "trinav/ins_system.h"
 
 namespace trinav {
 
 // Worker start: the drift bearings of the three units and the three drift-rate choices.
-void setUpDrift(InsSystem& sys);
-// Drift along the unit's bearing (the first call picks the unit's rate).
-void driftStep(InsSystem& sys, InsUnit& unit);
+// They are drawn from the host's millisecond ticks, read afresh for every draw.
+void setUpDrift(InsSystem& sys, frame::HostLink& host);
+// Drift along the unit's bearing (the first call picks the unit's rate from the ticks).
+void driftStep(InsSystem& sys, InsUnit& unit, frame::HostLink& host);
 // inertialPosition and indicatedPosition from the simulator position and the errors.
-void positionStep(InsSystem& sys, InsUnit& unit);
+void positionStep(InsUnit& unit);
 // Moves updateCorrection toward correctionTarget at the row's correction rate.
 void correctionStep(InsSystem& sys, InsUnit& unit);
 // The HOLD freeze: held positions follow the current ones while holdOn, else they clear.

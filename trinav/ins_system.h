@@ -1,6 +1,7 @@
 // The module-wide state of the triple INS: the three unit records, their locks, the worker
 // flag and pace, the tables and the few values shared by all units. The module keeps one
-// of these in its static storage (module_state.cpp); tests make their own with a fake host.
+// of these in its static storage (trinav_module.cpp); tests make their own. The host is not
+// part of it: every step is handed its host and time in an UpdateContext.
 //
 // Locking: each unit has its own plat::Mutex. A unit update reads and writes the other
 // units too (insertion cross-checks, the parallel battery, the residual ground speeds,
@@ -16,7 +17,6 @@
 #include <thread>
 
 #include "platform/threads.h"
-#include "trinav/host_link.h"
 #include "trinav/ins_unit.h"
 
 namespace trinav {
@@ -31,6 +31,8 @@ struct ErrorModeRow {
     double correctionRate;    // degrees per sim second
 };
 
+constexpr int ErrorModeCount = 16;
+
 struct DriftRateChoice {
     double rate = 0.0;
     std::int32_t taken = 0;
@@ -41,21 +43,20 @@ struct AccelerationHistory {
     double airspeed = 0.0;
 };
 
-// What an operator input leaves to be done once its locks are released: the caller's
-// hold after the worker started, and the end of a worker stop (the wait for the worker,
-// then clearing every unit's codes).
+// What the unit logic leaves to the worker's glue, to be done once the input's locks are
+// released: starting the worker thread (the STBY entry asked for the worker and none runs),
+// and the end of a worker stop (the wait for the worker, then clearing every unit's codes).
 struct AfterInput {
-    std::uint32_t holdMs = 0;
+    bool startThread = false;
     bool finishStop = false;
 };
 
 struct InsSystem {
-    explicit InsSystem(HostLink& hostLink);
+    InsSystem();
     ~InsSystem();  // stops and joins the worker
     InsSystem(const InsSystem&) = delete;
     InsSystem& operator=(const InsSystem&) = delete;
 
-    HostLink& host;
     InsUnit units[3];
     plat::Mutex unitLocks[3];
 
@@ -69,11 +70,8 @@ struct InsSystem {
     std::int32_t lastAlignmentStatus[3] = {};  // status index last seen by each unit's alignment step
     AccelerationHistory acceleration[3];
     std::uint32_t brightnessColours[5] = {};
-    ErrorModeRow errorModes[16];
+    ErrorModeRow errorModes[ErrorModeCount];
 
-    // Tests that drive the unit updates themselves turn the thread off: startWorker then
-    // does everything but start it.
-    bool threadsEnabled = true;
     AfterInput afterInput;
     plat::Thread worker;
     std::atomic<std::thread::id> workerThread{};

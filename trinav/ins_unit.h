@@ -2,6 +2,13 @@
 // static storage (InsSystem, ins_system.h); the worker thread updates them and the gauge
 // callbacks read them for display and post operator inputs into them.
 //
+// The record is built of sub-records by concern, plain structs that compare member by
+// member. Each says how the unit reset (OFF entered from a running mode, unitReset in
+// mode_selector.cpp) treats it: "cleared" sub-records are assigned whole, so a field added
+// to one is reset without anyone remembering it; "kept" sub-records survive the reset (the
+// knob, the battery, the stored controls, the DME station table, the failure state); a few
+// say which of their fields the reset sets.
+//
 // Angles are degrees, positions latitude/longitude pairs (north and east positive),
 // distances nautical miles, speeds knots. Times in sim seconds are whole seconds of the
 // simulator clock (`simSeconds`); times in wall seconds are whole seconds of `time`
@@ -17,14 +24,16 @@ namespace trinav {
 struct Position {
     double latitude = 0.0;
     double longitude = 0.0;
+    bool operator==(const Position&) const = default;
 };
 
 inline Position operator+(Position a, Position b) { return {a.latitude + b.latitude, a.longitude + b.longitude}; }
 inline Position operator-(Position a, Position b) { return {a.latitude - b.latitude, a.longitude - b.longitude}; }
 
+// Modes in knob order; the knob positions carry the same numbers.
 enum Mode : std::int32_t { ModeOff = 0, ModeStandby = 1, ModeAlign = 2, ModeNav = 3, ModeAttitude = 4 };
 
-// Simulator values read at the start of the mode-specific work of every update.
+// Simulator values, read before the work of the current mode in every update. Cleared.
 struct SimState {
     double windDirection = 0.0;
     double windSpeed = 0.0;
@@ -39,6 +48,159 @@ struct SimState {
     std::int32_t onGround = 0;
     double headingBug = 0.0;         // autopilot heading-select value
     double dmeDistance = -1.0;       // NM, -1 = no reception (always -1 on unit 3)
+    bool operator==(const SimState&) const = default;
+};
+
+// ----- mode selector and power ---------------------------------------------------------------
+
+// The MSU knob and the MSU gauge's place on the panel. Kept: the knob keeps its position
+// whatever the unit does.
+struct ModeSelector {
+    std::int32_t msuConnected = 0;   // the MSU gauge is on an open panel window
+    std::int32_t modeKnob = ModeOff;
+    std::int32_t knobPulled = 0;
+    std::int64_t knobPullTime = 0;   // wall second of the pull
+    std::int64_t knobDelayUntil = 0;  // wall second at which a pending left turn takes effect
+    bool operator==(const ModeSelector&) const = default;
+};
+
+// Values of `powerState`.
+constexpr std::int32_t PowerOn = 1;
+constexpr std::int32_t PowerOffLow = 0;       // off for low battery or the battery-parallel switch
+constexpr std::int32_t PowerOffFailure = -1;  // off by a failure shutdown; no restart by itself
+
+// Aircraft power, the battery and the powered time. Kept, except that `powerState` goes
+// back to PowerOffLow unless a failure switched the unit off.
+struct PowerSupply {
+    std::int32_t acPower = 0;    // aircraft power available this update
+    std::int32_t powered = 0;    // the unit has power and is not OFF
+    std::int32_t computing = 0;  // the navigation computer runs (STBY, ALIGN, NAV)
+    std::int32_t powerState = PowerOffLow;
+    // A unit without a saved state starts with the charge a new state store gives it.
+    double batteryVolts = 28.0;
+    std::int32_t batteryClock = 0;  // sim second of the last battery step
+    std::int32_t operatingSeconds = 0, poweredSince = 0;
+    // Set at load, cleared by the first update without aircraft power, which skips the discharge.
+    std::int32_t firstDischargePending = 1;
+    bool operator==(const PowerSupply&) const = default;
+};
+
+// The MSU and CDU lamps with their timers. Cleared.
+struct Lamps {
+    std::int32_t navReadyLight = 0;
+    std::int64_t navReadyOffTime = 0;  // wall second after which NAV READY goes out
+    std::int32_t batteryLowLight = 0;
+    std::int32_t onBatteryLight = 0;
+    std::int32_t batteryTest = 0, batteryTestTime = 0;
+    std::int32_t alertLight = 0, alertFlashing = 0;
+    std::int64_t alertFlashTime = 0;
+    std::int32_t lampTest = 0;  // all lamps lit
+    bool operator==(const Lamps&) const = default;
+};
+
+// ----- alignment -------------------------------------------------------------------------------
+
+// The warm-up, the alignment, and the status index with the row of the error-mode table
+// that moves it. Cleared: the status index and the navigation quality are 0 after a reset.
+struct Alignment {
+    std::int32_t standbyReadyTime = 0, standbyDone = 0;  // end of the warm-up (sim second); warm-up done
+    std::int32_t positionInserted = 0, alignmentComplete = 0;
+    Position alignStartPosition;  // true position when ALIGN was entered
+    std::int32_t errorMode = 0;   // row of the error-mode table
+    std::int32_t statusIndex = 0;  // alignment status / accuracy index 0..9
+    double statusAccumulator = 0.0;
+    std::int32_t statusAtLimit = 0, errorModeClock = 0;
+    std::int32_t correctionActive = 0;  // the row's correction step is running
+    std::int32_t navQuality = 0;        // 4 navigating normally, 5 degraded
+    bool operator==(const Alignment&) const = default;
+};
+
+// ----- navigation --------------------------------------------------------------------------------
+
+// Where the unit is. Kept, except that the indicated position falls back to the inertial one.
+struct Positions {
+    Position insertedPosition;   // as keyed in by the crew
+    Position alignedPosition;    // held at the end of fine alignment and across power cycles
+    Position inertialPosition;   // computed, before corrections
+    Position indicatedPosition;  // shown and used for steering
+    Position tripleMixPosition;  // the combined position of the three units
+    bool operator==(const Positions&) const = default;
+};
+
+// The error model and what the navigation chain derives each update, with a manual position
+// update in progress. Cleared.
+struct Navigation {
+    Position alignmentOffset;  // between inertial and true position, fixed at the end of alignment
+    Position updateCorrection, correctionTarget;
+    double updateExcess = 0.0;  // last correction distance reported as code 06-56
+    std::int32_t driftClock = 0, driftBearing = 0;
+    double driftDistance = 0.0, driftRate = 0.0;  // metres; metres per sim second
+    double track = 0.0, groundSpeed = 0.0, driftAngle = 0.0, headwindComponent = 0.0;
+    double residualGroundSpeed = 0.0;  // set after landing
+    Position heldInertialPosition, heldIndicatedPosition, updatePosition;
+    std::int32_t updatePending = 0, updateRequest = 0, holdRequest = 0;
+    bool operator==(const Navigation&) const = default;
+};
+
+// What the unit has observed over time. Kept.
+struct History {
+    std::int32_t navStartTime = 0;          // sim second at which NAV was entered
+    double longitudinalAcceleration = 0.0;  // thousandths of g
+    std::int32_t windShift = 0, windClock = 0;
+    double lastWindDirection = 0.0, windShiftScore = 0.0;
+    // On-ground debouncing: stable value, start of a change, take-off marker, landing time.
+    std::int32_t groundHistory[4] = {};
+    bool operator==(const History&) const = default;
+};
+
+// ----- steering ----------------------------------------------------------------------------------
+
+// The waypoint store and the leg being steered. Cleared.
+struct Steering {
+    Position waypoints[10];  // 0 = present position at leg start
+    std::uint8_t waypointValid[10] = {};
+    std::int32_t legFrom = 0, legTo = 0, legActive = 0;
+    std::int32_t autopilotCoupled = 0;
+    std::int32_t legRestarted = 0;
+    double legCourse = 0.0, desiredTrack = 0.0, bearingToWaypoint = 0.0, distanceToWaypoint = 0.0;
+    double timeToGo = 0.0, trackAngleError = 0.0, crossTrack = 0.0, offLegAngle = 0.0, alongTrackAngle = 0.0;
+    std::int32_t alongState = 0;
+    double legDistance = 0.0;
+    Position steeringPoint;
+    std::int32_t intercepting = 0;
+    double commandedCourse = 0.0;
+    std::int32_t lastLegReached = 0;
+    double headingCorrection = 0.0;
+    bool operator==(const Steering&) const = default;
+};
+
+// The DME stations keyed in by the crew, kept in the state store. Kept.
+struct DmeStationTable {
+    Position dmeStations[10];  // 1..9 used
+    std::int8_t dmeElevation[10] = {};  // thousands of feet
+    std::uint8_t dmeStationValid[10] = {};
+    bool operator==(const DmeStationTable&) const = default;
+};
+
+// The DME pages of the CDU and the stations in use for updating. Cleared.
+struct DmeSelection {
+    std::int32_t dmeMode = 0, dmeElevationMode = 0;
+    std::int32_t dmeStationActive = 0, dmeStationPending = 0, dmeStationSecond = 0, dmeCheckTime = 0;
+    bool operator==(const DmeSelection&) const = default;
+};
+
+// ----- failures and codes ------------------------------------------------------------------------
+
+// The failure tickets, the scheduled failures and a faulty unit's gross errors. Kept: the
+// STBY entry and the switch-on while parked clear what they clear.
+struct Failures {
+    std::int32_t failureTicket1 = 0, failureTicket2 = 0, failureTicket3 = 0;
+    std::int32_t shutdownFailureTime = 0, shutdownTime = 0, headingFailureTime = 0, headingBias = 0;
+    std::int32_t positionFailureTime = 0, faultPending = 0, faultyUnitTime = 0;
+    std::int64_t movingCheckTime = 0;  // wall second
+    double groundSpeedError = 0.0;
+    Position positionError;
+    bool operator==(const Failures&) const = default;
 };
 
 // One action/malfunction code held in a group.
@@ -46,6 +208,7 @@ struct CodeEntry {
     char text[3] = {};        // the code as two digits
     std::uint8_t code = 0;
     std::uint8_t state = 0;   // 1 recorded, 2 active, 3 severe
+    bool operator==(const CodeEntry&) const = default;
 };
 
 // One of the ten code groups (1..9 used).
@@ -55,6 +218,31 @@ struct CodeGroup {
     CodeEntry entries[4] = {};
     std::int32_t count = 0;         // entries in use, 0..4
     std::int32_t displayIndex = -1;  // entry shown on the CDU, -1 for none
+    bool operator==(const CodeGroup&) const = default;
+};
+
+// The action/malfunction codes. Cleared.
+struct CodeStore {
+    CodeGroup codeGroups[10];
+    std::int32_t displayedCodeGroup = 0;
+    std::int32_t malfunctionPresent = 0;   // a code outside group 3 is held (the CDU warning)
+    std::int32_t malfunctionSeverity = 0;  // 0 none, 1 code held, 2 a state-3 code held
+    bool operator==(const CodeStore&) const = default;
+};
+
+// ----- CDU ---------------------------------------------------------------------------------------
+
+// The CDU knobs and switches, kept in the state store. Kept.
+struct CduControls {
+    std::int32_t brightness = 0, dataSelector = 0, manualLegMode = 0, waypointSelector = 0;
+    bool operator==(const CduControls&) const = default;
+};
+
+// The HOLD, REMOTE and INSERT switch-lights and the light in the waypoint change key, with
+// the states they show. Cleared.
+struct CduSwitchLights {
+    std::uint8_t holdOn = 0, remoteOn = 0, insertLight = 0, legChangeActive = 0;
+    bool operator==(const CduSwitchLights&) const = default;
 };
 
 // One numeric CDU display (the left one is 5 characters wide, the right one 6).
@@ -63,6 +251,7 @@ struct CduDisplay {
     std::int32_t sign = 0;  // 0 none, 1 N or E, 2 S or W
     std::int32_t dot[4] = {};
     std::uint32_t changeCount = 0;
+    bool operator==(const CduDisplay&) const = default;
 };
 
 // The FROM-TO display and the leg it names.
@@ -80,6 +269,7 @@ struct FromToDisplay {
     std::int32_t fromWaypoint = 0;  // 0 = present position
     std::int32_t toWaypoint = 0;
     std::int32_t nextDigitIsTo = 0;
+    bool operator==(const FromToDisplay&) const = default;
 };
 
 // The CDU keyboard entry in progress.
@@ -87,106 +277,54 @@ struct CduEntry {
     std::int32_t entryMode = 0;
     char buffer[16] = {};
     std::int32_t length = 0;
+    bool operator==(const CduEntry&) const = default;
 };
 
 // Distance and course between two chosen waypoints, for display.
 struct LegPairResult {
     double distance = 0.0;
     double course = 0.0;
+    bool operator==(const LegPairResult&) const = default;
 };
 
-struct InsUnit {
-    std::int32_t unitNumber = 0;
-    std::int32_t msuConnected = 0;
-    std::int32_t modeKnob = ModeOff;
-    std::int32_t knobPulled = 0;
-    std::int64_t knobPullTime = 0;
-    std::int32_t navReadyLight = 0;
-    std::int64_t navReadyOffTime = 0;
-    std::int32_t batteryLowLight = 0;
-    std::uint8_t holdOn = 0, remoteOn = 0, insertLight = 0, legChangeActive = 0;
-    std::int32_t alertLight = 0, alertFlashing = 0;
-    std::int64_t alertFlashTime = 0;
-    std::int32_t onBatteryLight = 0;
-    std::int32_t batteryTest = 0, batteryTestTime = 0;
-    std::int32_t malfunctionPresent = 0;
-    std::int32_t brightness = 0, dataSelector = 0, manualLegMode = 0, waypointSelector = 0;
+// The control/display unit. Its controls, held keys and the last leg-pair result are kept;
+// its switch-lights and entry are cleared; its displays are reset as at OFF entry
+// (resetCduDisplays, mode_selector.cpp), which keeps their change counts counting.
+struct Cdu {
+    CduControls controls;
+    CduSwitchLights lights;
     CduDisplay leftDisplay, rightDisplay;
     FromToDisplay fromTo, fromToEdit;  // fromTo holds fromWaypoint and toWaypoint
-    std::uint8_t keyDown[10] = {};
-    std::int32_t mode = ModeOff;
-    std::int32_t standbyReadyTime = 0, standbyDone = 0;
-    std::int32_t storeHeaderB = 0;
-    std::int32_t positionInserted = 0, alignmentComplete = 0;
-    std::int32_t navStartTime = 0;
-    double updateExcess = 0.0;
-    Position insertedPosition, alignedPosition, inertialPosition, indicatedPosition;
-    Position alignmentOffset, updateCorrection;
-    std::int32_t driftClock = 0, driftBearing = 0;
-    double driftDistance = 0.0, driftRate = 0.0;
-    Position waypoints[10];
-    std::uint8_t waypointValid[10] = {};
-    Position dmeStations[10];
-    std::int8_t dmeElevation[10] = {};
-    std::uint8_t dmeStationValid[10] = {};
-    Position heldInertialPosition, heldIndicatedPosition, updatePosition;
-    std::int32_t updatePending = 0, updateRequest = 0, holdRequest = 0;
-    Position tripleMixPosition;
-    std::int32_t lampTest = 0;
-    CodeGroup codeGroups[10];
-    std::int32_t displayedCodeGroup = 0;
-    std::int32_t statusIndex = 0;
-    std::int32_t navQuality = 0;
-    Position alignStartPosition;
-    std::int32_t dmeMode = 0, dmeElevationMode = 0;
-    std::int32_t dmeStationActive = 0, dmeStationPending = 0, dmeStationSecond = 0, dmeCheckTime = 0;
-    std::int32_t powered = 0;
-    std::int32_t computing = 0;
-    std::int32_t autopilotCoupled = 0;
-    SimState sim;
-    std::int32_t acPower = 0;
-    double longitudinalAcceleration = 0.0;  // thousandths of g
-    double track = 0.0, groundSpeed = 0.0, driftAngle = 0.0, headwindComponent = 0.0;
-    // On-ground debouncing: stable value, start of a change, take-off marker, landing time.
-    std::int32_t groundHistory[4] = {};
-    std::int32_t legFrom = 0, legTo = 0, legActive = 0;
-    // Steering block (leg steering).
-    std::int32_t legRestarted = 0;
-    double legCourse = 0.0, desiredTrack = 0.0, bearingToWaypoint = 0.0, distanceToWaypoint = 0.0;
-    double timeToGo = 0.0, trackAngleError = 0.0, crossTrack = 0.0, offLegAngle = 0.0, alongTrackAngle = 0.0;
-    std::int32_t alongState = 0;
-    double legDistance = 0.0;
-    Position steeringPoint;
-    std::int32_t intercepting = 0;
-    double commandedCourse = 0.0;
-    std::int32_t lastLegReached = 0;
-    double headingCorrection = 0.0;
+    std::uint8_t keyDown[10] = {};     // keys held for two-key combinations
     CduEntry entry;
-    std::int32_t malfunctionSeverity = 0;  // 0 none, 1 code held, 2 a state-3 code held
     LegPairResult legPairResult;
-    std::int64_t wallClock = 0;
-    std::int32_t simSeconds = 0;
-    std::int32_t operatingSeconds = 0, poweredSince = 0;
-    std::int32_t windShift = 0, windClock = 0;
-    double lastWindDirection = 0.0, windShiftScore = 0.0;
-    double residualGroundSpeed = 0.0;
-    // A unit without a saved state starts with the charge a new state store gives it.
-    double batteryVolts = 28.0;
-    std::int32_t batteryClock = 0;
-    std::int32_t powerState = 0;  // 1 on, 0 off for low battery or battery parallel, -1 off by a failure
-    std::int32_t errorMode = 0;
-    double statusAccumulator = 0.0;
-    std::int32_t correctionActive = 0, statusAtLimit = 0, errorModeClock = 0;
-    Position correctionTarget;
-    std::int32_t failureTicket1 = 0, failureTicket2 = 0, failureTicket3 = 0;
-    std::int32_t shutdownFailureTime = 0, shutdownTime = 0, headingFailureTime = 0, headingBias = 0;
-    std::int32_t positionFailureTime = 0, faultPending = 0, faultyUnitTime = 0;
-    std::int64_t movingCheckTime = 0;
-    double groundSpeedError = 0.0;
-    Position positionError;
-    std::int64_t knobDelayUntil = 0;
-    // Set at load, cleared by the first update without aircraft power, which skips the discharge.
-    std::int32_t firstDischargePending = 1;
+    bool operator==(const Cdu&) const = default;
+};
+
+// ----- the unit ------------------------------------------------------------------------------------
+
+struct InsUnit {
+    std::int32_t unitNumber = 0;  // 1, 2 or 3
+    std::int32_t mode = ModeOff;  // current mode
+    std::int64_t wallClock = 0;   // `time` at the start of each update
+    std::int32_t simSeconds = 0;  // simulator clock in whole seconds (token 0x25C)
+    std::int32_t storeHeaderB = 0;  // copy of the state store's second header word; 10 after a reset
+    SimState sim;
+
+    ModeSelector selector;
+    PowerSupply power;
+    Lamps lamps;
+    Alignment alignment;
+    Positions positions;
+    Navigation nav;
+    History history;
+    Steering steering;
+    DmeStationTable dmeTable;
+    DmeSelection dme;
+    Failures failures;
+    CodeStore codes;
+    Cdu cdu;
+    bool operator==(const InsUnit&) const = default;
 };
 
 }  // namespace trinav

@@ -3,15 +3,15 @@
 // identical apart from the unit they serve.
 //
 // Reads the unit record (knob, lamps); writes operator inputs into it (turns, pull,
-// immediate alignment) and the MSU connection on ConnectToWindow / Disconnect.
+// immediate alignment) and the MSU connection on ConnectToWindow / Disconnect. The wall
+// clock is read through the module's host link when an input or a frame begins.
 #include "trinav/msu_gauges.h"
 
 #include "frame/gauge_frame.h"
 #include "trinav/error_modes.h"
 #include "trinav/mode_selector.h"
-#include "trinav/module_state.h"
 #include "trinav/power.h"
-#include "trinav/sim_state.h"
+#include "trinav/trinav_module.h"
 #include "trinav/worker.h"
 
 namespace trinav {
@@ -42,49 +42,58 @@ double guardedValue(double fallback, F&& f) noexcept {
 template <int Unit>
 struct Msu {
     static InsSystem& sys() { return moduleSystem(); }
+    static frame::HostLink& host() { return moduleHostLink(); }
+
+    // One operator input on this unit, made as every input is (worker.h); one read of it.
+    template <class F>
+    static void input(F f) noexcept {
+        guarded([&] { runInput(sys(), host(), Unit, f); });
+    }
+    template <class F>
+    static double read(double fallback, F f) noexcept {
+        return guardedValue(fallback, [&] { return readUnit(sys(), Unit, fallback, f); });
+    }
 
     static double knobPicture(ElementHeader*) noexcept {
-        return guardedValue(0.0, [] {
-            return readUnit(sys(), Unit, 0.0, [](const InsUnit& u) { return static_cast<double>(u.knobPulled * 5 + u.modeKnob); });
+        return read(0.0, [](const InsUnit& u) {
+            return static_cast<double>(u.selector.knobPulled * 5 + u.selector.modeKnob);
         });
     }
     static double batteryLampValue(ElementHeader*) noexcept {
-        return guardedValue(-1.0, [] {
-            return readUnit(sys(), Unit, -1.0, [](const InsUnit& u) { return static_cast<double>(batteryLamp(sys(), u)); });
-        });
+        return read(-1.0, [](const InsUnit& u) { return static_cast<double>(batteryLamp(sys(), u)); });
     }
     static double navReadyLampValue(ElementHeader*) noexcept {
-        return guardedValue(-1.0, [] {
-            return readUnit(sys(), Unit, -1.0, [](const InsUnit& u) { return static_cast<double>(navReadyLamp(u)); });
-        });
+        return read(-1.0, [](const InsUnit& u) { return static_cast<double>(navReadyLamp(u)); });
     }
 
     static std::int32_t turnLeft(PixelPoint*, std::uint32_t) noexcept {
-        guarded([] { runInput(sys(), Unit, [](InsUnit& u) { rotateKnob(sys(), u, -1); }); });
+        input([](InsUnit& u, const UpdateContext& c) { rotateKnob(sys(), u, -1, c); });
         return 0;
     }
     static std::int32_t pull(PixelPoint*, std::uint32_t) noexcept {
-        guarded([] { runInput(sys(), Unit, [](InsUnit& u) { setKnobPulled(sys(), u, u.knobPulled == 0 ? 1 : 0); }); });
+        input([](InsUnit& u, const UpdateContext& c) {
+            setKnobPulled(u, u.selector.knobPulled == 0 ? 1 : 0, c.wallSeconds);
+        });
         return 0;
     }
     static std::int32_t turnRight(PixelPoint*, std::uint32_t) noexcept {
-        guarded([] { runInput(sys(), Unit, [](InsUnit& u) { rotateKnob(sys(), u, +1); }); });
+        input([](InsUnit& u, const UpdateContext& c) { rotateKnob(sys(), u, +1, c); });
         return 0;
     }
     static std::int32_t immediate(PixelPoint*, std::uint32_t) noexcept {
-        guarded([] { runSystemInput(sys(), [](InsSystem& s) { immediateAlignment(s); }); });
+        guarded([] { runSystemInput(sys(), host(), [](InsSystem& s) { immediateAlignment(s); }); });
         return 0;
     }
 
     static void callback(GaugeHeader*, std::int32_t service, std::uint32_t) noexcept {
-        guarded([service] {
-            if (service == PreUpdate)
-                writeUnit(sys(), Unit, [](InsUnit& u) { releaseOldPull(u, wallSecondsNow()); });
-            else if (service == ConnectToWindow)
-                runInput(sys(), Unit, [](InsUnit& u) { msuConnect(sys(), u); });
-            else if (service == Disconnect)
-                runInput(sys(), Unit, [](InsUnit& u) { msuDisconnect(sys(), u); });
-        });
+        if (service == PreUpdate)
+            guarded([] {
+                writeUnit(sys(), Unit, [](InsUnit& u) { releaseOldPull(u, wholeWallSeconds(host().wallSeconds())); });
+            });
+        else if (service == ConnectToWindow)
+            input([](InsUnit& u, const UpdateContext& c) { msuConnect(sys(), u, c); });
+        else if (service == Disconnect)
+            input([](InsUnit& u, const UpdateContext&) { msuDisconnect(sys(), u); });
     }
 
     // Elements: background, knob, BATTERY lamp, NAV READY lamp.

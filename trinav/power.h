@@ -6,13 +6,14 @@
 #include <cstdint>
 
 #include "trinav/ins_system.h"
+#include "trinav/update_context.h"
 
 namespace trinav {
 
-// unit.acPower: an engine running, or parked on the ground (from the previous SimState).
-void detectAcPower(InsSystem& sys, InsUnit& unit);
+// unit.power.acPower: an engine running, or parked on the ground (from the previous SimState).
+void detectAcPower(frame::HostLink& host, InsUnit& unit);
 // Battery charge or discharge, battery lamps and codes, and switching.
-void powerStep(InsSystem& sys, InsUnit& unit);
+void powerStep(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx);
 // MSU lamp values: 0 lit, -1 hidden.
 std::int32_t navReadyLamp(const InsUnit& unit);
 std::int32_t batteryLamp(const InsSystem& sys, const InsUnit& unit);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/clock.h"
 #include "trinav/numbers.h"
 
 namespace trinav {
@@ -12,6 +11,7 @@ namespace {
 constexpr double LatitudeScale = 8.998425275459816e-06;
 constexpr double LongitudeScale = 1.278976924368144e-12;
 constexpr double FeetPerSecondToKnots = 0.5925311810390022;
+constexpr double ParkingBrakeSet = 32000.0;  // positions above this hold the aircraft
 
 // Stores v into field when v is finite.
 void keepFinite(double& field, double v) {
@@ -20,27 +20,23 @@ void keepFinite(double& field, double v) {
 
 }  // namespace
 
-double readFinite(InsSystem& sys, std::int32_t token, double fallback) {
-    const double v = sys.host.readToken(token);
+double readFinite(frame::HostLink& host, std::int32_t token, double fallback) {
+    const double v = host.readToken(token);
     return std::isfinite(v) ? v : fallback;
 }
 
-std::int64_t wallSecondsNow() {
-    const double w = std::floor(plat::clock().wallSeconds());
-    if (!std::isfinite(w)) return 0;
-    if (w >= 9.0e18) return static_cast<std::int64_t>(9.0e18);
-    if (w <= -9.0e18) return static_cast<std::int64_t>(-9.0e18);
-    return static_cast<std::int64_t>(w);
+bool parked(frame::HostLink& host, const InsUnit& unit) {
+    return unit.sim.onGround != 0 && readFinite(host, token::ParkingBrake, 0.0) > ParkingBrakeSet &&
+           unit.sim.groundSpeed == 0.0;
 }
 
-void readSimSeconds(InsSystem& sys, InsUnit& unit) {
-    const double v = sys.host.readToken(token::SimSeconds);
+void readSimSeconds(frame::HostLink& host, InsUnit& unit) {
+    const double v = host.readToken(token::SimSeconds);
     if (std::isfinite(v)) unit.simSeconds = toInt32(v, unit.simSeconds);
 }
 
-void readSimState(InsSystem& sys, InsUnit& unit) {
+void readSimState(frame::HostLink& h, InsUnit& unit) {
     SimState& s = unit.sim;
-    HostLink& h = sys.host;
     keepFinite(s.windDirection, h.readToken(token::WindDirection));
     keepFinite(s.windSpeed, h.readToken(token::WindSpeed));
     keepFinite(s.temperature, h.readToken(token::Temperature));
@@ -57,7 +53,7 @@ void readSimState(InsSystem& sys, InsUnit& unit) {
 
     keepFinite(s.heading, h.readToken(token::Heading));
 
-    const double speed = h.readToken(token::GroundSpeed) * FeetPerSecondToKnots + unit.groundSpeedError;
+    const double speed = h.readToken(token::GroundSpeed) * FeetPerSecondToKnots + unit.failures.groundSpeedError;
     if (std::isfinite(speed)) s.groundSpeed = speed < 0.0 ? 0.0 : speed;
 
     keepFinite(s.mach, h.readToken(token::Mach) * 3.2 * (1.0 / 65536.0));

@@ -1,5 +1,5 @@
-// Reading the simulator through the host link: the SimState block of a unit, the clocks,
-// and single readings.
+// Reading the simulator through the host link: the SimState block of a unit, the simulator
+// clock, and single readings. The tokens are listed in tokens.h.
 //
 // Readings can be anything the host sends. A reading that is not a finite number (or that
 // a conversion takes beyond the finite numbers) keeps the field's previous value, as an
@@ -8,17 +8,20 @@
 
 #include <cstdint>
 
-#include "trinav/ins_system.h"
+#include "frame/host_link.h"
+#include "trinav/ins_unit.h"
+#include "trinav/tokens.h"
 
 namespace trinav {
 
 // Fills unit.sim from the host tokens, in the table's order, with their conversions.
-void readSimState(InsSystem& sys, InsUnit& unit);
+void readSimState(frame::HostLink& host, InsUnit& unit);
 // unit.simSeconds = token 0x25C truncated toward zero (kept when the reading is not finite).
-void readSimSeconds(InsSystem& sys, InsUnit& unit);
+void readSimSeconds(frame::HostLink& host, InsUnit& unit);
 // A token reading, or `fallback` when it is not a finite number.
-double readFinite(InsSystem& sys, std::int32_t token, double fallback);
-// The current wall-clock second (`time`) on the platform clock.
-std::int64_t wallSecondsNow();
+double readFinite(frame::HostLink& host, std::int32_t token, double fallback);
+// On the ground with the parking brake set and not moving (from the unit's last SimState):
+// aircraft power is there, and a switch-on forgives failures.
+bool parked(frame::HostLink& host, const InsUnit& unit);
 
 }  // namespace trinav

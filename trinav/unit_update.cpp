@@ -17,48 +17,49 @@ namespace trinav {
 
 namespace {
 
-void timers(InsSystem& sys, InsUnit& unit) {
+void timers(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
     alignmentTimers(unit);
     statusIndexStep(sys, unit);
     // ALERT flashing and the waypoint-change blink join here with leg steering.
     // DME station acceptance joins here with DME updating.
-    faultyUnitTimer(sys, unit);
-    knobDelayTimer(sys, unit);
+    faultyUnitTimer(sys, unit, ctx);
+    knobDelayTimer(sys, unit, ctx);
     movingCheckTimer(unit);
-    if (unit.mode == ModeNav) navFailureTimers(sys, unit);
+    if (unit.mode == ModeNav) navFailureTimers(sys, unit, ctx);
 }
 
 // The navigation chain and, once leg steering joins, leg switching after it.
-void navigateAligned(InsSystem& sys, InsUnit& unit) {
-    navigationChain(sys, unit);
+void navigateAligned(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
+    navigationChain(sys, unit, ctx.host);
     // Leg switching joins here.
 }
 
-void alignWork(InsSystem& sys, InsUnit& unit) {
-    if (unit.statusIndex > 5) {
-        if (unit.alignmentComplete == 0) {
-            alignmentStep(sys, unit);
-            movedDuringAlignmentCheck(sys, unit);
+void alignWork(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
+    const Alignment& a = unit.alignment;
+    if (a.statusIndex > status::NavReady) {
+        if (a.alignmentComplete == 0) {
+            alignmentStep(sys, unit, ctx);
+            movedDuringAlignmentCheck(unit);
         } else {
-            movedDuringAlignmentCheck(sys, unit);
-            navigateAligned(sys, unit);
+            movedDuringAlignmentCheck(unit);
+            navigateAligned(sys, unit, ctx);
         }
         return;
     }
-    if (unit.modeKnob == ModeNav || unit.modeKnob == ModeAttitude) {
-        changeMode(sys, unit, +1);
-    } else if (unit.alignmentComplete == 0) {
-        movedDuringAlignmentCheck(sys, unit);
-        if (unit.statusIndex != 0) alignmentStep(sys, unit);
+    if (unit.selector.modeKnob == ModeNav || unit.selector.modeKnob == ModeAttitude) {
+        changeMode(sys, unit, +1, ctx);
+    } else if (a.alignmentComplete == 0) {
+        movedDuringAlignmentCheck(unit);
+        if (a.statusIndex != status::Aligned) alignmentStep(sys, unit, ctx);
     } else {
-        movedDuringAlignmentCheck(sys, unit);
-        navigateAligned(sys, unit);
+        movedDuringAlignmentCheck(unit);
+        navigateAligned(sys, unit, ctx);
     }
 }
 
-void navWork(InsSystem& sys, InsUnit& unit) {
-    if (unit.alignmentComplete == 0) alignmentStep(sys, unit);
-    navigationChain(sys, unit);
+void navWork(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
+    if (unit.alignment.alignmentComplete == 0) alignmentStep(sys, unit, ctx);
+    navigationChain(sys, unit, ctx.host);
     // The update-mode selection of DME updating joins here, before the manual update.
     applyManualUpdate(sys, unit);
     // Leg switching, autopilot steering and the heading output join here.
@@ -66,39 +67,39 @@ void navWork(InsSystem& sys, InsUnit& unit) {
 
 }  // namespace
 
-void navigationChain(InsSystem& sys, InsUnit& unit) {
+void navigationChain(InsSystem& sys, InsUnit& unit, frame::HostLink& host) {
     flightPhaseStep(sys, unit);
     unsteadyWindStep(unit);
-    if (unit.mode != ModeNav || unit.alignmentComplete != 0) driftStep(sys, unit);
-    positionStep(sys, unit);
+    if (unit.mode != ModeNav || unit.alignment.alignmentComplete != 0) driftStep(sys, unit, host);
+    positionStep(unit);
     accelerationStep(sys, unit);
     trackAndWindStep(unit);
     // The steering values join here with leg steering.
     correctionConsistencyCheck(unit);
 }
 
-void updateUnit(InsSystem& sys, InsUnit& unit) {
-    unit.wallClock = wallSecondsNow();
-    readSimSeconds(sys, unit);
+void updateUnit(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
+    unit.wallClock = ctx.wallSeconds;
+    readSimSeconds(ctx.host, unit);
 
-    detectAcPower(sys, unit);
-    powerStep(sys, unit);
-    if (unit.powered == 0) return;
+    detectAcPower(ctx.host, unit);
+    powerStep(sys, unit, ctx);
+    if (unit.power.powered == 0) return;
 
-    timers(sys, unit);
-    if (unit.powered == 0) return;
+    timers(sys, unit, ctx);
+    if (unit.power.powered == 0) return;
 
-    if (unit.computing == 0) return;
-    readSimState(sys, unit);
+    if (unit.power.computing == 0) return;
+    readSimState(ctx.host, unit);
     switch (unit.mode) {
     case ModeStandby:
-        warmUpStep(sys, unit);
+        warmUpStep(sys, unit, ctx);
         break;
     case ModeAlign:
-        alignWork(sys, unit);
+        alignWork(sys, unit, ctx);
         break;
     case ModeNav:
-        navWork(sys, unit);
+        navWork(sys, unit, ctx);
         break;
     default:
         return;  // OFF and ATT: nothing, and no display refresh

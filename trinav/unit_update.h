@@ -2,13 +2,15 @@
 #pragma once
 
 #include "trinav/ins_system.h"
+#include "trinav/update_context.h"
 
 namespace trinav {
 
-// The whole update of `unit`; the caller holds the three unit locks.
-void updateUnit(InsSystem& sys, InsUnit& unit);
+// The whole update of `unit`, at the context's wall second; the caller holds the three
+// unit locks.
+void updateUnit(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx);
 // The navigation chain (flight phase, wind shift, drift, position, acceleration, track and
 // wind, correction check).
-void navigationChain(InsSystem& sys, InsUnit& unit);
+void navigationChain(InsSystem& sys, InsUnit& unit, frame::HostLink& host);
 
 }  // namespace trinav

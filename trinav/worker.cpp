@@ -1,10 +1,11 @@
 #include "trinav/worker.h"
 
 #include <algorithm>
+#include <iterator>
+#include <type_traits>
 
 #include "platform/clock.h"
 #include "trinav/codes.h"
-#include "trinav/error_modes.h"
 #include "trinav/inertial_nav.h"
 #include "trinav/unit_update.h"
 
@@ -13,7 +14,10 @@ namespace trinav {
 namespace {
 
 // CDU text colours by brightness (Windows colour words 0x00BBGGRR).
-constexpr std::uint32_t BrightnessColours[5] = {15480, 23210, 36040, 46335, 0x50d2ff};
+constexpr std::uint32_t BrightnessColours[] = {15480, 23210, 36040, 46335, 0x50d2ff};
+static_assert(std::size(BrightnessColours) == std::extent_v<decltype(InsSystem::brightnessColours)>,
+              "one colour per brightness");
+constexpr std::int32_t WorkerPeriodMs = 80;
 constexpr std::uint32_t StartHoldMs = 500;
 constexpr std::uint32_t StopWaitMs = 500;
 
@@ -27,50 +31,28 @@ bool pace(InsSystem& sys) {
     return true;
 }
 
+// One unit update under the three locks, at the time it begins.
+void update(InsSystem& sys, InsUnit& unit, frame::HostLink& host) { updateUnit(sys, unit, contextNow(host)); }
+
 }  // namespace
-
-InsSystem::InsSystem(HostLink& hostLink) : host(hostLink) {
-    for (int i = 0; i < 3; ++i) units[i].unitNumber = i + 1;
-    std::copy(std::begin(normalErrorModes), std::end(normalErrorModes), std::begin(errorModes));
-}
-
-InsSystem::~InsSystem() {
-    workerRunning.store(0);
-    if (worker.joinable()) worker.join();
-}
-
-InsUnit* unitByNumber(InsSystem& sys, std::int32_t number) {
-    return number >= 1 && number <= 3 ? &sys.units[number - 1] : nullptr;
-}
-
-int slotOf(const InsUnit& unit) { return std::clamp(unit.unitNumber, 1, 3) - 1; }
 
 bool onWorkerThread(const InsSystem& sys) { return sys.workerThread.load() == std::this_thread::get_id(); }
 
-void startWorker(InsSystem& sys) {
+void startWorker(InsSystem& sys, const UpdateContext& ctx) {
     if (sys.workerRunning.load() != 0) return;
-    sys.workerPeriodMs.store(80);
+    sys.workerPeriodMs.store(WorkerPeriodMs);
     std::copy(std::begin(BrightnessColours), std::end(BrightnessColours), std::begin(sys.brightnessColours));
     for (int i = 0; i < 3; ++i) sys.units[i].unitNumber = i + 1;
-    setUpDrift(sys);
+    setUpDrift(sys, ctx.host);
     // A unit switched back on by the worker's own update after it stopped itself: the
     // worker simply carries on.
-    if (!sys.threadsEnabled || onWorkerThread(sys)) {
-        sys.workerRunning.store(1);
-        return;
+    if (!onWorkerThread(sys)) {
+        // A worker stopped earlier has left its last update; it ends without taking a lock.
+        if (sys.worker.joinable()) sys.worker.join();
+        sys.afterInput.startThread = true;
     }
-    // A worker stopped earlier has left its last update; it ends without taking a lock.
-    if (sys.worker.joinable()) sys.worker.join();
     // Set before the thread starts, so that a stop right after the start is not lost.
     sys.workerRunning.store(1);
-    auto thread = plat::startThread([&sys] { workerMain(sys); });
-    if (!thread) {
-        sys.workerRunning.store(0);
-        for (InsUnit& u : sys.units) raiseCode(u, 3, 8, 10);
-        return;
-    }
-    sys.worker = std::move(*thread);
-    sys.afterInput.holdMs = StartHoldMs;
 }
 
 void stopWorker(InsSystem& sys) {
@@ -84,35 +66,51 @@ void stopWorker(InsSystem& sys) {
     sys.afterInput.finishStop = true;
 }
 
-void finishInput(InsSystem& sys, const AfterInput& after) {
-    if (after.holdMs != 0) plat::clock().sleepMs(after.holdMs);
-    if (after.finishStop) {
-        plat::clock().sleepMs(StopWaitMs);
-        AllUnitsLock lock(sys);
-        for (InsUnit& u : sys.units) clearAllCodes(u);
-    }
+void finishStop(InsSystem& sys, const AfterInput& after) {
+    if (!after.finishStop) return;
+    plat::clock().sleepMs(StopWaitMs);
+    AllUnitsLock lock(sys);
+    for (InsUnit& u : sys.units) clearAllCodes(u);
 }
 
-bool workerPass(InsSystem& sys) {
+void startWorkerThread(InsSystem& sys, frame::HostLink& host, const AfterInput& after) {
+    if (!after.startThread) return;
+    auto thread = plat::startThread([&sys, &host] { workerMain(sys, host); });
+    if (!thread) {
+        AllUnitsLock lock(sys);
+        sys.workerRunning.store(0);
+        for (InsUnit& u : sys.units) raiseCode(u, 3, 8, 10);
+        return;
+    }
+    sys.worker = std::move(*thread);
+    plat::clock().sleepMs(StartHoldMs);
+}
+
+void finishInput(InsSystem& sys, frame::HostLink& host, const AfterInput& after) {
+    startWorkerThread(sys, host, after);
+    finishStop(sys, after);
+}
+
+bool workerPass(InsSystem& sys, frame::HostLink& host) {
     if (!pace(sys)) return false;
     bool second;
     {
         AllUnitsLock lock(sys);
-        updateUnit(sys, sys.units[0]);
-        second = sys.units[1].msuConnected != 0;
+        update(sys, sys.units[0], host);
+        second = sys.units[1].selector.msuConnected != 0;
     }
     if (second) {
         if (!pace(sys)) return false;
         bool third;
         {
             AllUnitsLock lock(sys);
-            updateUnit(sys, sys.units[1]);
-            third = sys.units[2].msuConnected != 0;
+            update(sys, sys.units[1], host);
+            third = sys.units[2].selector.msuConnected != 0;
         }
         if (third) {
             if (!pace(sys)) return false;
             AllUnitsLock lock(sys);
-            updateUnit(sys, sys.units[2]);
+            update(sys, sys.units[2], host);
             // The triple mix joins here (when neither unit 1 nor unit 2 updates from a DME).
         }
     }
@@ -120,9 +118,9 @@ bool workerPass(InsSystem& sys) {
     return sys.workerRunning.load() != 0;
 }
 
-void workerMain(InsSystem& sys) {
+void workerMain(InsSystem& sys, frame::HostLink& host) {
     sys.workerThread.store(std::this_thread::get_id());
-    while (workerPass(sys)) {
+    while (workerPass(sys, host)) {
     }
     sys.workerThread.store(std::thread::id{});
 }

@@ -1,56 +1,75 @@
-// The worker thread that updates the three units in turn, one unit per pace of
-// `workerPeriodMs`, and the way operator inputs and display reads reach the unit records.
+// The worker that updates the three units in turn, one unit per pace of `workerPeriodMs`,
+// and the way operator inputs and display reads reach the unit records. This is where the
+// clocks are read (through the host link, after the unit locks are taken) and handed to the
+// logic in an UpdateContext; the pacing sleeps run on the platform clock.
+//
+// The unit logic never starts a thread itself. startWorker, called by the STBY entry,
+// readies the worker and leaves the thread's start to the input's glue (AfterInput), which
+// starts it once the input's locks are released (finishInput). Tests that drive the unit
+// updates themselves run their inputs through lockedInput / lockedSystemInput and finishStop,
+// and so never start a thread.
 #pragma once
 
 #include <cstdint>
 #include <mutex>
 #include <utility>
 
+#include "frame/host_link.h"
 #include "trinav/ins_system.h"
+#include "trinav/update_context.h"
 
 namespace trinav {
 
-// Called by the STBY entry from OFF. Draws the drift set-up and starts the thread; the
-// caller (the input) is held 500 ms once its locks are released. If the thread cannot be
-// started every unit gets code 08-10 with state 3.
-void startWorker(InsSystem& sys);
+// Called by the STBY entry from OFF. Unless the worker already runs: sets the pace, the
+// CDU colours and the unit numbers, draws the drift set-up, marks the worker running and
+// asks the glue for the thread.
+void startWorker(InsSystem& sys, const UpdateContext& ctx);
 // Called when the last knob reaches OFF. The worker ends at its next look at
-// `workerRunning`; the caller waits 500 ms for it and then clears every unit's codes.
+// `workerRunning`; the input's glue waits 500 ms for it and then clears every unit's codes.
 void stopWorker(InsSystem& sys);
 // One pass of the worker: pace and update unit 1, then units 2 and 3 while their MSU
 // gauges are connected. False when the worker is to end.
-bool workerPass(InsSystem& sys);
+bool workerPass(InsSystem& sys, frame::HostLink& host);
 // The thread body: passes until `workerRunning` is cleared.
-void workerMain(InsSystem& sys);
+void workerMain(InsSystem& sys, frame::HostLink& host);
 // True on the worker thread.
 bool onWorkerThread(const InsSystem& sys);
 
-// What an input left to do after its locks were released (the hold after a start, the
-// end of a stop).
-void finishInput(InsSystem& sys, const AfterInput& after);
+// The end of a worker stop that an input asked for: the wait for the worker, then every
+// unit's codes cleared.
+void finishStop(InsSystem& sys, const AfterInput& after);
+// The worker thread an input asked for: started, and the caller held 500 ms; if it cannot
+// be started, every unit gets code 08-10 with state 3 and the worker does not run.
+void startWorkerThread(InsSystem& sys, frame::HostLink& host, const AfterInput& after);
+// Everything an input left to do after its locks were released.
+void finishInput(InsSystem& sys, frame::HostLink& host, const AfterInput& after);
 
-// One operator input on unit `number`: the three unit locks are held while `f` runs.
+// An input that concerns the whole system (the immediate-alignment button), `f(sys)`
+// under the three unit locks. What it leaves to do is returned.
 template <class F>
-void runInput(InsSystem& sys, std::int32_t number, F&& f) {
-    AfterInput after;
-    {
-        AllUnitsLock lock(sys);
-        if (InsUnit* unit = unitByNumber(sys, number)) std::forward<F>(f)(*unit);
-        after = std::exchange(sys.afterInput, AfterInput{});
-    }
-    finishInput(sys, after);
+AfterInput lockedSystemInput(InsSystem& sys, F&& f) {
+    AllUnitsLock lock(sys);
+    std::forward<F>(f)(sys);
+    return std::exchange(sys.afterInput, AfterInput{});
 }
 
-// An input that concerns the whole system (the immediate-alignment button).
+// One operator input on unit `number` under the three unit locks: `f(unit, context)` with
+// the time read once the locks are held. What it leaves to do is returned.
 template <class F>
-void runSystemInput(InsSystem& sys, F&& f) {
-    AfterInput after;
-    {
-        AllUnitsLock lock(sys);
-        std::forward<F>(f)(sys);
-        after = std::exchange(sys.afterInput, AfterInput{});
-    }
-    finishInput(sys, after);
+AfterInput lockedInput(InsSystem& sys, frame::HostLink& host, std::int32_t number, F&& f) {
+    return lockedSystemInput(sys, [&](InsSystem& s) {
+        if (InsUnit* unit = unitByNumber(s, number)) f(*unit, contextNow(host));
+    });
+}
+
+// The two as the gauges make them, with what they leave done after the locks are released.
+template <class F>
+void runSystemInput(InsSystem& sys, frame::HostLink& host, F&& f) {
+    finishInput(sys, host, lockedSystemInput(sys, std::forward<F>(f)));
+}
+template <class F>
+void runInput(InsSystem& sys, frame::HostLink& host, std::int32_t number, F&& f) {
+    finishInput(sys, host, lockedInput(sys, host, number, std::forward<F>(f)));
 }
 
 // One read of unit `number` for display, under that unit's lock; `fallback` for a unit

@@ -16,7 +16,7 @@ class Alignment : public ::testing::Test {
 protected:
     // Unit 1 warmed up and just entered ALIGN, knob at ALIGN, its last position here.
     Alignment() {
-        s.input(1, [](InsUnit& u) { u.alignedPosition = u.inertialPosition = {50.0, 8.0}; });
+        s.input(1, [](InsUnit& u) { u.positions.alignedPosition = u.positions.inertialPosition = {50.0, 8.0}; });
         s.connect(1);
         s.right(1);
         s.seconds(145);
@@ -26,14 +26,14 @@ protected:
     // Seconds from now between the status index steps, until `last` is reached.
     std::vector<int> stepTimes(int last, int limit = 3000) {
         std::vector<int> times;
-        int since = 0, status = u1.statusIndex;
+        int since = 0, status = u1.alignment.statusIndex;
         for (int t = 0; t < limit && status != last; ++t) {
             s.second();
             ++since;
-            if (u1.statusIndex != status) {
+            if (u1.alignment.statusIndex != status) {
                 times.push_back(since);
                 since = 0;
-                status = u1.statusIndex;
+                status = u1.alignment.statusIndex;
             }
         }
         return times;
@@ -45,18 +45,18 @@ protected:
 
 TEST_F(Alignment, NormalRatesGiveTheTimeline) {
     ASSERT_EQ(u1.mode, ModeAlign);
-    ASSERT_EQ(u1.errorMode, 1);
+    ASSERT_EQ(u1.alignment.errorMode, 1);
     s.insert(1, here);  // inserted early, checked when the index reaches 6
     EXPECT_EQ(stepTimes(0), (std::vector<int>{126, 32, 256, 256, 40, 41, 41, 41, 40}));
     // With the knob at ALIGN the unit waits at 0; NAV completes the alignment.
     s.seconds(10);
     EXPECT_EQ(u1.mode, ModeAlign);
-    EXPECT_EQ(u1.alignmentComplete, 0);
+    EXPECT_EQ(u1.alignment.alignmentComplete, 0);
     s.right(1);
     s.second();
     EXPECT_EQ(u1.mode, ModeNav);
-    EXPECT_EQ(u1.alignmentComplete, 1);
-    EXPECT_EQ(u1.errorMode, 7);
+    EXPECT_EQ(u1.alignment.alignmentComplete, 1);
+    EXPECT_EQ(u1.alignment.errorMode, 7);
 }
 
 TEST_F(Alignment, ImmediateRatesGiveTheFastTimeline) {
@@ -67,45 +67,45 @@ TEST_F(Alignment, ImmediateRatesGiveTheFastTimeline) {
 
 TEST_F(Alignment, BatteryTestRunsTenSecondsFromStatusEight) {
     s.seconds(126);
-    ASSERT_EQ(u1.statusIndex, 8);
-    EXPECT_EQ(u1.batteryTest, 1);
+    ASSERT_EQ(u1.alignment.statusIndex, 8);
+    EXPECT_EQ(u1.lamps.batteryTest, 1);
     s.seconds(9);
-    EXPECT_EQ(u1.batteryTest, 1);
+    EXPECT_EQ(u1.lamps.batteryTest, 1);
     s.second();
-    EXPECT_EQ(u1.batteryTest, 0);
+    EXPECT_EQ(u1.lamps.batteryTest, 0);
 }
 
 TEST_F(Alignment, StatusStaysAtSixWithoutAnInsertion) {
     s.seconds(126 + 32 + 256);
-    ASSERT_EQ(u1.statusIndex, 6);
+    ASSERT_EQ(u1.alignment.statusIndex, 6);
     s.seconds(2000);
-    EXPECT_EQ(u1.statusIndex, 6);
-    EXPECT_EQ(u1.navReadyLight, 0);
-    EXPECT_EQ(u1.errorMode, 3);
+    EXPECT_EQ(u1.alignment.statusIndex, 6);
+    EXPECT_EQ(u1.lamps.navReadyLight, 0);
+    EXPECT_EQ(u1.alignment.errorMode, 3);
 }
 
 TEST_F(Alignment, InsertionAtSixSkipsTheChecksAndCountsFromTheInsertion) {
     s.seconds(126 + 32 + 256 + 100);
-    ASSERT_EQ(u1.statusIndex, 6);
+    ASSERT_EQ(u1.alignment.statusIndex, 6);
     const Position far{51.0, 8.0};  // 60 NM off: the checks would complain
     s.insert(1, far);
-    EXPECT_EQ(u1.errorMode, 4);
+    EXPECT_EQ(u1.alignment.errorMode, 4);
     const auto times = stepTimes(5);
     ASSERT_FALSE(times.empty());
     EXPECT_EQ(times[0], 256);
     EXPECT_EQ(codeState(u1, 6, 41), 0);
     EXPECT_EQ(codeState(u1, 4, 45), 0);
-    EXPECT_EQ(u1.navReadyLight, 1);
-    EXPECT_NEAR(u1.alignmentOffset.latitude, 1.0, 1e-12) << "the inserted position's error is kept";
+    EXPECT_EQ(u1.lamps.navReadyLight, 1);
+    EXPECT_NEAR(u1.nav.alignmentOffset.latitude, 1.0, 1e-12) << "the inserted position's error is kept";
 }
 
 TEST_F(Alignment, InsertionAfterTheStatusFellBelowSixIsAPositionFault) {
     s.insert(1, here);
     s.seconds(126 + 32 + 256 + 256);
-    ASSERT_EQ(u1.statusIndex, 5);
+    ASSERT_EQ(u1.alignment.statusIndex, 5);
     s.insert(1, here);
     EXPECT_EQ(codeState(u1, 2, 63), 2);
-    EXPECT_EQ(u1.faultPending, 1) << "on the ground the fault waits for the take-off";
+    EXPECT_EQ(u1.failures.faultPending, 1) << "on the ground the fault waits for the take-off";
 }
 
 struct InsertionCase {
@@ -124,7 +124,7 @@ TEST(InsertionChecks, FarFromTheAlignedPositionOrTheTrueLatitude) {
     };
     for (const auto& c : cases) {
         Scenario s;
-        s.input(1, [](InsUnit& u) { u.alignedPosition = {50.0, 8.0}; });
+        s.input(1, [](InsUnit& u) { u.positions.alignedPosition = {50.0, 8.0}; });
         s.connect(1);
         s.right(1);
         s.immediateAlignment();
@@ -132,17 +132,17 @@ TEST(InsertionChecks, FarFromTheAlignedPositionOrTheTrueLatitude) {
         s.pull(1);
         s.right(1);
         s.insert(1, c.inserted);
-        s.until([&] { return s.unit(1).statusIndex <= 6; }, 100);
+        s.until([&] { return s.unit(1).alignment.statusIndex <= 6; }, 100);
         EXPECT_EQ(codeState(s.unit(1), 6, 41), c.code641) << c.what;
         EXPECT_EQ(codeState(s.unit(1), 4, 45), c.code445) << c.what;
-        EXPECT_EQ(s.unit(1).errorMode, 4) << c.what;
+        EXPECT_EQ(s.unit(1).alignment.errorMode, 4) << c.what;
     }
 }
 
 TEST(InsertionChecks, LatitudesBeyondEightyDegreesAreRefused) {
     Scenario s;
     s.host.parkedAt(81.0, 8.0);
-    s.input(1, [](InsUnit& u) { u.alignedPosition = {81.0, 8.0}; });
+    s.input(1, [](InsUnit& u) { u.positions.alignedPosition = {81.0, 8.0}; });
     s.connect(1);
     s.right(1);
     s.immediateAlignment();
@@ -150,14 +150,14 @@ TEST(InsertionChecks, LatitudesBeyondEightyDegreesAreRefused) {
     s.pull(1);
     s.right(1);
     s.insert(1, {81.0, 8.0});
-    s.until([&] { return s.unit(1).statusIndex <= 6; }, 100);
+    s.until([&] { return s.unit(1).alignment.statusIndex <= 6; }, 100);
     EXPECT_EQ(codeState(s.unit(1), 4, 45), 2);
 }
 
 TEST(InsertionChecks, UnitsMoreThanPointEightFourMilesApartBothReportIt) {
     Scenario s;
     for (int n = 1; n <= 2; ++n) {
-        s.input(n, [](InsUnit& u) { u.alignedPosition = {50.0, 8.0}; });
+        s.input(n, [](InsUnit& u) { u.positions.alignedPosition = {50.0, 8.0}; });
         s.connect(n);
         s.right(n);
     }
@@ -170,14 +170,14 @@ TEST(InsertionChecks, UnitsMoreThanPointEightFourMilesApartBothReportIt) {
     // Unit 2 gets to 6 first and is not yet considered by unit 1 (it stands at 6).
     s.insert(1, {50.0, 8.0});
     s.insert(2, {50.0 + 1.0 / 60.0, 8.0});
-    s.until([&] { return s.unit(1).statusIndex <= 6; }, 100, {1, 2});
+    s.until([&] { return s.unit(1).alignment.statusIndex <= 6; }, 100, {1, 2});
     // Unit 2 is at 6 too (not below), so unit 1 alone was considered: no disagreement yet.
     EXPECT_EQ(codeState(s.unit(1), 6, 43), 0);
 
     // A third unit inserted once the others have gone below 6 sees both.
     Scenario t;
     for (int n = 1; n <= 2; ++n) {
-        t.input(n, [](InsUnit& u) { u.alignedPosition = {50.0, 8.0}; });
+        t.input(n, [](InsUnit& u) { u.positions.alignedPosition = {50.0, 8.0}; });
         t.connect(n);
         t.right(n);
     }
@@ -186,11 +186,11 @@ TEST(InsertionChecks, UnitsMoreThanPointEightFourMilesApartBothReportIt) {
     t.pull(1);
     t.right(1);
     t.insert(1, {50.0, 8.0});
-    t.until([&] { return t.unit(1).statusIndex <= 5; }, 100, {1, 2});
+    t.until([&] { return t.unit(1).alignment.statusIndex <= 5; }, 100, {1, 2});
     t.pull(2);
     t.right(2);
     t.insert(2, {50.0 + 1.0 / 60.0, 8.0});
-    t.until([&] { return t.unit(2).statusIndex <= 6; }, 100, {1, 2});
+    t.until([&] { return t.unit(2).alignment.statusIndex <= 6; }, 100, {1, 2});
     EXPECT_EQ(codeState(t.unit(1), 6, 43), 2);
     EXPECT_EQ(codeState(t.unit(2), 6, 43), 2);
 }
@@ -199,14 +199,14 @@ TEST_F(Alignment, HeldCodesPauseTheIndexAndReadingThemRestartsTheCount) {
     s.insert(1, here);
     s.seconds(100);
     s.input(1, [](InsUnit& u) { raiseCode(u, 1, 6, 41); });
-    ASSERT_EQ(u1.malfunctionSeverity, 1);
+    ASSERT_EQ(u1.codes.malfunctionSeverity, 1);
     s.seconds(500);
-    EXPECT_EQ(u1.statusIndex, 9) << "the falling row waits while a code is held";
+    EXPECT_EQ(u1.alignment.statusIndex, 9) << "the falling row waits while a code is held";
     s.input(1, [](InsUnit& u) {
         stepCodeDisplay(u);  // shows the code
         stepCodeDisplay(u);  // acknowledges it
     });
-    ASSERT_EQ(u1.malfunctionSeverity, 0);
+    ASSERT_EQ(u1.codes.malfunctionSeverity, 0);
     const auto times = stepTimes(8);
     ASSERT_EQ(times.size(), 1u);
     EXPECT_EQ(times[0], 26) << "100 s before the pause count, the pause does not";
@@ -218,12 +218,12 @@ TEST_F(Alignment, MovingOnTheGroundRaisesFourFiftySevenOnceAndEndsTheAlignment) 
     s.host.set(token::GroundSpeed, trinavtest::groundSpeedRaw(5));
     s.second();
     EXPECT_EQ(codeState(u1, 4, 57), 2);
-    EXPECT_EQ(u1.alignmentComplete, 1);
-    EXPECT_EQ(u1.faultPending, 1);
-    EXPECT_NE(u1.movingCheckTime, 0);
-    EXPECT_EQ(u1.codeGroups[4].count, 1);
+    EXPECT_EQ(u1.alignment.alignmentComplete, 1);
+    EXPECT_EQ(u1.failures.faultPending, 1);
+    EXPECT_NE(u1.failures.movingCheckTime, 0);
+    EXPECT_EQ(u1.codes.codeGroups[4].count, 1);
     s.seconds(3);
-    EXPECT_EQ(u1.codeGroups[4].count, 1);
+    EXPECT_EQ(u1.codes.codeGroups[4].count, 1);
 }
 
 TEST_F(Alignment, MovingAirborneRaisesTwoSixtyThree) {
@@ -233,8 +233,8 @@ TEST_F(Alignment, MovingAirborneRaisesTwoSixtyThree) {
     s.second();
     EXPECT_EQ(codeState(u1, 2, 63), 2);
     EXPECT_EQ(codeState(u1, 4, 57), 0);
-    EXPECT_EQ(u1.alignmentComplete, 1);
-    EXPECT_NE(u1.faultyUnitTime, 0) << "airborne, the unit turns faulty soon";
+    EXPECT_EQ(u1.alignment.alignmentComplete, 1);
+    EXPECT_NE(u1.failures.faultyUnitTime, 0) << "airborne, the unit turns faulty soon";
 }
 
 TEST_F(Alignment, NavEnteredAtStatusFiveCompletesWhenTheAircraftMoves) {
@@ -242,55 +242,55 @@ TEST_F(Alignment, NavEnteredAtStatusFiveCompletesWhenTheAircraftMoves) {
     s.insert(1, here);
     s.right(1);  // knob to NAV; the unit follows at status 5
     s.until([&] { return u1.mode == ModeNav; }, 100);
-    ASSERT_EQ(u1.statusIndex, 5);
-    EXPECT_EQ(u1.navQuality, 4);
+    ASSERT_EQ(u1.alignment.statusIndex, 5);
+    EXPECT_EQ(u1.alignment.navQuality, 4);
     s.seconds(3);
-    EXPECT_EQ(u1.alignmentComplete, 0);
+    EXPECT_EQ(u1.alignment.alignmentComplete, 0);
     s.host.set(token::Longitude, trinavtest::longitudeRaw(8.001));
     s.second();
-    EXPECT_EQ(u1.alignmentComplete, 1);
-    EXPECT_EQ(u1.malfunctionPresent, 0) << "no code";
-    EXPECT_EQ(u1.errorMode, 7) << "one MSU connected: no triple mix";
+    EXPECT_EQ(u1.alignment.alignmentComplete, 1);
+    EXPECT_EQ(u1.codes.malfunctionPresent, 0) << "no code";
+    EXPECT_EQ(u1.alignment.errorMode, 7) << "one MSU connected: no triple mix";
 }
 
 TEST_F(Alignment, NavReadyLampGoesOutOneWallSecondAfterStatusFiveWithTheKnobAtNav) {
     s.immediateAlignment();
     s.insert(1, here);
-    s.until([&] { return u1.statusIndex == 5; }, 100);
-    EXPECT_EQ(u1.navReadyLight, 1) << "knob at ALIGN: the lamp stays lit";
+    s.until([&] { return u1.alignment.statusIndex == 5; }, 100);
+    EXPECT_EQ(u1.lamps.navReadyLight, 1) << "knob at ALIGN: the lamp stays lit";
     s.right(1);
     s.second();
     EXPECT_EQ(u1.mode, ModeNav);
-    EXPECT_EQ(u1.navReadyLight, 0);
+    EXPECT_EQ(u1.lamps.navReadyLight, 0);
 }
 
 TEST(ErrorModes, SameRowChangesNothingAndMinusOneRecomputes) {
     Scenario s;
     InsUnit& u = s.unit(1);
-    u.errorMode = 7;
-    u.statusIndex = 4;
-    u.statusAccumulator = 4.7;
+    u.alignment.errorMode = 7;
+    u.alignment.statusIndex = 4;
+    u.alignment.statusAccumulator = 4.7;
     setErrorMode(*s.sys, u, 7);
-    EXPECT_DOUBLE_EQ(u.statusAccumulator, 4.7);
+    EXPECT_DOUBLE_EQ(u.alignment.statusAccumulator, 4.7);
     setErrorMode(*s.sys, u, -1);
-    EXPECT_DOUBLE_EQ(u.statusAccumulator, 4.0);
-    EXPECT_EQ(u.errorMode, 7);
+    EXPECT_DOUBLE_EQ(u.alignment.statusAccumulator, 4.0);
+    EXPECT_EQ(u.alignment.errorMode, 7);
     setErrorMode(*s.sys, u, 16);
-    EXPECT_EQ(u.errorMode, 7) << "no such row";
+    EXPECT_EQ(u.alignment.errorMode, 7) << "no such row";
 }
 
 TEST(ErrorModes, AFallingRowHeldForAHundredSecondsStepsAtMostPointNine) {
     Scenario s;
     InsUnit& u = s.unit(1);
-    u.errorMode = 9;
-    u.statusIndex = 5;
-    u.statusAccumulator = 5.0;
-    u.errorModeClock = 1000;
+    u.alignment.errorMode = 9;
+    u.alignment.statusIndex = 5;
+    u.alignment.statusAccumulator = 5.0;
+    u.alignment.errorModeClock = 1000;
     u.simSeconds = 1100;
     statusIndexStep(*s.sys, u);
-    EXPECT_DOUBLE_EQ(u.statusAccumulator, 4.1);
-    EXPECT_EQ(u.statusIndex, 5);
-    EXPECT_EQ(u.errorModeClock, 1100);
+    EXPECT_DOUBLE_EQ(u.alignment.statusAccumulator, 4.1);
+    EXPECT_EQ(u.alignment.statusIndex, 5);
+    EXPECT_EQ(u.alignment.errorModeClock, 1100);
 }
 
 TEST(ErrorModes, ImmediateAlignmentOnOneMsuSpeedsUpAllUnits) {
@@ -301,7 +301,7 @@ TEST(ErrorModes, ImmediateAlignmentOnOneMsuSpeedsUpAllUnits) {
     }
     s.immediateAlignment();
     s.second({1, 2, 3});
-    for (int n = 1; n <= 3; ++n) EXPECT_EQ(s.unit(n).standbyDone, 1) << "unit " << n;
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(s.unit(n).alignment.standbyDone, 1) << "unit " << n;
     EXPECT_DOUBLE_EQ(s.sys->errorModes[1].rate, 0.5);
     // STBY entry brings the normal rates back for everyone.
     s.left(2);

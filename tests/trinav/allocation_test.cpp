@@ -41,9 +41,9 @@ TEST(WorkerPass, AllocatesNothing) {
     ASSERT_EQ(s.unit(3).mode, trinav::ModeNav);
     // The scenario drove the updates itself; here the worker's own pass runs them.
     s.sys->workerRunning.store(1);
-    ASSERT_TRUE(trinav::workerPass(*s.sys));  // warms up anything done once
+    ASSERT_TRUE(trinav::workerPass(*s.sys, s.host));  // warms up anything done once
     const long before = g_allocations.load();
-    for (int i = 0; i < 50; ++i) ASSERT_TRUE(trinav::workerPass(*s.sys));
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(trinav::workerPass(*s.sys, s.host));
     EXPECT_EQ(g_allocations.load() - before, 0);
     // The counter does see allocations.
     const long check = g_allocations.load();

@@ -42,8 +42,8 @@ TEST(AircraftPower, FromTheFirstEnginesOrFromBeingParked) {
         InsUnit& u = s.unit(1);
         u.sim.onGround = c.onGround;
         u.sim.groundSpeed = c.groundSpeedKt;
-        detectAcPower(*s.sys, u);
-        EXPECT_EQ(u.acPower, c.ac) << c.what;
+        detectAcPower(s.host, u);
+        EXPECT_EQ(u.power.acPower, c.ac) << c.what;
     }
 }
 
@@ -62,36 +62,36 @@ protected:
 
 TEST_F(Battery, DischargesToTheLowLampAndSwitchesOffBelowSeventeenAndAHalfVolts) {
     s.second();  // the first update without power after load does not discharge
-    EXPECT_DOUBLE_EQ(u1.batteryVolts, 28.0);
-    EXPECT_EQ(u1.onBatteryLight, 1);
+    EXPECT_DOUBLE_EQ(u1.power.batteryVolts, 28.0);
+    EXPECT_EQ(u1.lamps.onBatteryLight, 1);
     EXPECT_EQ(codeState(u1, 3, 22), 2);
     EXPECT_EQ(codeState(u1, 3, 23), 2);
     const int lowAfter = s.until([&] { return batteryLamp(*s.sys, u1) == 0; }, 2000);
     EXPECT_EQ(lowAfter, 1124) << "28 V down to 18 V at 0.0089 V per second";
-    EXPECT_EQ(u1.batteryLowLight, 1);
+    EXPECT_EQ(u1.lamps.batteryLowLight, 1);
     const int offAfter = s.until([&] { return u1.mode == ModeOff; }, 200);
     EXPECT_EQ(lowAfter + offAfter, 1180);
-    EXPECT_EQ(u1.powerState, 0);
-    EXPECT_EQ(u1.modeKnob, ModeStandby) << "the knob keeps its position";
+    EXPECT_EQ(u1.power.powerState, 0);
+    EXPECT_EQ(u1.selector.modeKnob, ModeStandby) << "the knob keeps its position";
     EXPECT_EQ(batteryLamp(*s.sys, u1), -1);
 
     // An engine starts: the unit restarts by itself.
     s.host.set(token::EngineRunning[0], 1);
     s.second();
     EXPECT_EQ(u1.mode, ModeStandby);
-    EXPECT_EQ(u1.powerState, 1);
-    EXPECT_EQ(u1.onBatteryLight, 0);
+    EXPECT_EQ(u1.power.powerState, 1);
+    EXPECT_EQ(u1.lamps.onBatteryLight, 0);
     s.second();
-    EXPECT_GT(u1.batteryVolts, 17.49);
+    EXPECT_GT(u1.power.batteryVolts, 17.49);
 }
 
 TEST_F(Battery, ChargesFiveMillivoltsASecondUpToTwentyEightVolts) {
     s.host.set(token::ParkingBrake, 32767);
-    u1.batteryVolts = 27.99;
+    u1.power.batteryVolts = 27.99;
     s.second();
-    EXPECT_NEAR(u1.batteryVolts, 27.995, 1e-9);
+    EXPECT_NEAR(u1.power.batteryVolts, 27.995, 1e-9);
     s.seconds(5);
-    EXPECT_DOUBLE_EQ(u1.batteryVolts, 28.0);
+    EXPECT_DOUBLE_EQ(u1.power.batteryVolts, 28.0);
     EXPECT_EQ(codeState(u1, 3, 23), 0) << "never on battery";
 }
 
@@ -112,25 +112,25 @@ TEST(BatteryParallel, UnitOneFeedsUnitThreeWhichStaysOff) {
     s.input(1, [&](InsUnit&) { s.sys->batteryParallel = 1; });
     s.second({1, 2, 3});
     EXPECT_EQ(u3.mode, ModeOff);
-    EXPECT_EQ(u3.modeKnob, ModeNav);
-    EXPECT_EQ(u3.powerState, 0);
+    EXPECT_EQ(u3.selector.modeKnob, ModeNav);
+    EXPECT_EQ(u3.power.powerState, 0);
     EXPECT_EQ(batteryLamp(*s.sys, u3), -1);
 
     // On battery, unit 1 discharges both batteries at half rate; unit 3 draws nothing itself.
     s.host.set(token::ParkingBrake, 0);
     s.seconds(2, {1, 2, 3});
-    const double v1 = u1.batteryVolts, v3 = u3.batteryVolts;
+    const double v1 = u1.power.batteryVolts, v3 = u3.power.batteryVolts;
     s.seconds(100, {1, 2, 3});
-    EXPECT_NEAR(v1 - u1.batteryVolts, 100 * 0.0089 / 2, 1e-9);
-    EXPECT_NEAR(v3 - u3.batteryVolts, 100 * 0.0089 / 2, 1e-9);
-    EXPECT_NEAR(28.0 - s.unit(2).batteryVolts, 101 * 0.0089, 1e-9) << "unit 2 alone, full rate";
+    EXPECT_NEAR(v1 - u1.power.batteryVolts, 100 * 0.0089 / 2, 1e-9);
+    EXPECT_NEAR(v3 - u3.power.batteryVolts, 100 * 0.0089 / 2, 1e-9);
+    EXPECT_NEAR(28.0 - s.unit(2).power.batteryVolts, 101 * 0.0089, 1e-9) << "unit 2 alone, full rate";
     EXPECT_EQ(u3.mode, ModeOff);
 
     // The parallel switch off: unit 3 restarts from STBY.
     s.input(1, [&](InsUnit&) { s.sys->batteryParallel = 0; });
     s.second({1, 2, 3});
     EXPECT_EQ(u3.mode, ModeStandby);
-    EXPECT_EQ(u3.powerState, 1);
+    EXPECT_EQ(u3.power.powerState, 1);
 }
 
 TEST(BatteryParallel, UnitThreeSwitchedOnWhileParallelGoesOff) {
@@ -148,22 +148,22 @@ TEST(BatteryParallel, UnitThreeSwitchedOnWhileParallelGoesOff) {
 TEST(MsuLamps, NavReadyNeedsFullPowerAndBatteryLampTheBatteryOrAircraftPower) {
     Scenario s;
     InsUnit& u = s.unit(1);
-    u.navReadyLight = 1;
-    u.powerState = 0;
+    u.lamps.navReadyLight = 1;
+    u.power.powerState = 0;
     EXPECT_EQ(navReadyLamp(u), -1);
-    u.powerState = 1;
+    u.power.powerState = 1;
     EXPECT_EQ(navReadyLamp(u), 0);
-    u.powerState = -1;
+    u.power.powerState = -1;
     EXPECT_EQ(navReadyLamp(u), -1);
 
-    u.powered = 1;
-    u.acPower = 0;
-    u.lampTest = 1;
-    u.batteryVolts = 5.9;
+    u.power.powered = 1;
+    u.power.acPower = 0;
+    u.lamps.lampTest = 1;
+    u.power.batteryVolts = 5.9;
     EXPECT_EQ(batteryLamp(*s.sys, u), -1) << "a flat battery cannot light it";
-    u.acPower = 1;
+    u.power.acPower = 1;
     EXPECT_EQ(batteryLamp(*s.sys, u), 0);
-    u.powered = 0;
+    u.power.powered = 0;
     EXPECT_EQ(batteryLamp(*s.sys, u), -1);
 }
 

@@ -21,7 +21,7 @@ TEST(SimStateReading, ConvertsTheHostUnits) {
     s.host.set(token::Temperature, -56.5);
     s.host.set(token::DmeDistance1, 12.5);
     s.host.set(token::DmeDistance2, 7.5);
-    for (int n = 1; n <= 3; ++n) readSimState(*s.sys, s.unit(n));
+    for (int n = 1; n <= 3; ++n) readSimState(s.host, s.unit(n));
     const SimState& a = s.unit(1).sim;
     EXPECT_NEAR(a.latitude, -33.5, 1e-9);
     EXPECT_NEAR(a.longitude, -160.0, 1e-9) << "above 180 degrees is returned as the value less 360";
@@ -33,18 +33,17 @@ TEST(SimStateReading, ConvertsTheHostUnits) {
     EXPECT_DOUBLE_EQ(s.unit(1).sim.dmeDistance, 12.5);
     EXPECT_DOUBLE_EQ(s.unit(2).sim.dmeDistance, 7.5);
     EXPECT_DOUBLE_EQ(s.unit(3).sim.dmeDistance, -1.0) << "unit 3 has no DME receiver";
-    EXPECT_EQ(s.host.unknownReads.load(), 0);
 }
 
 TEST(SimStateReading, AddsTheFaultyGroundSpeedErrorButNeverGoesBelowZero) {
     Scenario s;
     InsUnit& u = s.unit(1);
     s.host.set(token::GroundSpeed, trinavtest::groundSpeedRaw(50));
-    u.groundSpeedError = -63.5;
-    readSimState(*s.sys, u);
+    u.failures.groundSpeedError = -63.5;
+    readSimState(s.host, u);
     EXPECT_EQ(u.sim.groundSpeed, 0.0);
-    u.groundSpeedError = 10;
-    readSimState(*s.sys, u);
+    u.failures.groundSpeedError = 10;
+    readSimState(s.host, u);
     EXPECT_NEAR(u.sim.groundSpeed, 60.0, 1e-9);
 }
 
@@ -53,13 +52,13 @@ TEST(SimStateReading, ReadingsThatAreNotNumbersKeepThePreviousValues) {
     const double inf = std::numeric_limits<double>::infinity();
     Scenario s;
     InsUnit& u = s.unit(1);
-    readSimState(*s.sys, u);
+    readSimState(s.host, u);
     const SimState good = u.sim;
     for (double bad : {nan, inf, -inf, 1e308}) {
         for (auto t : {token::Latitude, token::Longitude, token::GroundSpeed, token::Temperature, token::Heading,
                        token::WindSpeed, token::WindDirection, token::MagneticVariation, token::Mach, token::OnGround})
             s.host.set(t, bad);
-        readSimState(*s.sys, u);
+        readSimState(s.host, u);
         EXPECT_TRUE(std::isfinite(u.sim.trueAirspeed)) << bad;
         if (bad != 1e308) {
             EXPECT_DOUBLE_EQ(u.sim.latitude, good.latitude) << bad;
@@ -73,7 +72,7 @@ TEST(SimStateReading, ReadingsThatAreNotNumbersKeepThePreviousValues) {
     // Below absolute zero the speed of sound is taken as 0, not as a NaN.
     s.host.set(token::Temperature, -300);
     s.host.set(token::Mach, trinavtest::machRaw(0.8));
-    readSimState(*s.sys, u);
+    readSimState(s.host, u);
     EXPECT_EQ(u.sim.trueAirspeed, 0.0);
 }
 
@@ -93,30 +92,29 @@ TEST(SimStateReading, NonFiniteTokensNeverUpsetANavigatingUnit) {
         for (int n = 1; n <= 3; ++n) {
             const InsUnit& u = s.unit(n);
             if (bad == 1e308 || bad == -1e308) continue;  // finite, if absurd: the model runs on them
-            EXPECT_TRUE(std::isfinite(u.inertialPosition.latitude)) << n << " " << bad;
-            EXPECT_TRUE(std::isfinite(u.indicatedPosition.longitude)) << n << " " << bad;
-            EXPECT_TRUE(std::isfinite(u.track)) << n << " " << bad;
-            EXPECT_TRUE(std::isfinite(u.driftAngle)) << n << " " << bad;
-            EXPECT_TRUE(std::isfinite(u.longitudinalAcceleration)) << n << " " << bad;
-            EXPECT_TRUE(std::isfinite(u.batteryVolts)) << n << " " << bad;
+            EXPECT_TRUE(std::isfinite(u.positions.inertialPosition.latitude)) << n << " " << bad;
+            EXPECT_TRUE(std::isfinite(u.positions.indicatedPosition.longitude)) << n << " " << bad;
+            EXPECT_TRUE(std::isfinite(u.nav.track)) << n << " " << bad;
+            EXPECT_TRUE(std::isfinite(u.nav.driftAngle)) << n << " " << bad;
+            EXPECT_TRUE(std::isfinite(u.history.longitudinalAcceleration)) << n << " " << bad;
+            EXPECT_TRUE(std::isfinite(u.power.batteryVolts)) << n << " " << bad;
         }
         s.host.parkedAt(50.0, 8.0);
         s.host.flying(450);
     }
-    EXPECT_EQ(s.host.unknownReads.load(), 0);
 }
 
 TEST(SimStateReading, SimSecondsAreTruncatedAndKeptWhenNotANumber) {
     Scenario s;
     InsUnit& u = s.unit(1);
     s.host.set(token::SimSeconds, 99.9);
-    readSimSeconds(*s.sys, u);
+    readSimSeconds(s.host, u);
     EXPECT_EQ(u.simSeconds, 99);
     s.host.set(token::SimSeconds, std::numeric_limits<double>::quiet_NaN());
-    readSimSeconds(*s.sys, u);
+    readSimSeconds(s.host, u);
     EXPECT_EQ(u.simSeconds, 99);
     s.host.set(token::SimSeconds, 1e300);
-    readSimSeconds(*s.sys, u);
+    readSimSeconds(s.host, u);
     EXPECT_EQ(u.simSeconds, 2147483647) << "saturates rather than overflowing";
 }
 

@@ -13,7 +13,8 @@
 #include "trinav/power.h"
 
 using namespace trinav;
-using trinavtest::FakeHost;
+using trinavtest::InsHost;
+using trinavtest::UpdateContext;
 using trinavtest::Scenario;
 
 namespace {
@@ -31,7 +32,7 @@ protected:
 
 TEST_F(Worker, WithOnlyMsuOneUnitsTwoAndThreeAreNeverUpdated) {
     s.connect(1);
-    for (int n = 2; n <= 3; ++n) s.input(n, [](InsUnit& u) { u.modeKnob = ModeNav; });
+    for (int n = 2; n <= 3; ++n) s.input(n, [](InsUnit& u) { u.selector.modeKnob = ModeNav; });
     s.right(1);
     waitSeconds(60);
     EXPECT_GE(s.unit(1).simSeconds, 59);
@@ -76,7 +77,7 @@ TEST_F(Worker, StopWaitsHalfASecondClearsTheCodesAndEndsTheThread) {
     s.left(1);
     EXPECT_GE(nowNs() - before, 500'000'000LL);
     EXPECT_EQ(s.sys->workerRunning.load(), 0);
-    EXPECT_EQ(s.unit(1).codeGroups[3].count, 0);
+    EXPECT_EQ(s.unit(1).codes.codeGroups[3].count, 0);
     s.sys->worker.join();
     EXPECT_FALSE(s.sys->worker.joinable());
     // Switched on again: a new worker.
@@ -93,17 +94,17 @@ TEST_F(Worker, AThreadThatCannotStartLeavesSevereCodeEightTenAndNothingMoves) {
     EXPECT_EQ(s.sys->workerRunning.load(), 0);
     for (int n = 1; n <= 3; ++n) {
         EXPECT_EQ(codeState(s.unit(n), 8, 10), 3) << "unit " << n;
-        EXPECT_EQ(s.unit(n).malfunctionSeverity, 2);
+        EXPECT_EQ(s.unit(n).codes.malfunctionSeverity, 2);
     }
     waitSeconds(300);
     EXPECT_EQ(s.unit(1).mode, ModeStandby);
-    EXPECT_EQ(s.unit(1).standbyDone, 0) << "no update ever ran";
+    EXPECT_EQ(s.unit(1).alignment.standbyDone, 0) << "no update ever ran";
     // The next switch-on from OFF tries again.
     s.left(1);
     s.right(1);
     EXPECT_EQ(s.sys->workerRunning.load(), 1);
     waitSeconds(150);
-    EXPECT_EQ(s.unit(1).standbyDone, 1);
+    EXPECT_EQ(s.unit(1).alignment.standbyDone, 1);
 }
 
 // A twenty-minute alignment with three units, run by the worker on the virtual clock.
@@ -119,7 +120,7 @@ Trace alignThreeUnits() {
     Scenario s(true);
     s.host.followVirtualClock(true);
     for (int n = 1; n <= 3; ++n) {
-        s.input(n, [](InsUnit& u) { u.alignedPosition = u.inertialPosition = {50.0, 8.0}; });
+        s.input(n, [](InsUnit& u) { u.positions.alignedPosition = u.positions.inertialPosition = {50.0, 8.0}; });
         s.connect(n);
         s.right(n);
     }
@@ -132,21 +133,21 @@ Trace alignThreeUnits() {
     }
     Trace t{};
     int status = 9;
-    for (int i = 0; i < 1300 && s.unit(1).alignmentComplete == 0; ++i) {
+    for (int i = 0; i < 1300 && s.unit(1).alignment.alignmentComplete == 0; ++i) {
         waitSeconds(1);
-        if (s.unit(1).statusIndex != status) {
-            status = s.unit(1).statusIndex;
+        if (s.unit(1).alignment.statusIndex != status) {
+            status = s.unit(1).alignment.statusIndex;
             t.statusTimes.push_back(s.unit(1).simSeconds);
         }
     }
     waitSeconds(30);
     for (int n = 0; n < 3; ++n) {
         t.driftBearings[n] = s.sys->driftBearings[n];
-        t.driftRates[n] = s.unit(n + 1).driftRate;
+        t.driftRates[n] = s.unit(n + 1).nav.driftRate;
     }
-    t.battery = s.unit(3).batteryVolts;
+    t.battery = s.unit(3).power.batteryVolts;
     EXPECT_EQ(s.unit(1).mode, ModeNav);
-    EXPECT_EQ(s.unit(1).errorMode, 8) << "three units in NAV mix";
+    EXPECT_EQ(s.unit(1).alignment.errorMode, 8) << "three units in NAV mix";
     for (int n = 1; n <= 3; ++n) {
         s.left(n);
         s.pull(n);
@@ -167,15 +168,16 @@ TEST(WorkerRuns, ATwentyMinuteAlignmentRunsTheSameEveryTime) {
 // The worker on the real clock against a second thread that turns knobs and reads, for
 // ThreadSanitizer.
 TEST(WorkerRace, KnobsAndReadsWhileTheWorkerUpdatesThreeUnits) {
-    FakeHost host;
+    InsHost host;
     host.parkedAt(50.0, 8.0);
     std::atomic<double> seconds{1.0};
-    InsSystem sys(host);
-    for (int n = 1; n <= 3; ++n) runInput(sys, n, [&](InsUnit& u) { msuConnect(sys, u); });
-    for (int n = 1; n <= 3; ++n) runInput(sys, n, [&](InsUnit& u) { rotateKnob(sys, u, +1); });
+    InsSystem sys;
+    const auto input = [&](int n, auto&& f) { runInput(sys, host, n, f); };
+    for (int n = 1; n <= 3; ++n) input(n, [&](InsUnit& u, const UpdateContext& c) { msuConnect(sys, u, c); });
+    for (int n = 1; n <= 3; ++n) input(n, [&](InsUnit& u, const UpdateContext& c) { rotateKnob(sys, u, +1, c); });
     ASSERT_EQ(sys.workerRunning.load(), 1);
     sys.workerPeriodMs.store(0);
-    runSystemInput(sys, [](InsSystem& x) { immediateAlignment(x); });
+    runSystemInput(sys, host, [](InsSystem& x) { immediateAlignment(x); });
 
     // The panel side keeps going for at least 4000 inputs and until it has seen the worker
     // update unit 1 two hundred times in between.
@@ -187,16 +189,17 @@ TEST(WorkerRace, KnobsAndReadsWhileTheWorkerUpdatesThreeUnits) {
             host.set(token::SimSeconds, seconds.load());
             seconds.store(seconds.load() + 0.25);
             switch ((i / 3) % 6) {
-            case 0: runInput(sys, n, [&](InsUnit& u) { setKnobPulled(sys, u, 1); }); break;
-            case 1: runInput(sys, n, [&](InsUnit& u) { rotateKnob(sys, u, +1); }); break;
-            case 2: runInput(sys, n, [&](InsUnit& u) { rotateKnob(sys, u, +1); }); break;
-            case 3: runInput(sys, n, [&](InsUnit& u) { insertPresentPosition(sys, u, {50.0, 8.0}); }); break;
-            case 4: runInput(sys, n, [&](InsUnit& u) { rotateKnob(sys, u, -1); }); break;
-            default: runSystemInput(sys, [](InsSystem& x) { immediateAlignment(x); }); break;
+            case 0: input(n, [&](InsUnit& u, const UpdateContext& c) { setKnobPulled(u, 1, c.wallSeconds); }); break;
+            case 1: input(n, [&](InsUnit& u, const UpdateContext& c) { rotateKnob(sys, u, +1, c); }); break;
+            case 2: input(n, [&](InsUnit& u, const UpdateContext& c) { rotateKnob(sys, u, +1, c); }); break;
+            case 3: input(n, [&](InsUnit& u, const UpdateContext&) { insertPresentPosition(sys, u, {50, 8}); }); break;
+            case 4: input(n, [&](InsUnit& u, const UpdateContext& c) { rotateKnob(sys, u, -1, c); }); break;
+            default: runSystemInput(sys, host, [](InsSystem& x) { immediateAlignment(x); }); break;
             }
             lamps += readUnit(sys, n, 0.0, [&](const InsUnit& u) {
-                return static_cast<double>(navReadyLamp(u) + batteryLamp(sys, u) + u.knobPulled * 5 + u.modeKnob) +
-                       u.indicatedPosition.latitude;
+                const int knob = u.selector.knobPulled * 5 + u.selector.modeKnob;
+                return static_cast<double>(navReadyLamp(u) + batteryLamp(sys, u) + knob) +
+                       u.positions.indicatedPosition.latitude;
             });
             const int seen = readUnit(sys, 1, 0, [](const InsUnit& u) { return u.simSeconds; });
             if (seen != lastSeen) {
@@ -212,7 +215,6 @@ TEST(WorkerRace, KnobsAndReadsWhileTheWorkerUpdatesThreeUnits) {
     EXPECT_EQ(sys.workerRunning.load(), 1);
     for (int n = 1; n <= 3; ++n)
         EXPECT_GT(readUnit(sys, n, 0, [](const InsUnit& u) { return u.simSeconds; }), 0) << "unit " << n;
-    EXPECT_EQ(host.unknownReads.load(), 0);
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
-// The triple INS's one contact with the host: token reads (`lookup_var`) and key events
-// (`trigger_key_event`). The module passes the host's panel services through it; tests
-// pass a fake host. Both are called from the worker thread as well as from the panel
-// thread, so an implementation must be safe to call from either.
+// The host tokens the triple INS reads, all listed here so that a reader sees the contact
+// with the simulator at a glance. Every read goes through frame::HostLink (lookup_var);
+// the one key event the units fire joins here with leg steering.
 //
-// Tokens read (all listed here, so a reader sees the contact at a glance):
 //   0x1F, 0x23   DME distance of units 1 and 2 (NM)
 //   0x3C         on ground
 //   0x40         Mach number, x 65536 / 3.2
@@ -21,10 +19,12 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
-namespace trinav {
+#include "frame/panel_constants.h"
 
-namespace token {
+namespace trinav::token {
+
 constexpr std::int32_t DmeDistance1 = 0x1F;
 constexpr std::int32_t DmeDistance2 = 0x23;
 constexpr std::int32_t OnGround = 0x3C;
@@ -40,16 +40,8 @@ constexpr std::int32_t Temperature = 0x155;
 constexpr std::int32_t WindSpeed = 0x157;
 constexpr std::int32_t WindDirection = 0x158;
 constexpr std::int32_t GroundSpeed = 0x227;
-constexpr std::int32_t EngineRunning[4] = {0x236, 0x240, 0x24A, 0x254};
-constexpr std::int32_t SimSeconds = 0x25C;
-}  // namespace token
+constexpr std::int32_t EngineRunning[] = {0x236, 0x240, 0x24A, 0x254};
+static_assert(std::size(EngineRunning) == 4, "engines 1 to 4");
+constexpr std::int32_t SimSeconds = frame::SimSecondsToken;
 
-class HostLink {
-public:
-    virtual ~HostLink() = default;
-    // The current value of a host token as a number (integer tokens as their integer).
-    virtual double readToken(std::int32_t number) = 0;
-    virtual void fireKeyEvent(std::uint32_t event, std::uint32_t value) = 0;
-};
-
-}  // namespace trinav
+}  // namespace trinav::token
