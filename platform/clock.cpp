@@ -14,14 +14,36 @@
 #include <limits>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace plat {
 namespace detail {
 
+namespace {
 std::mutex& schedulerMutex() {
     static std::mutex mutex;
     return mutex;
+}
+Baton* g_passAtUnlock = nullptr;  // scheduler mutex
+}  // namespace
+
+void SchedulerLock::lock() {
+    schedulerMutex().lock();
+    owns_ = true;
+}
+
+void SchedulerLock::unlock() {
+    Baton* baton = std::exchange(g_passAtUnlock, nullptr);
+    owns_ = false;
+    schedulerMutex().unlock();
+    if (baton != nullptr) baton->pass();
+}
+
+void passAtUnlock(const SchedulerLock&, Baton& baton) {
+    // One turn is handed on per hold of the lock; an earlier one would go at once.
+    if (g_passAtUnlock != nullptr) g_passAtUnlock->pass();
+    g_passAtUnlock = &baton;
 }
 
 void fault(const char* message) {
@@ -112,7 +134,7 @@ struct ThreadSlot {
     Participant* participant = nullptr;
     ~ThreadSlot() {
         if (participant == nullptr) return;
-        SchedulerLock lock(detail::schedulerMutex());
+        SchedulerLock lock;
         if (VirtualClock::Impl* impl = findLive(clockId)) impl->unregister(lock, *participant);
     }
 };
@@ -189,6 +211,7 @@ Participant& VirtualClock::Impl::add(SchedulerLock& lock, bool forCallingThread)
     p.order = nextOrder++;
     // Bound before it becomes runnable, so that a turn it gets at once is its own to keep.
     if (forCallingThread) bindCurrentThread(p);
+    else shareCpu();
     makeRunnable(lock, p);
     return p;
 }
@@ -196,6 +219,20 @@ Participant& VirtualClock::Impl::add(SchedulerLock& lock, bool forCallingThread)
 void VirtualClock::Impl::bindCurrentThread(Participant& p) {
     t_slot.clockId = id;
     t_slot.participant = &p;
+    p.cpu.thread = detail::currentThreadId();
+    shareCpu();
+}
+
+// Only while there is someone to hand the turn to: a lone participant, and the threads it
+// starts outside the platform (which inherit its CPUs), stay where the system puts them.
+void VirtualClock::Impl::shareCpu() {
+    if (participants.size() < 2) {
+        for (Participant& p : participants) detail::unpin(p.cpu);
+        sharedCpu = -1;
+        return;
+    }
+    if (sharedCpu < 0) sharedCpu = detail::currentCpu();
+    for (Participant& p : participants) detail::pin(p.cpu, sharedCpu);
 }
 
 Participant& VirtualClock::Impl::registerCurrent(SchedulerLock& lock) {
@@ -213,39 +250,39 @@ void VirtualClock::Impl::waitForTurn(SchedulerLock& lock, Participant& p) {
     p.baton.wait();
 }
 
-// The baton is passed under the scheduler lock: `p` cannot unregister, and its baton
-// cannot go, before the pass is complete.
-void VirtualClock::Impl::grant(Participant& p) {
+void VirtualClock::Impl::grant(SchedulerLock& lock, Participant& p) {
     p.state = Participant::State::Running;
     p.waitingFor = nullptr;
     p.joining = 0;
     running = &p;
     // The calling thread's own participant keeps running without a wake-up.
-    if (&p != current()) p.baton.pass();
+    if (&p != current()) detail::passAtUnlock(lock, p.baton);
 }
 
 void VirtualClock::Impl::goIdle(SchedulerLock& lock, Participant& p) {
     if (running != &p) detail::fault("virtual clock: a participant went idle without holding the turn");
     running = nullptr;
-    dispatch();
+    dispatch(lock);
     if (running != &p) waitForTurn(lock, p);
 }
 
-void VirtualClock::Impl::makeRunnable(SchedulerLock&, Participant& p) {
+void VirtualClock::Impl::makeRunnable(SchedulerLock& lock, Participant& p) {
     p.state = Participant::State::Runnable;
     runnable.push(p);
     // Normally the participant that made `p` runnable keeps the turn. When nobody holds
     // it (an outside thread released a mutex, or this is the first participant), `p` runs.
-    dispatch();
+    dispatch(lock);
 }
 
-void VirtualClock::Impl::unregister(SchedulerLock&, Participant& p) {
+void VirtualClock::Impl::unregister(SchedulerLock& lock, Participant& p) {
     if (p.state == Participant::State::Runnable) runnable.remove(p);
     if (p.state == Participant::State::Sleeping) removeSleeper(p);
     if (running == &p) running = nullptr;
     if (t_slot.participant == &p) t_slot = ThreadSlot{};
+    detail::unpin(p.cpu);
     participants.remove_if([&p](const Participant& q) { return &q == &p; });
-    dispatch();
+    shareCpu();
+    dispatch(lock);
 }
 
 void VirtualClock::Impl::sleep(SchedulerLock& lock, std::int64_t ns) {
@@ -274,17 +311,17 @@ void VirtualClock::Impl::removeSleeper(const Participant& p) {
     }
 }
 
-void VirtualClock::Impl::dispatch() {
+void VirtualClock::Impl::dispatch(SchedulerLock& lock) {
     if (running != nullptr) return;
     if (Participant* p = runnable.pop()) {
-        grant(*p);
+        grant(lock, *p);
         return;
     }
     if (Participant* p = sleepers) {
         sleepers = p->next;
         p->next = nullptr;
         nowNs.store(std::max(nowNs.load(std::memory_order_relaxed), p->deadline));
-        grant(*p);
+        grant(lock, *p);
         return;
     }
     if (participants.empty()) return;
@@ -322,7 +359,7 @@ VirtualClock::Impl* detail::liveClock(const SchedulerLock&, std::uint64_t id) { 
 // ---- VirtualClock ------------------------------------------------------------------
 
 VirtualClock::VirtualClock(double startWallSeconds) {
-    SchedulerLock lock(detail::schedulerMutex());
+    SchedulerLock lock;
     // The header keeps a plain pointer; ownership is taken back in the destructor.
     impl_ = std::make_unique<Impl>(g_nextClockId++, startWallSeconds).release();
     liveClocks().push_back({this, impl_});
@@ -330,7 +367,7 @@ VirtualClock::VirtualClock(double startWallSeconds) {
 
 VirtualClock::~VirtualClock() {
     std::unique_ptr<Impl> impl(impl_);
-    SchedulerLock lock(detail::schedulerMutex());
+    SchedulerLock lock;
     Participant* self = impl->current();
     const std::size_t others = impl->participants.size() - (self != nullptr ? 1 : 0);
     if (others != 0) {
@@ -376,19 +413,19 @@ LocalTime VirtualClock::localTime() {
 void VirtualClock::sleepMs(std::uint32_t ms) { sleepNs(static_cast<std::int64_t>(ms) * 1'000'000); }
 
 void VirtualClock::sleepNs(std::int64_t ns) {
-    SchedulerLock lock(detail::schedulerMutex());
+    SchedulerLock lock;
     impl_->sleep(lock, ns);
 }
 
 std::int64_t VirtualClock::elapsedNs() { return impl_->nowNs.load(); }
 
 void VirtualClock::registerCurrentThread() {
-    SchedulerLock lock(detail::schedulerMutex());
+    SchedulerLock lock;
     impl_->registerCurrent(lock);
 }
 
 void VirtualClock::unregisterCurrentThread() {
-    SchedulerLock lock(detail::schedulerMutex());
+    SchedulerLock lock;
     if (Participant* p = impl_->current()) impl_->unregister(lock, *p);
 }
 
@@ -411,7 +448,7 @@ VirtualClock& useVirtualClock(double startWallSeconds) {
     auto fresh = std::make_unique<VirtualClock>(startWallSeconds);
     fresh->registerCurrentThread();
     {
-        SchedulerLock lock(detail::schedulerMutex());
+        SchedulerLock lock;
         for (const LiveClock& c : liveClocks())
             if (c.clock == fresh.get()) g_installedImpl = c.impl;
         g_installedId.store(g_installedImpl->id);
@@ -424,7 +461,7 @@ VirtualClock& useVirtualClock(double startWallSeconds) {
 void useRealClock() {
     if (g_installed.load() == nullptr) return;
     {
-        SchedulerLock lock(detail::schedulerMutex());
+        SchedulerLock lock;
         g_installedImpl = nullptr;
         g_installedId.store(0);
     }

@@ -15,16 +15,35 @@
 
 #include "platform/baton.h"
 #include "platform/clock.h"
+#include "platform/cpu_pin.h"
 
 #include <atomic>
 #include <cstdint>
 #include <list>
-#include <mutex>
 
 namespace plat::detail {
 
-std::mutex& schedulerMutex();
-using SchedulerLock = std::unique_lock<std::mutex>;
+// Holds the one scheduler mutex. A turn handed to another thread while it is held is
+// passed when it is released, so that the thread woken does not run into the lock still
+// held by the one that woke it (on a shared CPU it would run at once and block on it).
+class SchedulerLock {
+public:
+    SchedulerLock() { lock(); }
+    ~SchedulerLock() {
+        if (owns_) unlock();
+    }
+    SchedulerLock(const SchedulerLock&) = delete;
+    SchedulerLock& operator=(const SchedulerLock&) = delete;
+    void lock();
+    void unlock();
+
+private:
+    bool owns_ = false;
+};
+
+// Passes `baton` as soon as the scheduler mutex is released. The baton's owner cannot
+// run before that, so it stays valid until the pass.
+void passAtUnlock(const SchedulerLock& lock, Baton& baton);
 
 // Prints "solvane platform: <message>" on stderr and aborts: a programming fault.
 [[noreturn]] void fault(const char* message);
@@ -40,6 +59,7 @@ struct Participant {
     std::uint64_t joining = 0;               // while Joining: the order of the thread joined
     Participant* next = nullptr;             // the link in the runnable queue or the sleeper list
     Baton baton;                             // passed when another thread hands this one the turn
+    CpuPin cpu;                              // its thread, on the shared CPU while there are others
 };
 
 // Runnable participants, first come first served, linked through Participant::next.
@@ -86,13 +106,15 @@ struct plat::VirtualClock::Impl {
     const std::int64_t startWallFracNs;  // startWall - floor(startWall), in ns
     std::atomic<std::int64_t> nowNs{0};  // written under the scheduler lock, read anywhere
 
-    // The rest is guarded by detail::schedulerMutex(). The queues are linked through the
+    // The rest is guarded by the scheduler mutex. The queues are linked through the
     // participants themselves, so a sleep or a wake allocates nothing.
     std::uint64_t nextOrder = 1;
     std::list<Participant> participants;  // stable addresses
     Participant* running = nullptr;
     detail::RunQueue runnable;
     Participant* sleepers = nullptr;  // sorted by (deadline, order)
+    // While there are two participants or more, their threads share this CPU (cpu_pin.h).
+    int sharedCpu = -1;
 
     // The calling thread's participant on this clock, or nullptr.
     Participant* current() const;
@@ -117,9 +139,10 @@ struct plat::VirtualClock::Impl {
     void sleep(SchedulerLock& lock, std::int64_t ns);
 
 private:
-    void grant(Participant& p);
-    void dispatch();
+    void grant(SchedulerLock& lock, Participant& p);
+    void dispatch(SchedulerLock& lock);
     void removeSleeper(const Participant& p);
+    void shareCpu();
     [[noreturn]] void deadlock() const;
 };
 

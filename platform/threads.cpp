@@ -54,11 +54,11 @@ bool tryAcquireVirtual(State& m) {
 // Waits for `m`, queued behind earlier waiters, until an unlock hands it over. Returns
 // false, without the mutex, when no virtual clock is installed any more.
 bool acquireVirtualSlow(State& m) {
-    SchedulerLock lock(detail::schedulerMutex());
+    SchedulerLock lock;
     VirtualClock::Impl* clock = detail::installedClock(lock);
     if (clock == nullptr) return false;
     Participant* self = clock->current();
-    const std::uint32_t mine = self != nullptr ? State::kHeld : State::kHeld | State::kOutside;
+    const std::uint32_t mine = heldByCaller();
     // Free again, or marked as waited for, so that its holder's unlock comes here.
     std::uint32_t word = m.word.load(std::memory_order_relaxed);
     for (;;) {
@@ -91,7 +91,7 @@ bool acquireVirtualSlow(State& m) {
 // Hands `m`, which has waiters, to the first of them. The unlocking participant keeps
 // the turn; a waiting participant runs when the turn comes to it.
 void releaseVirtualSlow(State& m) {
-    SchedulerLock lock(detail::schedulerMutex());
+    SchedulerLock lock;
     State::Waiter* next = m.first;
     m.first = next->next;
     if (m.first == nullptr) m.last = nullptr;
@@ -203,7 +203,7 @@ void Thread::join() {
     if (!joinable()) return;
     if (impl_->thread.get_id() == std::this_thread::get_id()) detail::fault("plat::Thread joined by itself");
     if (impl_->run->clockId != 0 && virtualClock() != nullptr) {
-        SchedulerLock lock(detail::schedulerMutex());
+        SchedulerLock lock;
         VirtualClock::Impl* clock = detail::installedClock(lock);
         if (clock != nullptr && clock->id == impl_->run->clockId) {
             Participant* self = clock->current();
@@ -227,10 +227,11 @@ std::optional<Thread> startThread(std::function<void()> body) {
         VirtualClock::Impl* clock = nullptr;
         Participant* participant = nullptr;
         if (virtualClock() != nullptr) {
-            SchedulerLock lock(detail::schedulerMutex());
+            SchedulerLock lock;
             clock = detail::installedClock(lock);
             if (clock != nullptr) {
                 participant = &clock->add(lock);
+                if (Participant* starter = clock->current()) detail::inheritOwnCpus(participant->cpu, starter->cpu);
                 impl->run->clockId = clock->id;
                 impl->run->order = participant->order;
             }
@@ -242,13 +243,13 @@ std::optional<Thread> startThread(std::function<void()> body) {
                     return;
                 }
                 {
-                    SchedulerLock lock(detail::schedulerMutex());
+                    SchedulerLock lock;
                     clock->bindCurrentThread(*participant);
                     clock->waitForTurn(lock, *participant);
                 }
                 // The body and whatever it captured go while the thread still takes part.
                 std::function<void()>(std::move(body))();
-                SchedulerLock lock(detail::schedulerMutex());
+                SchedulerLock lock;
                 run->finished = true;
                 // The body may have unregistered itself (and the clock may be gone since).
                 if (VirtualClock::Impl* live = detail::liveClock(lock, run->clockId)) {
@@ -259,7 +260,7 @@ std::optional<Thread> startThread(std::function<void()> body) {
             });
         } catch (...) {
             if (participant != nullptr) {
-                SchedulerLock lock(detail::schedulerMutex());
+                SchedulerLock lock;
                 clock->unregister(lock, *participant);
             }
             throw;
