@@ -6,11 +6,12 @@
 // the first runnable participant, or, when none is runnable, time jumps to the earliest
 // sleep deadline and that sleeper gets it. Every structure here is guarded by the one
 // scheduler mutex. The turn passes in one step: the participant going idle picks the
-// next one under the scheduler mutex and passes it its baton, a direct wake-up of that
-// one thread; when the turn comes straight back to the participant going idle, it just
-// runs on, without waiting at all. The baton's release and acquire order whatever one
-// participant did before going idle before whatever the next one does (also for
-// ThreadSanitizer).
+// next one under the scheduler mutex and, once it has let go of that mutex, passes it its
+// baton, a direct wake-up of that one thread; when the turn comes straight back to the
+// participant going idle, it just runs on, without waiting at all. The baton's release
+// and acquire order whatever one participant did before going idle before whatever the
+// next one does (also for ThreadSanitizer). While there are two participants or more,
+// their threads share one CPU, so that a hand-over is a switch of threads on that CPU.
 #pragma once
 
 #include "platform/baton.h"
