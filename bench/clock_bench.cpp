@@ -1,10 +1,12 @@
 // The virtual clock's hand-over of the turn between threads: two simulated hours of the
 // triple INS pattern (a worker updating three units under their locks, a panel thread at
 // 18 frames per second reading them), against the same sleeps and locks taken by a single
-// participant, in the same run. Reads and writes only the platform clock and threads; the
-// counters give simulated seconds per machine second, the heap allocations per sleep once
-// the run has settled, and a hash of the run's event order (equal hashes, equal runs).
+// participant, and against the bare cost of a thread switch, in the same run. Reads and
+// writes only the platform clock and threads; the counters give simulated seconds per
+// machine second, the heap allocations per sleep once the run has settled, and a hash of
+// the run's event order (equal hashes, equal runs).
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <atomic>
 #include <cmath>
@@ -12,7 +14,9 @@
 #include <cstdlib>
 #include <optional>
 #include <random>
+#include <thread>
 
+#include "platform/baton.h"
 #include "platform/clock.h"
 #include "platform/threads.h"
 
@@ -174,6 +178,41 @@ void SingleParticipant(benchmark::State& state) {
     totals.report(state);
 }
 BENCHMARK(SingleParticipant)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor under the threaded run: two threads on one CPU doing nothing but hand a baton
+// to each other, as many times as that run hands the turn over (182 000 times: there and
+// back for each worker sleep). Its sim_s_per_s is the most that any hand-over by thread
+// switches can reach on this machine.
+void ThreadSwitchFloor(benchmark::State& state) {
+    constexpr long kHandOvers = 182'000;
+    cpu_set_t own, one;
+    CPU_ZERO(&one);
+    const int cpu = sched_getcpu();
+    const bool pinned = cpu >= 0 && sched_getaffinity(0, sizeof own, &own) == 0;
+    if (pinned) {
+        CPU_SET(cpu, &one);
+        sched_setaffinity(0, sizeof one, &one);  // the partner inherits it
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        plat::detail::Baton toPartner, back;
+        std::thread partner([&] {
+            for (long i = 0; i < kHandOvers / 2; ++i) {
+                toPartner.wait();
+                back.pass();
+            }
+        });
+        for (long i = 0; i < kHandOvers / 2; ++i) {
+            toPartner.pass();
+            back.wait();
+        }
+        partner.join();
+        seconds += static_cast<double>(kRunNs) / 1e9;
+    }
+    if (pinned) sched_setaffinity(0, sizeof own, &own);
+    state.counters["sim_s_per_s"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(ThreadSwitchFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
