@@ -13,15 +13,38 @@
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace plat {
 namespace detail {
 
+namespace {
 std::mutex& schedulerMutex() {
     static std::mutex mutex;
     return mutex;
+}
+Baton* g_passAtUnlock = nullptr;  // scheduler mutex
+}  // namespace
+
+void SchedulerLock::lock() {
+    schedulerMutex().lock();
+    owns_ = true;
+}
+
+void SchedulerLock::unlock() {
+    Baton* baton = std::exchange(g_passAtUnlock, nullptr);
+    owns_ = false;
+    schedulerMutex().unlock();
+    if (baton != nullptr) baton->pass();
+}
+
+void passAtUnlock(const SchedulerLock&, Baton& baton) {
+    // One turn is handed on per hold of the lock; an earlier one would go at once.
+    if (g_passAtUnlock != nullptr) g_passAtUnlock->pass();
+    g_passAtUnlock = &baton;
 }
 
 void fault(const char* message) {
@@ -95,6 +118,7 @@ std::vector<LiveClock>& liveClocks() {
 }
 std::uint64_t g_nextClockId = 1;                   // scheduler mutex
 VirtualClock::Impl* g_installedImpl = nullptr;     // scheduler mutex
+std::atomic<std::uint64_t> g_installedId{0};       // its id, written with it, read anywhere
 std::atomic<VirtualClock*> g_installed{nullptr};   // read by clock() from any thread
 
 VirtualClock::Impl* findLive(std::uint64_t id) {
@@ -111,7 +135,7 @@ struct ThreadSlot {
     Participant* participant = nullptr;
     ~ThreadSlot() {
         if (participant == nullptr) return;
-        SchedulerLock lock(detail::schedulerMutex());
+        SchedulerLock lock;
         if (VirtualClock::Impl* impl = findLive(clockId)) impl->unregister(lock, *participant);
     }
 };
@@ -140,23 +164,55 @@ const char* stateName(Participant::State s) {
 
 // ---- scheduler ---------------------------------------------------------------------
 
+void detail::RunQueue::push(Participant& p) {
+    p.next = nullptr;
+    if (tail != nullptr) tail->next = &p;
+    else head = &p;
+    tail = &p;
+}
+
+Participant* detail::RunQueue::pop() {
+    Participant* p = head;
+    if (p == nullptr) return nullptr;
+    head = p->next;
+    if (head == nullptr) tail = nullptr;
+    p->next = nullptr;
+    return p;
+}
+
+void detail::RunQueue::remove(const Participant& p) {
+    Participant* before = nullptr;
+    for (Participant* q = head; q != nullptr; before = q, q = q->next) {
+        if (q != &p) continue;
+        (before != nullptr ? before->next : head) = q->next;
+        if (tail == q) tail = before;
+        q->next = nullptr;
+        return;
+    }
+}
+
+detail::Participant* detail::currentParticipant() {
+    const std::uint64_t installed = g_installedId.load(std::memory_order_relaxed);
+    return installed != 0 && t_slot.clockId == installed ? t_slot.participant : nullptr;
+}
+
 VirtualClock::Impl::Impl(std::uint64_t clockId, double startWallSeconds)
     : id(clockId),
       startWall(sanitizeStart(startWallSeconds)),
       startWallSecond(static_cast<std::int64_t>(std::floor(startWall))),
       startWallFracNs(std::min<std::int64_t>(
-          std::llround((startWall - std::floor(startWall)) * 1e9), 999'999'999)) {
-    runnable.reserve(32);
-    sleepers.reserve(32);
-}
+          std::llround((startWall - std::floor(startWall)) * 1e9), 999'999'999)) {}
 
 Participant* VirtualClock::Impl::current() const {
     return t_slot.clockId == id ? t_slot.participant : nullptr;
 }
 
-Participant& VirtualClock::Impl::add(SchedulerLock& lock) {
+Participant& VirtualClock::Impl::add(SchedulerLock& lock, bool forCallingThread) {
     Participant& p = participants.emplace_back();
     p.order = nextOrder++;
+    // Bound before it becomes runnable, so that a turn it gets at once is its own to keep.
+    if (forCallingThread) bindCurrentThread(p);
+    else shareCpu();
     makeRunnable(lock, p);
     return p;
 }
@@ -164,53 +220,70 @@ Participant& VirtualClock::Impl::add(SchedulerLock& lock) {
 void VirtualClock::Impl::bindCurrentThread(Participant& p) {
     t_slot.clockId = id;
     t_slot.participant = &p;
+    p.cpu.thread = detail::currentThreadId();
+    shareCpu();
+}
+
+// Only while there is someone to hand the turn to: a lone participant, and the threads it
+// starts outside the platform (which inherit its CPUs), stay where the system puts them.
+void VirtualClock::Impl::shareCpu() {
+    if (participants.size() < 2) {
+        for (Participant& p : participants) detail::unpin(p.cpu);
+        sharedCpu = -1;
+        return;
+    }
+    if (sharedCpu < 0) sharedCpu = detail::currentCpu();
+    for (Participant& p : participants) detail::pin(p.cpu, sharedCpu);
 }
 
 Participant& VirtualClock::Impl::registerCurrent(SchedulerLock& lock) {
     if (Participant* p = current()) return *p;
-    Participant& p = add(lock);
-    bindCurrentThread(p);
-    waitForTurn(lock, p);
+    Participant& p = add(lock, true);
+    if (running != &p) {
+        waitForTurn(lock, p);
+        lock.lock();
+    }
     return p;
 }
 
 void VirtualClock::Impl::waitForTurn(SchedulerLock& lock, Participant& p) {
-    p.cv.wait(lock, [&p] { return p.turn; });
+    lock.unlock();
+    p.baton.wait();
 }
 
-void VirtualClock::Impl::grant(Participant& p) {
-    p.turn = true;
+void VirtualClock::Impl::grant(SchedulerLock& lock, Participant& p) {
     p.state = Participant::State::Running;
     p.waitingFor = nullptr;
     p.joining = 0;
     running = &p;
-    p.cv.notify_one();
+    // The calling thread's own participant keeps running without a wake-up.
+    if (&p != current()) detail::passAtUnlock(lock, p.baton);
 }
 
 void VirtualClock::Impl::goIdle(SchedulerLock& lock, Participant& p) {
     if (running != &p) detail::fault("virtual clock: a participant went idle without holding the turn");
-    p.turn = false;
     running = nullptr;
-    dispatch();
-    waitForTurn(lock, p);
+    dispatch(lock);
+    if (running != &p) waitForTurn(lock, p);
 }
 
-void VirtualClock::Impl::makeRunnable(SchedulerLock&, Participant& p) {
+void VirtualClock::Impl::makeRunnable(SchedulerLock& lock, Participant& p) {
     p.state = Participant::State::Runnable;
-    runnable.push_back(&p);
+    runnable.push(p);
     // Normally the participant that made `p` runnable keeps the turn. When nobody holds
     // it (an outside thread released a mutex, or this is the first participant), `p` runs.
-    dispatch();
+    dispatch(lock);
 }
 
-void VirtualClock::Impl::unregister(SchedulerLock&, Participant& p) {
-    std::erase(runnable, &p);
-    if (p.state == Participant::State::Sleeping)
-        std::erase_if(sleepers, [&p](const Sleeper& s) { return s.participant == &p; });
+void VirtualClock::Impl::unregister(SchedulerLock& lock, Participant& p) {
+    if (p.state == Participant::State::Runnable) runnable.remove(p);
+    if (p.state == Participant::State::Sleeping) removeSleeper(p);
     if (running == &p) running = nullptr;
     if (t_slot.participant == &p) t_slot = ThreadSlot{};
+    detail::unpin(p.cpu);
     participants.remove_if([&p](const Participant& q) { return &q == &p; });
-    dispatch();
+    shareCpu();
+    dispatch(lock);
 }
 
 void VirtualClock::Impl::sleep(SchedulerLock& lock, std::int64_t ns) {
@@ -220,28 +293,36 @@ void VirtualClock::Impl::sleep(SchedulerLock& lock, std::int64_t ns) {
     p.deadline = ns > std::numeric_limits<std::int64_t>::max() - now ? std::numeric_limits<std::int64_t>::max()
                                                                      : now + ns;
     p.state = Participant::State::Sleeping;
-    Sleeper entry{p.deadline, p.order, &p};
-    auto at = std::upper_bound(sleepers.begin(), sleepers.end(), entry, [](const Sleeper& a, const Sleeper& b) {
-        return a.deadline != b.deadline ? a.deadline < b.deadline : a.order < b.order;
-    });
-    sleepers.insert(at, entry);
+    // Behind every sleeper due earlier, and behind those due at the same time that
+    // registered earlier: the fixed wake order.
+    Participant** at = &sleepers;
+    while (*at != nullptr &&
+           ((*at)->deadline < p.deadline || ((*at)->deadline == p.deadline && (*at)->order < p.order)))
+        at = &(*at)->next;
+    p.next = *at;
+    *at = &p;
     goIdle(lock, p);
 }
 
-void VirtualClock::Impl::dispatch() {
-    if (running != nullptr) return;
-    if (!runnable.empty()) {
-        Participant* p = runnable.front();
-        runnable.erase(runnable.begin());
-        grant(*p);
+void VirtualClock::Impl::removeSleeper(const Participant& p) {
+    for (Participant** at = &sleepers; *at != nullptr; at = &(*at)->next) {
+        if (*at != &p) continue;
+        *at = p.next;
         return;
     }
-    if (!sleepers.empty()) {
-        Sleeper first = sleepers.front();
-        Participant* p = first.participant;
-        nowNs.store(std::max(nowNs.load(std::memory_order_relaxed), first.deadline));
-        sleepers.erase(sleepers.begin());
-        grant(*p);
+}
+
+void VirtualClock::Impl::dispatch(SchedulerLock& lock) {
+    if (running != nullptr) return;
+    if (Participant* p = runnable.pop()) {
+        grant(lock, *p);
+        return;
+    }
+    if (Participant* p = sleepers) {
+        sleepers = p->next;
+        p->next = nullptr;
+        nowNs.store(std::max(nowNs.load(std::memory_order_relaxed), p->deadline));
+        grant(lock, *p);
         return;
     }
     if (participants.empty()) return;
@@ -253,7 +334,8 @@ void VirtualClock::Impl::dispatch() {
                            [order](const Participant& q) { return q.order == order; });
     };
     for (const Participant& p : participants) {
-        if (p.state == Participant::State::Locking && p.waitingFor != nullptr && !p.waitingFor->heldByParticipant)
+        if (p.state == Participant::State::Locking && p.waitingFor != nullptr &&
+            (p.waitingFor->word.load() & detail::MutexState::kOutside) != 0)
             return;
         if (p.state == Participant::State::Joining && !isParticipant(p.joining)) return;
     }
@@ -278,7 +360,7 @@ VirtualClock::Impl* detail::liveClock(const SchedulerLock&, std::uint64_t id) { 
 // ---- VirtualClock ------------------------------------------------------------------
 
 VirtualClock::VirtualClock(double startWallSeconds) {
-    SchedulerLock lock(detail::schedulerMutex());
+    SchedulerLock lock;
     // The header keeps a plain pointer; ownership is taken back in the destructor.
     impl_ = std::make_unique<Impl>(g_nextClockId++, startWallSeconds).release();
     liveClocks().push_back({this, impl_});
@@ -286,7 +368,7 @@ VirtualClock::VirtualClock(double startWallSeconds) {
 
 VirtualClock::~VirtualClock() {
     std::unique_ptr<Impl> impl(impl_);
-    SchedulerLock lock(detail::schedulerMutex());
+    SchedulerLock lock;
     Participant* self = impl->current();
     const std::size_t others = impl->participants.size() - (self != nullptr ? 1 : 0);
     if (others != 0) {
@@ -299,7 +381,10 @@ VirtualClock::~VirtualClock() {
     }
     if (self != nullptr) impl->unregister(lock, *self);
     std::erase_if(liveClocks(), [this](const LiveClock& c) { return c.clock == this; });
-    if (g_installedImpl == impl.get()) g_installedImpl = nullptr;
+    if (g_installedImpl == impl.get()) {
+        g_installedImpl = nullptr;
+        g_installedId.store(0);
+    }
 }
 
 double VirtualClock::wallSeconds() { return impl_->startWall + static_cast<double>(elapsedNs()) / 1e9; }
@@ -329,19 +414,19 @@ LocalTime VirtualClock::localTime() {
 void VirtualClock::sleepMs(std::uint32_t ms) { sleepNs(static_cast<std::int64_t>(ms) * 1'000'000); }
 
 void VirtualClock::sleepNs(std::int64_t ns) {
-    SchedulerLock lock(detail::schedulerMutex());
+    SchedulerLock lock;
     impl_->sleep(lock, ns);
 }
 
 std::int64_t VirtualClock::elapsedNs() { return impl_->nowNs.load(); }
 
 void VirtualClock::registerCurrentThread() {
-    SchedulerLock lock(detail::schedulerMutex());
+    SchedulerLock lock;
     impl_->registerCurrent(lock);
 }
 
 void VirtualClock::unregisterCurrentThread() {
-    SchedulerLock lock(detail::schedulerMutex());
+    SchedulerLock lock;
     if (Participant* p = impl_->current()) impl_->unregister(lock, *p);
 }
 
@@ -364,9 +449,10 @@ VirtualClock& useVirtualClock(double startWallSeconds) {
     auto fresh = std::make_unique<VirtualClock>(startWallSeconds);
     fresh->registerCurrentThread();
     {
-        SchedulerLock lock(detail::schedulerMutex());
+        SchedulerLock lock;
         for (const LiveClock& c : liveClocks())
             if (c.clock == fresh.get()) g_installedImpl = c.impl;
+        g_installedId.store(g_installedImpl->id);
     }
     g_installed.store(fresh.get(), std::memory_order_release);
     ownedVirtualClock() = std::move(fresh);
@@ -376,8 +462,9 @@ VirtualClock& useVirtualClock(double startWallSeconds) {
 void useRealClock() {
     if (g_installed.load() == nullptr) return;
     {
-        SchedulerLock lock(detail::schedulerMutex());
+        SchedulerLock lock;
         g_installedImpl = nullptr;
+        g_installedId.store(0);
     }
     g_installed.store(nullptr, std::memory_order_release);
     ownedVirtualClock().reset();

@@ -45,6 +45,9 @@ VirtualClock* virtualClock();
 // for a plat::Mutex, or joins a plat::Thread. When every participant is idle the clock
 // jumps to the earliest sleep deadline and wakes that sleeper; sleepers with the same
 // deadline wake in the order they registered. A scripted run is therefore deterministic.
+// While two threads or more take part, they are kept on one CPU (they run one at a time
+// anyway, and handing the turn over is much cheaper there); a thread that leaves the
+// clock, and the last one left on it, get their own CPUs back.
 class VirtualClock final : public Clock {
 public:
     explicit VirtualClock(double startWallSeconds);

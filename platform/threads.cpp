@@ -3,10 +3,12 @@
 // plat::Thread goes idle on the clock's scheduler (clock_internal.h), so that time can
 // advance and the thread it waits for can run.
 //
-// The virtual mutex also takes the native one once the scheduler has granted it, so the
-// native mutex never blocks in a virtual run; it keeps the two modes exclusive and lets
-// ThreadSanitizer follow the lock as usual. A mutex must not stay locked across a switch
-// of clocks while another thread wants it.
+// On the virtual clock a free mutex is taken, and one nobody waits for released, with one
+// atomic operation on its word; only a wait goes through the scheduler. The virtual mutex
+// also takes the native one once it holds the virtual side, so the native mutex never
+// blocks in a virtual run; it keeps the two modes exclusive and lets ThreadSanitizer
+// follow the lock as usual. A mutex must not stay locked across a switch of clocks while
+// another thread wants it.
 #include "platform/threads.h"
 
 #include "platform/clock.h"
@@ -28,53 +30,89 @@ using detail::SchedulerLock;
 
 struct Mutex::Impl {
     std::mutex native;
-    detail::MutexState state;                // scheduler mutex
+    detail::MutexState state;
     std::atomic<std::thread::id> owner{};    // the holder, for clear faults on misuse
     bool lockedVirtually = false;            // written and read by the holder only
 };
 
 namespace {
 
-// Takes the virtual side of `m` for the calling thread; returns once it holds it.
-void acquireVirtual(SchedulerLock& lock, VirtualClock::Impl& clock, detail::MutexState& m) {
-    Participant* self = clock.current();
-    if (!m.held) {
-        m.held = true;
-        m.heldByParticipant = self != nullptr;
-        return;
-    }
-    if (self != nullptr) {
-        m.waiters.push_back({self, nullptr});
-        self->state = Participant::State::Locking;
-        self->waitingFor = &m;
-        clock.goIdle(lock, *self);  // the unlocker hands the mutex over before we run again
-        return;
-    }
-    detail::OutsideWaiter waiter;
-    m.waiters.push_back({nullptr, &waiter});
-    waiter.cv.wait(lock, [&waiter] { return waiter.granted; });
+using State = detail::MutexState;
+
+// What the calling thread writes into the mutex word when it takes the mutex.
+std::uint32_t heldByCaller() {
+    return detail::currentParticipant() != nullptr ? State::kHeld : State::kHeld | State::kOutside;
 }
 
-// Releases the virtual side of `m`, handing it to the first waiter. The unlocking
-// participant keeps the turn; the waiter runs when the turn comes to it.
-void releaseVirtual(SchedulerLock& lock, detail::MutexState& m) {
-    if (m.waiters.empty()) {
-        m.held = false;
-        m.heldByParticipant = false;
+// Takes a free mutex without the scheduler.
+bool tryAcquireVirtual(State& m) {
+    std::uint32_t expected = 0;
+    return m.word.compare_exchange_strong(expected, heldByCaller(), std::memory_order_acquire,
+                                          std::memory_order_relaxed);
+}
+
+// Waits for `m`, queued behind earlier waiters, until an unlock hands it over. Returns
+// false, without the mutex, when no virtual clock is installed any more.
+bool acquireVirtualSlow(State& m) {
+    SchedulerLock lock;
+    VirtualClock::Impl* clock = detail::installedClock(lock);
+    if (clock == nullptr) return false;
+    Participant* self = clock->current();
+    const std::uint32_t mine = heldByCaller();
+    // Free again, or marked as waited for, so that its holder's unlock comes here.
+    std::uint32_t word = m.word.load(std::memory_order_relaxed);
+    for (;;) {
+        if (word == 0) {
+            if (m.word.compare_exchange_weak(word, mine, std::memory_order_acquire, std::memory_order_relaxed))
+                return true;
+        } else if ((word & State::kWaiters) != 0 ||
+                   m.word.compare_exchange_weak(word, word | State::kWaiters, std::memory_order_relaxed)) {
+            break;
+        }
+    }
+    detail::Baton outside;
+    State::Waiter waiter{self, self != nullptr ? nullptr : &outside};
+    (m.last != nullptr ? m.last->next : m.first) = &waiter;
+    m.last = &waiter;
+    if (self != nullptr) {
+        self->state = Participant::State::Locking;
+        self->waitingFor = &m;
+        clock->goIdle(lock, *self);
+        return true;
+    }
+    lock.unlock();
+    outside.wait();
+    // The unlocker passes the baton under the scheduler lock: once this lock is had, the
+    // pass is over and the baton may go.
+    lock.lock();
+    return true;
+}
+
+// Hands `m`, which has waiters, to the first of them. The unlocking participant keeps
+// the turn; a waiting participant runs when the turn comes to it.
+void releaseVirtualSlow(State& m) {
+    SchedulerLock lock;
+    State::Waiter* next = m.first;
+    m.first = next->next;
+    if (m.first == nullptr) m.last = nullptr;
+    m.word.store((next->participant != nullptr ? State::kHeld : State::kHeld | State::kOutside) |
+                     (m.first != nullptr ? State::kWaiters : 0),
+                 std::memory_order_release);
+    if (next->participant == nullptr) {
+        next->outside->pass();
         return;
     }
-    const detail::MutexState::Waiter next = m.waiters.front();
-    m.waiters.pop_front();
-    if (next.participant != nullptr) {
-        VirtualClock::Impl* clock = detail::installedClock(lock);
-        if (clock == nullptr) detail::fault("plat::Mutex: a participant waits for a mutex but no virtual clock is installed");
-        m.heldByParticipant = true;
-        clock->makeRunnable(lock, *next.participant);
-    } else {
-        m.heldByParticipant = false;
-        next.outside->granted = true;
-        next.outside->cv.notify_one();
-    }
+    VirtualClock::Impl* clock = detail::installedClock(lock);
+    if (clock == nullptr) detail::fault("plat::Mutex: a participant waits for a mutex but no virtual clock is installed");
+    clock->makeRunnable(lock, *next->participant);
+}
+
+// Frees a mutex that nobody waits for without the scheduler.
+void releaseVirtual(State& m) {
+    std::uint32_t word = m.word.load(std::memory_order_relaxed);
+    while ((word & State::kWaiters) == 0)
+        if (m.word.compare_exchange_weak(word, 0, std::memory_order_release, std::memory_order_relaxed)) return;
+    releaseVirtualSlow(m);
 }
 
 }  // namespace
@@ -86,14 +124,8 @@ void Mutex::lock() {
     const std::thread::id self = std::this_thread::get_id();
     if (impl_->owner.load(std::memory_order_relaxed) == self)
         detail::fault("plat::Mutex locked again by the thread that already holds it");
-    bool isVirtual = false;
-    if (virtualClock() != nullptr) {
-        SchedulerLock lock(detail::schedulerMutex());
-        if (VirtualClock::Impl* clock = detail::installedClock(lock)) {
-            acquireVirtual(lock, *clock, impl_->state);
-            isVirtual = true;
-        }
-    }
+    const bool isVirtual =
+        virtualClock() != nullptr && (tryAcquireVirtual(impl_->state) || acquireVirtualSlow(impl_->state));
     impl_->native.lock();
     impl_->lockedVirtually = isVirtual;
     impl_->owner.store(self, std::memory_order_relaxed);
@@ -102,17 +134,9 @@ void Mutex::lock() {
 bool Mutex::try_lock() {
     const std::thread::id self = std::this_thread::get_id();
     if (impl_->owner.load(std::memory_order_relaxed) == self) return false;
-    bool isVirtual = false;
-    if (virtualClock() != nullptr) {
-        SchedulerLock lock(detail::schedulerMutex());
-        if (VirtualClock::Impl* clock = detail::installedClock(lock)) {
-            if (impl_->state.held) return false;
-            impl_->state.held = true;
-            impl_->state.heldByParticipant = clock->current() != nullptr;
-            isVirtual = true;
-        }
-    }
+    const bool isVirtual = virtualClock() != nullptr;
     if (isVirtual) {
+        if (!tryAcquireVirtual(impl_->state)) return false;
         impl_->native.lock();
     } else if (!impl_->native.try_lock()) {
         return false;
@@ -128,10 +152,7 @@ void Mutex::unlock() {
     const bool wasVirtual = impl_->lockedVirtually;
     impl_->owner.store(std::thread::id{}, std::memory_order_relaxed);
     impl_->native.unlock();
-    if (wasVirtual) {
-        SchedulerLock lock(detail::schedulerMutex());
-        releaseVirtual(lock, impl_->state);
-    }
+    if (wasVirtual) releaseVirtual(impl_->state);
 }
 
 // ---- Thread ------------------------------------------------------------------------
@@ -182,7 +203,7 @@ void Thread::join() {
     if (!joinable()) return;
     if (impl_->thread.get_id() == std::this_thread::get_id()) detail::fault("plat::Thread joined by itself");
     if (impl_->run->clockId != 0 && virtualClock() != nullptr) {
-        SchedulerLock lock(detail::schedulerMutex());
+        SchedulerLock lock;
         VirtualClock::Impl* clock = detail::installedClock(lock);
         if (clock != nullptr && clock->id == impl_->run->clockId) {
             Participant* self = clock->current();
@@ -206,10 +227,11 @@ std::optional<Thread> startThread(std::function<void()> body) {
         VirtualClock::Impl* clock = nullptr;
         Participant* participant = nullptr;
         if (virtualClock() != nullptr) {
-            SchedulerLock lock(detail::schedulerMutex());
+            SchedulerLock lock;
             clock = detail::installedClock(lock);
             if (clock != nullptr) {
                 participant = &clock->add(lock);
+                if (Participant* starter = clock->current()) detail::inheritOwnCpus(participant->cpu, starter->cpu);
                 impl->run->clockId = clock->id;
                 impl->run->order = participant->order;
             }
@@ -221,13 +243,13 @@ std::optional<Thread> startThread(std::function<void()> body) {
                     return;
                 }
                 {
-                    SchedulerLock lock(detail::schedulerMutex());
+                    SchedulerLock lock;
                     clock->bindCurrentThread(*participant);
                     clock->waitForTurn(lock, *participant);
                 }
                 // The body and whatever it captured go while the thread still takes part.
                 std::function<void()>(std::move(body))();
-                SchedulerLock lock(detail::schedulerMutex());
+                SchedulerLock lock;
                 run->finished = true;
                 // The body may have unregistered itself (and the clock may be gone since).
                 if (VirtualClock::Impl* live = detail::liveClock(lock, run->clockId)) {
@@ -238,7 +260,7 @@ std::optional<Thread> startThread(std::function<void()> body) {
             });
         } catch (...) {
             if (participant != nullptr) {
-                SchedulerLock lock(detail::schedulerMutex());
+                SchedulerLock lock;
                 clock->unregister(lock, *participant);
             }
             throw;

@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cstdint>
 #include <future>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -111,6 +114,29 @@ TEST_F(VirtualThreadsTest, LockHeldByAnOutsideThreadIsNotADeadlock) {
     EXPECT_EQ(clock_->elapsedNs(), 100 * kNsPerMs);
 }
 
+TEST_F(VirtualThreadsTest, OutsideThreadWaitingForAParticipantsLockGetsItAtTheUnlock) {
+    plat::Mutex m;
+    m.lock();
+    int written = 0;
+    int seen = 0;
+    std::promise<void> aboutToLock;
+    // A plain std::thread: it waits for the mutex outside the clock.
+    std::thread outside([&] {
+        aboutToLock.set_value();
+        std::lock_guard hold(m);
+        seen = written;
+    });
+    aboutToLock.get_future().wait();
+    clock_->sleepMs(100);  // the outside thread is queued on the mutex by now, as a rule
+    written = 7;
+    m.unlock();
+    outside.join();
+    EXPECT_EQ(seen, 7);
+    EXPECT_EQ(clock_->elapsedNs(), 100 * kNsPerMs);
+    ASSERT_TRUE(m.try_lock());  // handed over and released again: free
+    m.unlock();
+}
+
 // ---- join on the virtual clock -----------------------------------------------------
 
 TEST_F(VirtualThreadsTest, JoiningASleepingThreadAdvancesTime) {
@@ -169,6 +195,35 @@ TEST_F(VirtualThreadsTest, FailedStartsLeaveNoParticipantBehind) {
     // jump to this deadline) or make useRealClock in TearDown abort.
     plat::clock().sleepMs(100);
     EXPECT_EQ(clock_->elapsedNs(), 100 * kNsPerMs);
+}
+
+// ---- sharing a CPU -----------------------------------------------------------------
+
+cpu_set_t cpusOfThisThread() {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    EXPECT_EQ(sched_getaffinity(0, sizeof cpus, &cpus), 0);
+    return cpus;
+}
+
+TEST_F(VirtualThreadsTest, ParticipantsShareOneCpuWhileThereAreTwoAndGetTheirOwnCpusBack) {
+    const cpu_set_t own = cpusOfThisThread();  // a lone participant is left where it is
+    cpu_set_t mainWithWorker{}, worker{}, workerLeft{};
+    std::optional<plat::Thread> t = plat::startThread([&] {
+        worker = cpusOfThisThread();
+        plat::clock().sleepMs(10);
+        clock_->unregisterCurrentThread();
+        workerLeft = cpusOfThisThread();
+    });
+    plat::clock().sleepMs(5);
+    mainWithWorker = cpusOfThisThread();
+    t.value().join();
+    EXPECT_EQ(CPU_COUNT(&mainWithWorker), 1);
+    EXPECT_TRUE(CPU_EQUAL(&worker, &mainWithWorker));
+    // A thread that leaves the clock, and the participant left alone, get their own CPUs.
+    EXPECT_TRUE(CPU_EQUAL(&workerLeft, &own));
+    const cpu_set_t mainAlone = cpusOfThisThread();
+    EXPECT_TRUE(CPU_EQUAL(&mainAlone, &own));
 }
 
 // ---- real clock --------------------------------------------------------------------
