@@ -18,6 +18,16 @@ void keepFinite(double& field, double v) {
     if (std::isfinite(v)) field = v;
 }
 
+void readGroundSpeed(frame::HostLink& h, InsUnit& unit) {
+    const double speed = h.readToken(token::GroundSpeed) * FeetPerSecondToKnots + unit.failures.groundSpeedError;
+    if (std::isfinite(speed)) unit.sim.groundSpeed = speed < 0.0 ? 0.0 : speed;
+}
+
+void readOnGround(frame::HostLink& h, SimState& s) {
+    const double ground = h.readToken(token::OnGround);
+    if (std::isfinite(ground)) s.onGround = toInt32(ground);
+}
+
 }  // namespace
 
 double readFinite(frame::HostLink& host, std::int32_t token, double fallback) {
@@ -33,6 +43,11 @@ bool parked(frame::HostLink& host, const InsUnit& unit) {
 void readSimSeconds(frame::HostLink& host, InsUnit& unit) {
     const double v = host.readToken(token::SimSeconds);
     if (std::isfinite(v)) unit.simSeconds = toInt32(v, unit.simSeconds);
+}
+
+void readPowerInputs(frame::HostLink& host, InsUnit& unit) {
+    readGroundSpeed(host, unit);
+    readOnGround(host, unit.sim);
 }
 
 void readSimState(frame::HostLink& h, InsUnit& unit) {
@@ -53,16 +68,14 @@ void readSimState(frame::HostLink& h, InsUnit& unit) {
 
     keepFinite(s.heading, h.readToken(token::Heading));
 
-    const double speed = h.readToken(token::GroundSpeed) * FeetPerSecondToKnots + unit.failures.groundSpeedError;
-    if (std::isfinite(speed)) s.groundSpeed = speed < 0.0 ? 0.0 : speed;
+    readGroundSpeed(h, unit);
 
     keepFinite(s.mach, h.readToken(token::Mach) * 3.2 * (1.0 / 65536.0));
     // Below absolute zero there is no speed of sound to speak of.
     const double absolute = s.temperature + 273.15;
     keepFinite(s.trueAirspeed, std::sqrt(absolute > 0.0 ? absolute : 0.0) * s.mach * 38.967854);
 
-    const double ground = h.readToken(token::OnGround);
-    if (std::isfinite(ground)) s.onGround = toInt32(ground);
+    readOnGround(h, s);
 
     keepFinite(s.headingBug, h.readToken(token::HeadingBug));
 

@@ -16,6 +16,9 @@ namespace trinav {
 
 // Fills unit.sim from the host tokens, in the table's order, with their conversions.
 void readSimState(frame::HostLink& host, InsUnit& unit);
+// The SimState fields that aircraft power is detected from (groundSpeed, onGround), for an
+// update that does not read the whole block.
+void readPowerInputs(frame::HostLink& host, InsUnit& unit);
 // unit.simSeconds = token 0x25C truncated toward zero (kept when the reading is not finite).
 void readSimSeconds(frame::HostLink& host, InsUnit& unit);
 // A token reading, or `fallback` when it is not a finite number.

@@ -1,7 +1,8 @@
 // The order of one unit update:
 //   1. the clocks;  2. aircraft power and the battery;  3. nothing more for an unpowered unit;
 //   4. the timers;  5. stop if a timer switched the unit off;
-//   6. the mode's work (warm-up, alignment, navigation);  7. the navigation chain.
+//   6. the mode's work (warm-up, alignment, navigation);  7. the navigation chain;
+//   and, in an update that read no SimState, the power inputs for the next one.
 // Leg steering, DME updating, the triple mix and the CDU displays join at their places.
 #include "trinav/unit_update.h"
 
@@ -78,18 +79,17 @@ void navigationChain(InsSystem& sys, InsUnit& unit, frame::HostLink& host) {
     correctionConsistencyCheck(unit);
 }
 
-void updateUnit(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
-    unit.wallClock = ctx.wallSeconds;
-    readSimSeconds(ctx.host, unit);
+namespace {
 
-    detectAcPower(ctx.host, unit);
-    powerStep(sys, unit, ctx);
-    if (unit.power.powered == 0) return;
+// Steps 3 to 7. False when the update ends without reading SimState: the unit is off or
+// not computing.
+bool poweredWork(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
+    if (unit.power.powered == 0) return false;
 
     timers(sys, unit, ctx);
-    if (unit.power.powered == 0) return;
+    if (unit.power.powered == 0) return false;
 
-    if (unit.power.computing == 0) return;
+    if (unit.power.computing == 0) return false;
     readSimState(ctx.host, unit);
     switch (unit.mode) {
     case ModeStandby:
@@ -102,9 +102,24 @@ void updateUnit(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
         navWork(sys, unit, ctx);
         break;
     default:
-        return;  // OFF and ATT: nothing, and no display refresh
+        return true;  // OFF and ATT: nothing, and no display refresh
     }
     // The CDU displays are refreshed here once they join.
+    return true;
+}
+
+}  // namespace
+
+void updateUnit(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
+    unit.wallClock = ctx.wallSeconds;
+    readSimSeconds(ctx.host, unit);
+
+    detectAcPower(ctx.host, unit);
+    powerStep(sys, unit, ctx);
+    // Power is detected from the last update's SimState. A unit that is off (its reset
+    // cleared the block) or in ATT does not read the block, so it reads what power
+    // detection needs here: parked ground power must bring it back as an engine does.
+    if (!poweredWork(sys, unit, ctx)) readPowerInputs(ctx.host, unit);
 }
 
 }  // namespace trinav

@@ -104,6 +104,60 @@ TEST_F(Battery, CodesGoToStateOneWhenAircraftPowerReturns) {
     EXPECT_EQ(codeState(u1, 3, 23), 1);
 }
 
+// The battery ran down on the ground and the unit switched itself off; its reset cleared
+// the simulator values parked power is detected from. Setting the parking brake must still
+// bring aircraft power back: the battery charges, a unit whose knob is not at OFF restarts,
+// and on battery again its BATTERY lamp shows the low charge.
+TEST(ParkedGroundPower, ReachesAUnitItsBatterySwitchedOff) {
+    for (const bool knobToOff : {false, true}) {
+        SCOPED_TRACE(knobToOff ? "knob turned to OFF meanwhile" : "knob left at STBY");
+        Scenario s;
+        InsUnit& u = s.unit(1);
+        s.connect(1);
+        s.right(1);
+        s.second();
+        s.host.set(token::ParkingBrake, 0);
+        s.input(1, [](InsUnit& x) { x.power.batteryVolts = 17.6; });
+        ASSERT_GT(s.until([&] { return u.mode == ModeOff; }, 100), 0);
+        if (knobToOff) s.left(1);
+        s.seconds(5);
+        ASSERT_EQ(u.mode, ModeOff);
+        ASSERT_EQ(u.power.acPower, 0);
+        const double flat = u.power.batteryVolts;
+
+        s.host.set(token::ParkingBrake, 32767);
+        s.second();
+        EXPECT_EQ(u.power.acPower, 1);
+        EXPECT_EQ(u.power.powerState, PowerOn);
+        EXPECT_EQ(u.mode, knobToOff ? ModeOff : ModeStandby);
+        s.seconds(99);
+        EXPECT_NEAR(u.power.batteryVolts - flat, 100 * 0.005, 1e-9) << "charging since the brake was set";
+
+        s.host.set(token::ParkingBrake, 0);
+        s.second();
+        EXPECT_EQ(batteryLamp(*s.sys, u), knobToOff ? -1 : 0) << "on battery at " << u.power.batteryVolts << " V";
+    }
+}
+
+// A unit in ATT computes nothing and reads no simulator values in its updates; parked after
+// a landing with the engines off, it still runs on aircraft power.
+TEST(ParkedGroundPower, ReachesAUnitInAttitudeAfterALanding) {
+    Scenario s;
+    s.bringToNav({1});
+    InsUnit& u = s.unit(1);
+    s.host.flying(250);
+    s.seconds(10);
+    s.pull(1);
+    s.right(1);
+    s.second();
+    ASSERT_EQ(u.mode, ModeAttitude);
+    s.host.parkedAt(50.0, 8.0);
+    s.seconds(2);
+    EXPECT_EQ(u.power.acPower, 1);
+    EXPECT_EQ(u.lamps.onBatteryLight, 0);
+    EXPECT_NE(codeState(u, 3, 23), 2) << "not on battery";
+}
+
 TEST(BatteryParallel, UnitOneFeedsUnitThreeWhichStaysOff) {
     Scenario s;
     s.bringToNav({1, 2, 3});
