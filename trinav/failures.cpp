@@ -33,13 +33,14 @@ void raiseWithPositionFault(InsUnit& unit, std::int32_t group, std::int32_t code
 
 }  // namespace
 
-void drawFailureLotteries(InsUnit& unit) {
+void drawFailureLotteries(InsSystem& sys, InsUnit& unit) {
     if (unit.selector.msuConnected == 0) return;
     Failures& f = unit.failures;
     std::int32_t* const schedule[3] = {&f.shutdownFailureTime, &f.headingFailureTime, &f.positionFailureTime};
     const std::int32_t tickets[3] = {f.failureTicket1, f.failureTicket2, f.failureTicket3};
     for (int i = 0; i < 3; ++i) {
-        const std::int32_t r1 = randomNumber(), r2 = randomNumber();
+        const std::int32_t r1 = randomNumber(sys);
+        const std::int32_t r2 = randomNumber(sys);
         if (std::abs(static_cast<std::int64_t>(r1) - tickets[i]) < LotteryWindows[i])
             *schedule[i] = addRoundedSeconds(unit.simSeconds, r2 * 0.001 * LotterySpread);
     }
@@ -72,9 +73,9 @@ void navFailureTimers(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
         f.shutdownTime = 0;
     }
     if (reached(f.headingFailureTime, unit.simSeconds)) {
-        std::int32_t bias = randomNumber() % 10;
+        std::int32_t bias = randomNumber(sys) % 10;
         if (bias == 1 || bias == 2) bias = 3;
-        if (odd(randomNumber())) bias = -bias;
+        if (odd(randomNumber(sys))) bias = -bias;
         f.headingBias = bias;
         f.headingFailureTime = 0;
     }
@@ -115,14 +116,14 @@ void becomeFaulty(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
     f.faultyUnitTime = 0;
     f.movingCheckTime = 0;
 
-    const std::int32_t speed = randomNumber() % 80;
+    const std::int32_t speed = randomNumber(sys) % 80;
     f.groundSpeedError = speed == 0 ? 63.5 : speed;
-    if (odd(randomNumber())) f.groundSpeedError = -f.groundSpeedError;
+    if (odd(randomNumber(sys))) f.groundSpeedError = -f.groundSpeedError;
 
-    f.positionError.latitude = std::max(randomNumber() % 150, 25) * 0.1;
-    if (odd(randomNumber())) f.positionError.latitude = -f.positionError.latitude;
-    f.positionError.longitude = std::max(randomNumber() % 180, 5) * 0.1;
-    if (odd(randomNumber())) f.positionError.longitude = -f.positionError.longitude;
+    f.positionError.latitude = std::max(randomNumber(sys) % 150, 25) * 0.1;
+    if (odd(randomNumber(sys))) f.positionError.latitude = -f.positionError.latitude;
+    f.positionError.longitude = std::max(randomNumber(sys) % 180, 5) * 0.1;
+    if (odd(randomNumber(sys))) f.positionError.longitude = -f.positionError.longitude;
 
     raiseCode(unit, 2, 2, 13);
     raiseCode(unit, 2, 2, 14);
@@ -163,7 +164,7 @@ void setResidualGroundSpeeds(InsSystem& sys) {
         if (u.nav.residualGroundSpeed != 0.0) return;
     const InsUnit& first = sys.units[0];
     const double h = static_cast<double>(secondsBetween(first.simSeconds, first.history.navStartTime)) / 3600.0;
-    const int start = randomNumber() % 3;
+    const int start = randomNumber(sys) % 3;
     sys.units[start].nav.residualGroundSpeed = std::clamp(h, 1.0, 15.0);
     sys.units[(start + 1) % 3].nav.residualGroundSpeed = std::clamp(h - 1.0, 1.0, 15.0);
     sys.units[(start + 2) % 3].nav.residualGroundSpeed = std::min(h + 1.0, 15.0);

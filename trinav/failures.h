@@ -11,7 +11,7 @@
 namespace trinav {
 
 // The three lotteries drawn at a switch-on from OFF (only while the MSU is connected).
-void drawFailureLotteries(InsUnit& unit);
+void drawFailureLotteries(InsSystem& sys, InsUnit& unit);
 // Timer step: the faulty-unit timer.
 void faultyUnitTimer(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx);
 // Timer step: the moving-on-ground recheck 15 wall seconds after code 04-57.

@@ -75,8 +75,8 @@ void setUpDrift(InsSystem& sys, frame::HostLink& host) {
     sys.driftBearings[1] = second;
     sys.driftBearings[2] = third;
 
-    const double r1 = randomNumber() * 0.001;
-    const double r2 = randomNumber() * 0.001 * 0.5;
+    const double r1 = randomNumber(sys) * 0.001;
+    const double r2 = randomNumber(sys) * 0.001 * 0.5;
     const double a = r2 > r1 ? r1 + r2 : r1;
     const double cRate = r2;
     sys.driftRates[0] = {a, 0};

@@ -10,7 +10,8 @@
 namespace trinav {
 
 // Worker start: the drift bearings of the three units and the three drift-rate choices.
-// They are drawn from the host's millisecond ticks, read afresh for every draw.
+// The bearings come from the host's millisecond ticks, read afresh for every draw; the
+// rates from the module's random source.
 void setUpDrift(InsSystem& sys, frame::HostLink& host);
 // Drift along the unit's bearing (the first call picks the unit's rate from the ticks).
 void driftStep(InsSystem& sys, InsUnit& unit, frame::HostLink& host);

@@ -8,7 +8,8 @@
 // the navigation row choice), so the worker holds the three locks, taken in unit order,
 // for the whole update; an operator input takes them the same way (AllUnitsLock), and a
 // read for display takes only its own unit's lock. The module-wide values below are
-// written only while all three locks are held, so any one of them is enough to read them.
+// written only while all three locks are held, so any one of them is enough to read them;
+// the random generator changes at every draw, so a draw needs all three.
 // `workerRunning` and `workerPeriodMs` are atomic.
 #pragma once
 
@@ -18,6 +19,7 @@
 
 #include "platform/threads.h"
 #include "trinav/ins_unit.h"
+#include "trinav/random_source.h"
 
 namespace trinav {
 
@@ -71,6 +73,7 @@ struct InsSystem {
     AccelerationHistory acceleration[3];
     std::uint32_t brightnessColours[5] = {};
     ErrorModeRow errorModes[ErrorModeCount];
+    RandomSource random;  // every randomNumber of the module draws from it
 
     AfterInput afterInput;
     plat::Thread worker;

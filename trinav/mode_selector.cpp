@@ -118,7 +118,7 @@ void standbyEntry(InsSystem& sys, InsUnit& unit, std::int32_t delta, const Updat
         clearFailureTimers(unit, true);
         unit.alignment.standbyReadyTime =
             addRoundedSeconds(unit.simSeconds, (WarmUpEndTemperature - unit.sim.temperature) * WarmUpSecondsPerDegree);
-        drawFailureLotteries(unit);
+        drawFailureLotteries(sys, unit);
         unit.power.powered = 1;
         unit.power.computing = 1;
         startWorker(sys, ctx);

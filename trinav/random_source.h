@@ -1,21 +1,24 @@
-// The random source of the triple INS: the time a short sleep really takes, read on the
-// performance counter. Everything runs on the platform clock, so a run on the virtual
-// clock draws the same numbers every time.
+// The random source of the triple INS: one generator for the whole module, kept in its
+// InsSystem and seeded from the platform's seed source (platform/random.h): on the real
+// clock from the performance counter, on the virtual clock from the run's seed, again
+// whenever a script sets a new one.
 #pragma once
 
 #include <cstdint>
+#include <random>
 
 namespace trinav {
 
-// A number 0..999. Takes up to 99 ms (it sleeps).
-std::int32_t randomNumber();
+struct InsSystem;
 
-// The library generator's first value after seeding it with `seed` (the classic
-// multiply-and-add generator of the original platform's C library, 0..32767).
-std::int32_t libraryRandomAfterSeed(std::uint32_t seed);
+struct RandomSource {
+    std::mt19937 engine;
+    std::uint32_t seedGeneration = 0;  // of the seed the engine started from; 0 before the first draw
+};
 
-// The platform's performance counter expressed in ticks of the PC timer (3 579 545 Hz),
-// the counter the unit's random source was written for.
-std::int64_t pcTimerTicks();
+// A number 0..999, every value alike and every draw independent of the ones before.
+// Takes up to 99 ms: it pauses for the number modulo 100 milliseconds on the platform clock.
+// Called with the three unit locks held, which guard the generator.
+std::int32_t randomNumber(InsSystem& sys);
 
 }  // namespace trinav
