@@ -13,6 +13,7 @@
 #include "frame/panel_constants.h"
 #include "host/script_run.h"
 #include "platform/keyboard.h"
+#include "platform/random.h"
 #include "platform/threads.h"
 
 namespace host {
@@ -126,6 +127,14 @@ void failThreads(ScriptRun& r) {
     plat::testing::failThreadStarts(n);
 }
 
+// The run's random seed: every module's generator starts again from it at its next draw.
+void seedRandom(ScriptRun& r) {
+    const double seed = r.number(1);
+    if (!(seed >= 0 && seed <= 4294967295.0) || seed != std::floor(seed))
+        r.fail("seed must be a whole number from 0 to 4294967295");
+    plat::setRandomSeed(static_cast<std::uint32_t>(seed));
+}
+
 void echo(ScriptRun& r) { std::fprintf(r.out, "%s\n", r.wordsFrom(1).c_str()); }
 
 void expect(ScriptRun& r) { r.dispatch(scriptExpectations(), 1, "unknown expectation"); }
@@ -215,6 +224,7 @@ constexpr ScriptCommandRule Commands[] = {
     {"night", "0|1", night},
     {"block", "NAME OFFSET V", writeBlock},
     {"fail", "thread N", failThreads},
+    {"seed", "N", seedRandom},
     {"echo", "TEXT…", echo},
 };
 
