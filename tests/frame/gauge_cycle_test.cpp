@@ -134,7 +134,7 @@ TEST_F(GaugeCycle, UpdateRebindsAndRefreshesEveryReadingInOrderBeforeTheGaugeSte
     host.set(61, 250.5);
     place(first);
     sound.loaded = false;  // the library went away (another gauge's kill)
-    host.clearLookups();
+    host.recordLookups(true);
     static bool boundAtUpdate = false;
     static std::vector<std::int32_t> lookupsAtUpdate;
     static testsupport::StrictHost* seen = nullptr;

@@ -40,6 +40,7 @@ protected:
         counter = 0;
         host_.declareToken(60, 600);
         host_.declareToken(65, 650);
+        host_.recordLookups(true);
         host = &host_;
     }
     void TearDown() override { host = nullptr; }

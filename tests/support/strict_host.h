@@ -3,7 +3,8 @@
 // Strict: a test declares each token it lets the logic read (with its type) and each named
 // variable the logic may bind; a read of any other token, or a bind of an undeclared name,
 // fails the test at once (ADD_FAILURE) and reads 0, so a wrong token number can never pass
-// as a silent zero. Key events and window toggles are recorded in order.
+// as a silent zero. Key events and window toggles are recorded in order; the tokens read
+// are recorded only when a test asks for it (recordLookups).
 //
 // The clocks follow the platform clock (so the virtual clock of a test drives them) unless
 // a test fixes them with setWallSeconds / setTickMs.
@@ -108,6 +109,12 @@ public:
         std::lock_guard lock(mutex_);
         return toggles_;
     }
+    // The tokens read, in order, while recording is on (it is off unless a test turns it
+    // on: a logic that runs for long, such as the triple INS's worker, reads millions).
+    void recordLookups(bool on) {
+        std::lock_guard lock(mutex_);
+        recordLookups_ = on;
+    }
     std::vector<std::int32_t> lookups() const {
         std::lock_guard lock(mutex_);
         return lookups_;
@@ -120,7 +127,7 @@ public:
     // ----- frame::HostLink ---------------------------------------------------------------------
     void lookupVar(TokenVar& var) noexcept override {
         std::lock_guard lock(mutex_);
-        lookups_.push_back(var.token);
+        if (recordLookups_) lookups_.push_back(var.token);
         var.previous = var.value;
         auto it = tokens_.find(var.token);
         if (it == tokens_.end()) {
@@ -202,6 +209,7 @@ private:
     std::vector<KeyEventFired> events_;
     std::vector<std::uint32_t> toggles_;
     std::vector<std::int32_t> lookups_;
+    bool recordLookups_ = false;
     std::optional<double> wall_;
     std::optional<std::uint32_t> tick_;
 };

@@ -92,7 +92,7 @@ TEST_F(HeightLamps, LightBelowTheirThresholdsAndStayDarkAtOrAboveThem) {
 TEST_F(HeightLamps, BothOtherReadingsAreRefreshedAtEachCallAndEnterTheHeight) {
     host.set(warnlights::DividedHeightToken, 76 * 100);  // takes 100 off
     host.set(warnlights::AddedHeightToken, 30);
-    host.clearLookups();
+    host.recordLookups(true);
     EXPECT_EQ(lamps(150), std::make_pair(1.0, 1.0));
     EXPECT_DOUBLE_EQ(lastHeight, 150 * 3.28 - 100 + 30);
     EXPECT_EQ(host.lookups(), (std::vector<std::int32_t>{2, 331, 2, 331})) << "token 2, then 331, at each lamp";

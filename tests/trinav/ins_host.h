@@ -71,9 +71,6 @@ public:
     // ----- frame::HostLink ---------------------------------------------------------------------
     void lookupVar(TokenVar& var) noexcept override {
         strict_.lookupVar(var);
-        // The INS tests never ask which tokens were read, and a worker running for a while
-        // reads millions: the strict fake keeps no log of them here.
-        strict_.clearLookups();
         if (var.token == trinav::token::SimSeconds && follow_.load()) {
             if (auto* v = plat::virtualClock()) var.value.d = static_cast<double>(v->elapsedNs()) / 1e9;
         }
