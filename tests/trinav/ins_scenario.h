@@ -9,6 +9,7 @@
 
 #include "ins_host.h"
 #include "platform/clock.h"
+#include "platform/random.h"
 #include "trinav/alignment.h"
 #include "trinav/error_modes.h"
 #include "trinav/ins_system.h"
@@ -31,6 +32,8 @@ class Scenario {
 public:
     explicit Scenario(bool threads = false) : threads_(threads) {
         plat::useVirtualClock();
+        // Every scenario draws its random numbers as a fresh scripted run does.
+        plat::setRandomSeed(plat::DefaultRandomSeed);
         host.parkedAt(50.0, 8.0);
         sys = std::make_unique<InsSystem>();
     }
