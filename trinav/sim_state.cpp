@@ -32,7 +32,7 @@ bool parked(frame::HostLink& host, const InsUnit& unit) {
 
 void readSimSeconds(frame::HostLink& host, InsUnit& unit) {
     const double v = host.readToken(token::SimSeconds);
-    if (std::isfinite(v)) unit.simSeconds = toInt32(v, unit.simSeconds);
+    if (std::isfinite(v)) unit.simSeconds = truncated(v, unit.simSeconds);
 }
 
 void readSimState(frame::HostLink& h, InsUnit& unit) {
@@ -62,7 +62,7 @@ void readSimState(frame::HostLink& h, InsUnit& unit) {
     keepFinite(s.trueAirspeed, std::sqrt(absolute > 0.0 ? absolute : 0.0) * s.mach * 38.967854);
 
     const double ground = h.readToken(token::OnGround);
-    if (std::isfinite(ground)) s.onGround = toInt32(ground);
+    if (std::isfinite(ground)) s.onGround = truncated(ground);
 
     keepFinite(s.headingBug, h.readToken(token::HeadingBug));
 
