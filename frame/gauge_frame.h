@@ -65,31 +65,31 @@ inline void unregisterVarByName(const char* name) noexcept {
 }
 
 // ----- element-list forwarding ---------------------------------------------------------------------
-inline std::int32_t elementListQuery(ElementHeader* root) {
+inline std::int32_t elementListQuery(ElementHeader* root) noexcept {
     auto* s = services();
     return s ? s->element_list_query(root) : 0;
 }
-inline std::int32_t elementListInstall(ElementHeader* root, std::uint32_t arg) {
+inline std::int32_t elementListInstall(ElementHeader* root, std::uint32_t arg) noexcept {
     auto* s = services();
     return s ? s->element_list_install(root, arg) : 0;
 }
-inline std::int32_t elementListInitialize(ElementHeader* root) {
+inline std::int32_t elementListInitialize(ElementHeader* root) noexcept {
     auto* s = services();
     return s ? s->element_list_initialize(root) : 0;
 }
-inline std::int32_t elementListUpdate(ElementHeader* root) {
+inline std::int32_t elementListUpdate(ElementHeader* root) noexcept {
     auto* s = services();
     return s ? s->element_list_update(root) : 0;
 }
-inline std::int32_t elementListGenerate(ElementHeader* root, std::uint32_t phase) {
+inline std::int32_t elementListGenerate(ElementHeader* root, std::uint32_t phase) noexcept {
     auto* s = services();
     return s ? s->element_list_generate(root, phase) : 0;
 }
-inline std::int32_t elementListPlot(ElementHeader* root) {
+inline std::int32_t elementListPlot(ElementHeader* root) noexcept {
     auto* s = services();
     return s ? s->element_list_plot(root) : 0;
 }
-inline std::int32_t elementListKill(ElementHeader* root) {
+inline std::int32_t elementListKill(ElementHeader* root) noexcept {
     auto* s = services();
     return s ? s->element_list_kill(root) : 0;
 }
@@ -113,17 +113,17 @@ inline void unregisterMouseList(MouseArea* list, GaugeHeader* gauge) {
 // out; see GaugeRoutine.)
 template <ElementHeader** Root, GaugeHeader* Gauge, MouseArea* Mouse = nullptr>
 struct OlderHeaderRoutines {
-    static std::int32_t query() { return elementListQuery(*Root); }
-    static std::int32_t install(std::uint32_t arg) {
+    static std::int32_t query() noexcept { return elementListQuery(*Root); }
+    static std::int32_t install(std::uint32_t arg) noexcept {
         std::int32_t result = elementListInstall(*Root, arg);
         if constexpr (Mouse != nullptr) installMouseList(Mouse, Gauge, *Root);
         return result;
     }
-    static std::int32_t initialize() { return elementListInitialize(*Root); }
-    static std::int32_t update() { return elementListUpdate(*Root); }
-    static std::int32_t generate(std::uint32_t phase) { return elementListGenerate(*Root, phase); }
-    static std::int32_t draw() { return elementListPlot(*Root); }
-    static std::int32_t kill() {
+    static std::int32_t initialize() noexcept { return elementListInitialize(*Root); }
+    static std::int32_t update() noexcept { return elementListUpdate(*Root); }
+    static std::int32_t generate(std::uint32_t phase) noexcept { return elementListGenerate(*Root, phase); }
+    static std::int32_t draw() noexcept { return elementListPlot(*Root); }
+    static std::int32_t kill() noexcept {
         if constexpr (Mouse != nullptr) unregisterMouseList(Mouse, Gauge);
         return elementListKill(*Root);
     }

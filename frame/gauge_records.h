@@ -54,17 +54,13 @@ struct TokenVar {
 
 // ----- callbacks -----------------------------------------------------------------------------------
 // Every callback the host calls crosses a C boundary: the types say `noexcept`, so a module
-// function that could let an exception out does not even convert to them.
+// function that could let an exception out does not even convert to them. The host's own
+// entries (panel_services.h) say `noexcept` too, so a routine that only forwards to one of
+// them still ends in a plain jump.
 using GaugeCallback = void (*)(GaugeHeader* gauge, std::int32_t service, std::uint32_t extraData) noexcept;
 using MouseCallback = std::int32_t (*)(PixelPoint* relative, std::uint32_t eventBits) noexcept;
-// The seven gauge routines are the exception: most of them only forward to the host's
-// element-list entries, and the host's table (panel_services.h) does not say noexcept, so a
-// forwarder typed noexcept would have to keep a frame of its own around every call into
-// the host instead of jumping to it, in every routine of every frame. A routine with work
-// of its own is declared noexcept where it is written. (Once the host's entries are typed
-// noexcept, these two can be too, at no cost.)
-using GaugeRoutine = std::int32_t (*)();
-using GaugeArgRoutine = std::int32_t (*)(std::uint32_t arg);
+using GaugeRoutine = std::int32_t (*)() noexcept;
+using GaugeArgRoutine = std::int32_t (*)(std::uint32_t arg) noexcept;
 using ModuleRoutine = void (*)() noexcept;
 // A string element's text callback: fills the element's text buffer; the result is stored
 // as the element's value.

@@ -13,24 +13,24 @@ extern "C" {
 
 struct PanelServices {
     void* reserved0To23[24];
-    std::int32_t (*element_list_query)(ElementHeader* root);                          // 24
-    std::int32_t (*element_list_install)(ElementHeader* root, std::uint32_t arg);     // 25
-    std::int32_t (*element_list_initialize)(ElementHeader* root);                     // 26
-    std::int32_t (*element_list_update)(ElementHeader* root);                         // 27
-    std::int32_t (*element_list_generate)(ElementHeader* root, std::uint32_t phase);  // 28
-    std::int32_t (*element_list_plot)(ElementHeader* root);                           // 29
+    std::int32_t (*element_list_query)(ElementHeader* root) noexcept;                          // 24
+    std::int32_t (*element_list_install)(ElementHeader* root, std::uint32_t arg) noexcept;     // 25
+    std::int32_t (*element_list_initialize)(ElementHeader* root) noexcept;                     // 26
+    std::int32_t (*element_list_update)(ElementHeader* root) noexcept;                         // 27
+    std::int32_t (*element_list_generate)(ElementHeader* root, std::uint32_t phase) noexcept;  // 28
+    std::int32_t (*element_list_plot)(ElementHeader* root) noexcept;                           // 29
     void* reserved30;
-    std::int32_t (*element_list_kill)(ElementHeader* root);                           // 31
-    std::int32_t (*mouse_list_install)(MouseArea* list, GaugeHeader* gauge, PixelSize* size);  // 32
-    std::int32_t (*mouse_list_register)(MouseArea* list, GaugeHeader* gauge);         // 33
-    std::int32_t (*mouse_list_unregister)(MouseArea* list, GaugeHeader* gauge);       // 34
-    std::int32_t (*panel_window_toggle)(std::uint32_t windowId);                      // 35
-    std::int32_t (*trigger_key_event)(std::uint32_t event, std::uint32_t value);      // 36
-    std::int32_t (*register_var_by_name)(void* storage, std::int32_t type, const char* name);  // 37
-    std::int32_t (*initialize_var)(TokenVar* var);                                     // 38
-    std::int32_t (*initialize_var_by_name)(TokenVar* var, const char* name);          // 39
-    std::int32_t (*lookup_var)(TokenVar* var);                                         // 40
-    std::int32_t (*unregister_var_by_name)(const char* name);                         // 41
+    std::int32_t (*element_list_kill)(ElementHeader* root) noexcept;                           // 31
+    std::int32_t (*mouse_list_install)(MouseArea* list, GaugeHeader* gauge, PixelSize* size) noexcept;  // 32
+    std::int32_t (*mouse_list_register)(MouseArea* list, GaugeHeader* gauge) noexcept;         // 33
+    std::int32_t (*mouse_list_unregister)(MouseArea* list, GaugeHeader* gauge) noexcept;       // 34
+    std::int32_t (*panel_window_toggle)(std::uint32_t windowId) noexcept;                      // 35
+    std::int32_t (*trigger_key_event)(std::uint32_t event, std::uint32_t value) noexcept;      // 36
+    std::int32_t (*register_var_by_name)(void* storage, std::int32_t type, const char* name) noexcept;  // 37
+    std::int32_t (*initialize_var)(TokenVar* var) noexcept;                                     // 38
+    std::int32_t (*initialize_var_by_name)(TokenVar* var, const char* name) noexcept;          // 39
+    std::int32_t (*lookup_var)(TokenVar* var) noexcept;                                         // 40
+    std::int32_t (*unregister_var_by_name)(const char* name) noexcept;                         // 41
 };
 
 }  // extern "C"

@@ -22,9 +22,16 @@ float secondLineMass(double fuel1, double fuel2, double fuel3, double fuel4) noe
     return kilogramsFromPounds(sum);
 }
 
-void writeMass(char* text, std::size_t capacity, float kilograms) noexcept {
-    if (!text || capacity == 0) return;
-    std::snprintf(text, capacity, "%8.0f", static_cast<double>(kilograms));
+void writeMass(MassText text, float kilograms) noexcept {
+    // printf's "%.0f" rounds half to even (2.5 gives "2"); the display rounds half away from
+    // zero, so the value is rounded first and printf only lays it out. Adding 0 turns the
+    // -0 of a small negative mass into 0.
+    double shown = std::round(static_cast<double>(kilograms)) + 0.0;
+    if (std::isnan(shown))
+        shown = std::numeric_limits<double>::quiet_NaN();  // a NaN's sign means nothing
+    else if (std::fabs(shown) >= FirstTooLargeMass)
+        shown = std::copysign(std::numeric_limits<double>::infinity(), shown);
+    std::snprintf(text.data(), text.size(), "%8.0f", shown);
 }
 
 }  // namespace fuelmass

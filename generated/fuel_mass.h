@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace fuelmass {
 
@@ -23,8 +24,19 @@ float firstLineMass(double fuel) noexcept;
 // The second line: the four readings added in this order, then converted.
 float secondLineMass(double fuel1, double fuel2, double fuel3, double fuel4) noexcept;
 
-// The text of a line: "%8.0f", right-aligned in eight characters without decimals, wider
-// when the number needs it. Cut to the buffer (always terminated) when it does not fit.
-void writeMass(char* text, std::size_t capacity, float kilograms) noexcept;
+// The longest text a line shows: a minus sign and fifteen digits. A line's text buffer
+// holds that and the terminating zero, and the element's character count is this.
+constexpr std::size_t MassTextChars = 16;
+// Masses from this size on (once rounded) have more digits than a line holds.
+constexpr double FirstTooLargeMass = 1e15;
+using MassText = std::span<char, MassTextChars + 1>;
+
+// The text of a line: "%8.0f" of the mass rounded half away from zero, so right-aligned in
+// eight characters without decimals and wider when the number needs it, every digit kept
+// (2.5 shows 3, -2.5 shows -3 with the ASCII minus, a mass that rounds to zero shows 0
+// without a sign). What has no number to show reads as printf writes it: "inf" for a mass
+// of FirstTooLargeMass or more (with its sign, like an infinite one), "nan" for a reading
+// that is not a number (never signed).
+void writeMass(MassText text, float kilograms) noexcept;
 
 }  // namespace fuelmass

@@ -19,33 +19,35 @@ enum Reading { SecondLine1, SecondLine2, SecondLine3, SecondLine4, FirstLine };
 
 double reading(Reading r) noexcept { return frame::readingValue(readings[r]); }
 
-// Each line's box is laid out for 14 characters: the eight of the format and room for the
-// field to widen. The buffers hold any number a float can give (39 digits and a sign); the
-// host shows the first 14 characters of the text.
-constexpr std::int32_t BoxChars = 14;
-constexpr std::size_t TextCapacity = 48;
-char firstText[TextCapacity];
-char secondText[TextCapacity];
+// The lines' buffers hold every digit a line shows (fuel_mass.h); the element's character
+// count is the same, so the host reads the whole text and sizes the font for it.
+char firstText[fuelmass::MassTextChars + 1];
+char secondText[fuelmass::MassTextChars + 1];
+constexpr auto LineChars = static_cast<std::int32_t>(fuelmass::MassTextChars);
 
-double showMass(StringElementRecord* line, float kilograms) noexcept {
-    if (line && line->text) fuelmass::writeMass(line->text, TextCapacity, kilograms);
+// Each line writes its own buffer, the one its record carries.
+double showMass(fuelmass::MassText text, float kilograms) noexcept {
+    fuelmass::writeMass(text, kilograms);
     return kilograms;
 }
-double firstLine(StringElementRecord* line) noexcept {
-    return showMass(line, fuelmass::firstLineMass(reading(FirstLine)));
+double firstLine(StringElementRecord*) noexcept {
+    return showMass(firstText, fuelmass::firstLineMass(reading(FirstLine)));
 }
-double secondLine(StringElementRecord* line) noexcept {
-    return showMass(line, fuelmass::secondLineMass(reading(SecondLine1), reading(SecondLine2), reading(SecondLine3),
-                                                   reading(SecondLine4)));
+double secondLine(StringElementRecord*) noexcept {
+    return showMass(secondText, fuelmass::secondLineMass(reading(SecondLine1), reading(SecondLine2),
+                                                         reading(SecondLine3), reading(SecondLine4)));
 }
 
 constexpr std::uint32_t RightAlignedLine = 0x26;  // right, vertically centred, single line
+// 100 pixels wide from x 14: the box ends inside the plate's windows (x 13 to 117), so the
+// last digit, drawn against the box's right edge, is whole on the 120-pixel plate.
+constexpr PixelSize LineBox{100, 18};
 
 constexpr generated::TextDeclaration lineText(TokenVar source, TextCallback callback, char* text) {
-    return {.source = source, .callback = callback, .box = {108, 18}, .fontName = "Arial", .fontWeight = 600,
+    return {.source = source, .callback = callback, .box = LineBox, .fontName = "Arial", .fontWeight = 600,
             .charset = 1, .textColour = generated::colourRef(0x0000FF),
             .backgroundColour = generated::colourRef(0x000040), .highlightColour = generated::colourRef(0x000040),
-            .drawFlags = RightAlignedLine, .text = text, .maxChars = BoxChars};
+            .drawFlags = RightAlignedLine, .text = text, .maxChars = LineChars};
 }
 
 extern StringElementRecord first;

@@ -1,5 +1,7 @@
 #include "host/token_store.h"
 
+#include "frame/readings.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -108,9 +110,7 @@ bool TokenStore::fill(TokenVar& var) const {
     if (tokenTable[i].integer) {
         var.type = TokenTypeInteger;
         var.value.d = 0;
-        // Truncated toward zero, saturating rather than overflowing for values out of range.
-        var.value.n = v >= 2147483647.0 ? 2147483647 : v <= -2147483648.0 ? -2147483647 - 1
-                      : v == v ? static_cast<std::int32_t>(v) : 0;
+        var.value.n = frame::truncated(v);
     } else {
         var.type = TokenTypeFloat;
         var.value.d = v;

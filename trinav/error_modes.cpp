@@ -98,7 +98,7 @@ void statusIndexStep(InsSystem& sys, InsUnit& unit) {
         const bool moved = r.direction > 0 ? a.statusAccumulator - a.statusIndex >= 1.0
                                            : a.statusIndex - a.statusAccumulator >= 1.0;
         if (moved) {
-            a.statusIndex = toInt32(roundHalfAway(a.statusAccumulator), a.statusIndex);
+            a.statusIndex = truncated(roundHalfAway(a.statusAccumulator), a.statusIndex);
             a.statusAccumulator = a.statusIndex;
             a.statusAtLimit = reachedLimit(r, a.statusIndex) ? 1 : 0;
         }

@@ -84,7 +84,7 @@ void offEntry(InsSystem& sys, InsUnit& unit, std::int32_t delta, const UpdateCon
     if (delta < 0) {
         PowerSupply& p = unit.power;
         const std::int64_t ran = secondsBetween(unit.simSeconds, p.poweredSince);
-        if (ran > 0) p.operatingSeconds = toInt32(static_cast<double>(p.operatingSeconds) + static_cast<double>(ran));
+        if (ran > 0) p.operatingSeconds = truncated(static_cast<double>(p.operatingSeconds) + static_cast<double>(ran));
         p.poweredSince = 0;
         unitReset(unit);
         if (std::all_of(std::begin(sys.units), std::end(sys.units),

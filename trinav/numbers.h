@@ -4,7 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
+
+#include "frame/readings.h"
 
 namespace trinav {
 
@@ -12,16 +13,11 @@ namespace trinav {
 inline double roundHalfAway(double v) { return std::round(v); }
 
 // Truncated toward zero into 32 bits; saturates out of range, NaN gives the fallback.
-inline std::int32_t toInt32(double v, std::int32_t fallback = 0) {
-    if (std::isnan(v)) return fallback;
-    if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-    if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(v);
-}
+using frame::truncated;
 
 // base + delta seconds, rounded half away from zero, saturating in 32 bits.
 inline std::int32_t addRoundedSeconds(std::int32_t base, double delta) {
-    return toInt32(static_cast<double>(base) + roundHalfAway(delta), base);
+    return truncated(static_cast<double>(base) + roundHalfAway(delta), base);
 }
 
 // A difference of two 32-bit clocks without overflow.

@@ -59,7 +59,7 @@ void discharge(PowerSupply& battery, const InsUnit& load, bool shared) {
 }  // namespace
 
 void detectAcPower(frame::HostLink& host, InsUnit& unit) {
-    const std::int32_t engines = std::clamp(toInt32(readFinite(host, token::EngineCount, 0.0)), 0, MaxEngines);
+    const std::int32_t engines = std::clamp(truncated(readFinite(host, token::EngineCount, 0.0)), 0, MaxEngines);
     for (int i = 0; i < engines; ++i) {
         if (readFinite(host, token::EngineRunning[i], 0.0) != 0.0) {
             unit.power.acPower = 1;

@@ -25,7 +25,7 @@ void readGroundSpeed(frame::HostLink& h, InsUnit& unit) {
 
 void readOnGround(frame::HostLink& h, SimState& s) {
     const double ground = h.readToken(token::OnGround);
-    if (std::isfinite(ground)) s.onGround = toInt32(ground);
+    if (std::isfinite(ground)) s.onGround = truncated(ground);
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ bool parked(frame::HostLink& host, const InsUnit& unit) {
 
 void readSimSeconds(frame::HostLink& host, InsUnit& unit) {
     const double v = host.readToken(token::SimSeconds);
-    if (std::isfinite(v)) unit.simSeconds = toInt32(v, unit.simSeconds);
+    if (std::isfinite(v)) unit.simSeconds = truncated(v, unit.simSeconds);
 }
 
 void readPowerInputs(frame::HostLink& host, InsUnit& unit) {
