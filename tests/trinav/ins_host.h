@@ -2,14 +2,19 @@
 // it was not told about fails the test) with every token the units read declared by its
 // number, written out here rather than taken from trinav/tokens.h, so that a wrong number
 // there fails. On top of the strict fake it can let the simulator clock follow the virtual
-// clock, as panelhost's does, for the tests in which the worker runs on its own.
+// clock, as panelhost's does, for the tests in which the worker runs on its own, and count
+// the unit updates a worker thread begins, for a test that takes turns with the worker.
 //
 // Every token is declared as a floating-point reading, so that a test can send the readings
 // a host must never be trusted not to send (NaN, infinities).
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 
 #include "platform/clock.h"
 #include "tests/support/strict_host.h"
@@ -39,6 +44,19 @@ public:
     double token(std::int32_t number) const { return strict_.token(number); }
     // The simulator clock follows the virtual clock, as panelhost's does.
     void followVirtualClock(bool on) { follow_.store(on); }
+    // Counts the unit updates begun on the thread `worker` names (InsSystem::workerThread;
+    // every update begins by reading the simulator clock). Call it before the worker
+    // starts; `worker` must outlive every read through this host.
+    void countUpdatesOf(const std::atomic<std::thread::id>& worker) { worker_.store(&worker); }
+    std::int64_t updatesBegun() {
+        std::lock_guard lock(updateMutex_);
+        return updates_;
+    }
+    // True once an update has begun after the first `seen`; false if none begins within `bound`.
+    bool waitForUpdateAfter(std::int64_t seen, std::chrono::seconds bound) {
+        std::unique_lock lock(updateMutex_);
+        return updateBegun_.wait_for(lock, bound, [&] { return updates_ > seen; });
+    }
     testsupport::StrictHost& strict() { return strict_; }
 
     // Parked on the ground with the parking brake set, engines off, at 15 degrees C.
@@ -71,9 +89,17 @@ public:
     // ----- frame::HostLink ---------------------------------------------------------------------
     void lookupVar(TokenVar& var) noexcept override {
         strict_.lookupVar(var);
-        if (var.token == trinav::token::SimSeconds && follow_.load()) {
+        if (var.token != trinav::token::SimSeconds) return;
+        if (follow_.load()) {
             if (auto* v = plat::virtualClock()) var.value.d = static_cast<double>(v->elapsedNs()) / 1e9;
         }
+        const auto* worker = worker_.load();
+        if (worker == nullptr || worker->load() != std::this_thread::get_id()) return;
+        {
+            std::lock_guard lock(updateMutex_);
+            ++updates_;
+        }
+        updateBegun_.notify_all();
     }
     void triggerKeyEvent(std::uint32_t event, std::uint32_t value) noexcept override {
         strict_.triggerKeyEvent(event, value);
@@ -92,6 +118,10 @@ public:
 private:
     testsupport::StrictHost strict_;
     std::atomic<bool> follow_{false};
+    std::atomic<const std::atomic<std::thread::id>*> worker_{nullptr};
+    std::mutex updateMutex_;
+    std::condition_variable updateBegun_;
+    std::int64_t updates_ = 0;
 };
 
 }  // namespace trinavtest

@@ -3,9 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -168,66 +166,14 @@ TEST(WorkerRuns, ATwentyMinuteAlignmentRunsTheSameEveryTime) {
     EXPECT_TRUE(first == second);
 }
 
-// The host of the race test: the INS host, and a count of the unit updates the worker of
-// `sys` has begun (each begins by reading the simulator clock), which the panel side can
-// wait for. Made before the system, so that it outlives the worker.
-class WorkerWatchingHost final : public frame::HostLink {
-public:
-    explicit WorkerWatchingHost(InsHost& inner) : inner_(inner) {}
-    // Before the worker starts.
-    void watch(const InsSystem& sys) { sys_ = &sys; }
-
-    std::int64_t updatesBegun() {
-        std::lock_guard lock(mutex_);
-        return updates_;
-    }
-    // True once the worker has begun an update after the first `seen`; false if none
-    // begins within `bound`.
-    bool waitForUpdateAfter(std::int64_t seen, std::chrono::seconds bound) {
-        std::unique_lock lock(mutex_);
-        return begun_.wait_for(lock, bound, [&] { return updates_ > seen; });
-    }
-
-    void lookupVar(TokenVar& var) noexcept override {
-        inner_.lookupVar(var);
-        if (var.token != token::SimSeconds || sys_ == nullptr || !onWorkerThread(*sys_)) return;
-        {
-            std::lock_guard lock(mutex_);
-            ++updates_;
-        }
-        begun_.notify_all();
-    }
-    void triggerKeyEvent(std::uint32_t event, std::uint32_t value) noexcept override {
-        inner_.triggerKeyEvent(event, value);
-    }
-    void panelWindowToggle(std::uint32_t window) noexcept override { inner_.panelWindowToggle(window); }
-    void registerVarByName(std::int32_t* storage, const char* name) noexcept override {
-        inner_.registerVarByName(storage, name);
-    }
-    void initializeVarByName(TokenVar& var, const char* name) noexcept override {
-        inner_.initializeVarByName(var, name);
-    }
-    void unregisterVarByName(const char* name) noexcept override { inner_.unregisterVarByName(name); }
-    double wallSeconds() noexcept override { return inner_.wallSeconds(); }
-    std::uint32_t tickMs() noexcept override { return inner_.tickMs(); }
-
-private:
-    InsHost& inner_;
-    const InsSystem* sys_ = nullptr;
-    std::mutex mutex_;
-    std::condition_variable begun_;
-    std::int64_t updates_ = 0;
-};
-
 // The worker on the real clock against a second thread that turns knobs and reads, for
 // ThreadSanitizer.
 TEST(WorkerRace, KnobsAndReadsWhileTheWorkerUpdatesThreeUnits) {
-    InsHost ins;
-    ins.parkedAt(50.0, 8.0);
+    InsHost host;
+    host.parkedAt(50.0, 8.0);
     std::atomic<double> seconds{1.0};
-    WorkerWatchingHost host(ins);
     InsSystem sys;
-    host.watch(sys);
+    host.countUpdatesOf(sys.workerThread);
     const auto input = [&](int n, auto&& f) { runInput(sys, host, n, f); };
     for (int n = 1; n <= 3; ++n) input(n, [&](InsUnit& u, const UpdateContext& c) { msuConnect(sys, u, c); });
     for (int n = 1; n <= 3; ++n) input(n, [&](InsUnit& u, const UpdateContext& c) { rotateKnob(sys, u, +1, c); });
@@ -251,7 +197,7 @@ TEST(WorkerRace, KnobsAndReadsWhileTheWorkerUpdatesThreeUnits) {
                 seen = host.updatesBegun();
             }
             const int n = 1 + i % 3;
-            ins.set(token::SimSeconds, seconds.load());
+            host.set(token::SimSeconds, seconds.load());
             seconds.store(seconds.load() + 0.25);
             switch ((i / 3) % 6) {
             case 0: input(n, [&](InsUnit& u, const UpdateContext& c) { setKnobPulled(u, 1, c.wallSeconds); }); break;
