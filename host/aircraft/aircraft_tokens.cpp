@@ -142,7 +142,7 @@ std::optional<double> tokenValue(const Aircraft& a, std::int32_t number) {
     return it->value(a, airData(a));
 }
 
-std::size_t writeTokens(const Aircraft& a, std::span<TokenValue> out, bool withClock) {
+std::size_t writeTokens(const Aircraft& a, std::span<TokenEntry> out, bool withClock) {
     const AirData d = airData(a);
     std::size_t n = 0;
     for (const AircraftToken& t : table) {

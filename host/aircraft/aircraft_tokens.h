@@ -19,7 +19,7 @@
 
 namespace aircraft {
 
-struct TokenValue {
+struct TokenEntry {
     std::int32_t number = 0;
     double value = 0.0;
 };
@@ -42,7 +42,7 @@ std::optional<double> tokenValue(const Aircraft& aircraft, std::int32_t number);
 // Writes {number, value} of every token (without the two clock tokens unless `withClock`)
 // into `out`, as far as it holds them, and returns how many it wrote. An `out` of
 // AircraftTokenCount entries always holds them all.
-std::size_t writeTokens(const Aircraft& aircraft, std::span<TokenValue> out, bool withClock = true);
+std::size_t writeTokens(const Aircraft& aircraft, std::span<TokenEntry> out, bool withClock = true);
 
 // The tick count the host shows at `simSeconds` (18 a second, whole ticks).
 double ticksAt(double simSeconds);

@@ -243,7 +243,7 @@ TEST(AircraftDeterminism, TheSameStepsGiveTheSameFlight) {
             if (i % (18 * 60) == 0) answerKeyEvent(a, HeadingSelectKey, static_cast<std::uint32_t>(200 + i / 300));
             update(a, Frame);
         }
-        std::array<TokenValue, AircraftTokenCount> tokens{};
+        std::array<TokenEntry, AircraftTokenCount> tokens{};
         writeTokens(a, tokens);
         return tokens;
     };
