@@ -95,6 +95,7 @@ struct Performance {
     double flareHeightFt = 80.0;
     double flareRateFpm = 100.0;       // the sink rate the flare eases to at touchdown
     double minimumFlyingKt = 130.0;    // indicated: the speed target is never below it in the air
+    double maxIndicatedKt = 530.0, maxMach = 2.04;  // nor above either of these
     double maxTaxiKt = 40.0;
     double autobrake = 0.7;            // brake pressure in the rollout, 0 to 1
     // Pounds per hour and engine.

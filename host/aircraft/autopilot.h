@@ -38,10 +38,11 @@ bool setSpeedTarget(Aircraft& aircraft, SpeedTarget target);            // false
 
 // Take-off/go-around. On the ground with an engine running (standing, or rolling out after a
 // touchdown): releases the brakes and starts the take-off roll. In the air: a go-around.
-// Either way the aircraft then climbs at the take-off rate to the selected altitude, or to
-// the go-around height above the ground when that is higher, at no less than the climb-out
-// speed; the TOGA lamp is lit until it levels off there. False when nothing happened (no
-// engine running, or already rolling).
+// Either way the aircraft then climbs out at the take-off rate, at no less than the climb-out
+// speed, with the TOGA lamp lit, up to the go-around height above the ground; from there
+// it climbs on at the selected rate to the selected altitude (raised to the go-around
+// height when it is lower). False when nothing happened (no engine running, or already
+// rolling).
 bool takeOffGoAround(Aircraft& aircraft);
 // An approach: from the air, descend at the approach rate to the ground, flaring from the
 // flare height, touch down and brake to a stop (the speed target is the crew's). False on

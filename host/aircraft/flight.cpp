@@ -28,7 +28,7 @@ constexpr double AltitudeTime = 12.0;  // the capture: feet per second of climb 
 constexpr double VerticalTime = 2.0;
 constexpr double VerticalAccelFpmPerSec = 400.0;
 constexpr double PitchTime = 1.0, PitchRateDegPerSec = 3.0;
-constexpr double LevelOffFt = 10.0;  // a take-off climb within this of its altitude has levelled off
+constexpr double LevelOffFt = 10.0;  // a climb-out within this of its altitude has levelled off
 
 // value moved toward target by a first-order response of time constant `tau`, at most
 // `maxRate` a second (both directions alike unless `maxFall` is given).
@@ -179,9 +179,11 @@ void airStep(Aircraft& a, double h) {
     const double headingBefore = a.trueHeading;
     a.trueHeading = normalizedDegrees(a.trueHeading + turn);
 
-    // Speed: never below the least flying speed, never faster without an engine.
+    // Speed: within the flight envelope whatever the target, never faster without an engine.
     const double least = isa::trueFromIndicated(p.minimumFlyingKt, pressure, temperature);
-    const double target = std::clamp(targetTrueAirspeed(a), least, MaxTrueKt);
+    const double most = std::min(isa::trueFromIndicated(p.maxIndicatedKt, pressure, temperature),
+                                 p.maxMach * isa::speedOfSound(temperature) / MetresPerSecondPerKnot);
+    const double target = std::clamp(targetTrueAirspeed(a), least, std::max(least, most));
     const double accel = anyEngineRunning(a) ? AccelKtPerSec : 0.0;
     a.trueAirspeedKt = approach(a.trueAirspeedKt, target, SpeedTime, accel, h, DecelKtPerSec);
 
@@ -211,7 +213,11 @@ void airStep(Aircraft& a, double h) {
     a.pitchDeg = approach(a.pitchDeg, path * RadToDeg + angleOfAttack(indicated, a.bankDeg), PitchTime,
                           PitchRateDegPerSec, h);
 
-    if (a.verticalMode == VerticalMode::TakeoffGoAround && std::fabs(a.autopilot.altitudeFt - a.altitudeFt) < LevelOffFt)
+    // The climb-out ends at the go-around height, or where it levels off below it; the
+    // climb goes on at the selected rate.
+    if (a.verticalMode == VerticalMode::TakeoffGoAround &&
+        (a.altitudeFt - a.groundElevationFt >= p.goAroundHeightFt ||
+         std::fabs(a.autopilot.altitudeFt - a.altitudeFt) < LevelOffFt))
         a.verticalMode = VerticalMode::Altitude;
     if (a.altitudeFt <= a.groundElevationFt) touchDown(a, airData(a));
 }

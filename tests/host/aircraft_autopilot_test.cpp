@@ -77,14 +77,18 @@ TEST(AircraftTakeoff, RollsRotatesLiftsOffAndClimbsOutWithTheTogaLampLit) {
     EXPECT_EQ(pitchAtRotate, 0.0);
     EXPECT_GT(a.pitchDeg, 3.0);
     EXPECT_EQ(a.altitudeFt, 300.0);
-    // The climb-out at the take-off rate and no less than the climb-out speed, to the selected altitude.
-    flyUntil(a, 60.0, [](const Aircraft&) { return false; });
+    // The climb-out at the take-off rate and no less than the climb-out speed, to the go-around height.
+    flyUntil(a, 20.0, [](const Aircraft&) { return false; });
     EXPECT_NEAR(a.verticalSpeedFpm, a.performance.climbOutRateFpm, 1.0);
     EXPECT_EQ(tokenValue(a, 124), 1.0);
-    flyUntil(a, 300.0, [](const Aircraft& x) { return x.verticalMode == VerticalMode::Altitude; });
-    EXPECT_NEAR(a.altitudeFt, 5000.0, 10.0);
-    EXPECT_EQ(tokenValue(a, 124), 0.0) << "levelled off: the lamp goes out";
-    flyUntil(a, 60.0, [](const Aircraft&) { return false; });
+    flyUntil(a, 120.0, [](const Aircraft& x) { return x.verticalMode == VerticalMode::Altitude; });
+    EXPECT_NEAR(a.altitudeFt - 300.0, a.performance.goAroundHeightFt, 5.0);
+    EXPECT_EQ(tokenValue(a, 124), 0.0) << "climbed out: the lamp goes out";
+    // Then on at the selected rate to the selected altitude.
+    flyUntil(a, 30.0, [](const Aircraft&) { return false; });
+    EXPECT_NEAR(a.verticalSpeedFpm, a.autopilot.verticalSpeedFpm, 1.0);
+    flyUntil(a, 300.0, [](const Aircraft&) { return false; });
+    EXPECT_NEAR(a.altitudeFt, 5000.0, 1.0);
     EXPECT_NEAR(airData(a).indicatedKt, a.performance.climbOutKt, 0.5);
 }
 
