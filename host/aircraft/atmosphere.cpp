@@ -35,6 +35,9 @@ double clampedAltitude(double h) { return std::clamp(std::isnan(h) ? 0.0 : h, Lo
 
 // The impact pressure ratio of Mach 1: below it the subsonic formula holds.
 const double SonicImpactRatio = std::pow(1.2, 3.5) - 1.0;
+// Above it Rayleigh's: ratio + 1 = k M^7 / (7 M^2 - 1)^2.5 with k = 7.2^3.5 / 6 (166.92158).
+const double RayleighFactor = std::pow(7.2, 3.5) / 6.0;
+const double RayleighRoot = std::sqrt(std::pow(7.0, 2.5) / RayleighFactor);  // 0.8812848543
 
 }  // namespace
 
@@ -60,21 +63,28 @@ double impactPressureRatio(double mach) {
     const double m = std::fmax(0.0, mach);
     if (m <= 1.0) return std::pow(1.0 + 0.2 * m * m, 3.5) - 1.0;
     const double m2 = m * m;
-    return std::pow(5.76 * m2 / (5.6 * m2 - 0.8), 3.5) * (2.8 * m2 - 0.4) / 2.4 - 1.0;
+    return RayleighFactor * std::pow(m, 7.0) / std::pow(7.0 * m2 - 1.0, 2.5) - 1.0;
 }
 
 double machFromImpactPressureRatio(double ratio) {
     if (!(ratio > 0.0)) return 0.0;
     if (ratio <= SonicImpactRatio) return std::sqrt(5.0 * (std::pow(ratio + 1.0, 1.0 / 3.5) - 1.0));
-    // Above Mach 1 the ratio has no closed inverse; it rises steadily with the Mach number,
-    // so halving the interval finds it (Mach 1 to 20 in 50 halvings is far below a knot).
-    double lo = 1.0, hi = 20.0;
-    if (ratio >= impactPressureRatio(hi)) return hi;
-    for (int i = 0; i < 50; ++i) {
-        const double mid = 0.5 * (lo + hi);
-        (impactPressureRatio(mid) < ratio ? lo : hi) = mid;
+    // Above Mach 1 the ratio has no closed inverse. In logarithms Rayleigh's formula is
+    // f(M) = ln k + 7 ln M - 2.5 ln(7 M^2 - 1) - ln(ratio + 1) = 0, rising with M, and
+    // Newton's method finds its root in a few rounds from M = 0.8812848543 sqrt(ratio + 1),
+    // which lies above it.
+    const double target = std::log(ratio + 1.0) - std::log(RayleighFactor);
+    double m = std::max(1.0, RayleighRoot * std::sqrt(ratio + 1.0));
+    for (int i = 0; i < 30; ++i) {
+        const double q = 7.0 * m * m - 1.0;
+        const double f = 7.0 * std::log(m) - 2.5 * std::log(q) - target;
+        const double slope = 7.0 / m - 35.0 * m / q;
+        const double next = std::max(1.0, m - f / slope);
+        const bool settled = std::fabs(next - m) < 1e-12;
+        m = next;
+        if (settled) break;
     }
-    return 0.5 * (lo + hi);
+    return m;
 }
 
 double indicatedFromTrue(double trueKt, double pressurePa, double temperatureK) {

@@ -49,6 +49,18 @@ double angleOfAttack(double indicatedKt, double bankDeg) {
 
 // ----- the autopilot's laws -------------------------------------------------------------------
 
+// A true airspeed held between the least flying speed and the most the aircraft may fly
+// (indicated and Mach limits). The limits are worked out only when they bind: going from
+// indicated to true airspeed takes a search above Mach 1, the other way does not.
+double withinEnvelope(double trueKt, const Performance& p, double pressure, double temperature) {
+    const double indicated = isa::indicatedFromTrue(trueKt, pressure, temperature);
+    if (indicated < p.minimumFlyingKt) return isa::trueFromIndicated(p.minimumFlyingKt, pressure, temperature);
+    double limited = trueKt;
+    if (indicated > p.maxIndicatedKt) limited = isa::trueFromIndicated(p.maxIndicatedKt, pressure, temperature);
+    const double machLimit = p.maxMach * isa::speedOfSound(temperature) / MetresPerSecondPerKnot;
+    return std::min(limited, machLimit);
+}
+
 // The bank that turns toward the selected heading: a turn rate in proportion to the heading
 // still to go, at most the standard rate and at most what the bank limit gives at this speed.
 double commandedBank(const Aircraft& a) {
@@ -180,10 +192,7 @@ void airStep(Aircraft& a, double h) {
     a.trueHeading = normalizedDegrees(a.trueHeading + turn);
 
     // Speed: within the flight envelope whatever the target, never faster without an engine.
-    const double least = isa::trueFromIndicated(p.minimumFlyingKt, pressure, temperature);
-    const double most = std::min(isa::trueFromIndicated(p.maxIndicatedKt, pressure, temperature),
-                                 p.maxMach * isa::speedOfSound(temperature) / MetresPerSecondPerKnot);
-    const double target = std::clamp(targetTrueAirspeed(a), least, std::max(least, most));
+    const double target = withinEnvelope(targetTrueAirspeed(a), p, pressure, temperature);
     const double accel = anyEngineRunning(a) ? AccelKtPerSec : 0.0;
     a.trueAirspeedKt = approach(a.trueAirspeedKt, target, SpeedTime, accel, h, DecelKtPerSec);
 
