@@ -320,11 +320,16 @@ TEST(AircraftSpeed, HoldsIndicatedAirspeedOrMachAsTheAirThins) {
     setSpeedTarget(a, {SpeedKind::Mach, 0.95});
     fly(a, 300.0);
     EXPECT_NEAR(airData(a).mach, 0.95, 1e-3);
-    // The speed never goes below what keeps the aircraft flying, whatever the target.
+    // The speed stays within the flight envelope, whatever the target: above what keeps the
+    // aircraft flying, below the most indicated airspeed (the binding limit down here).
     setSpeedTarget(a, {SpeedKind::True, 0.0});
     fly(a, 600.0);
     EXPECT_NEAR(airData(a).indicatedKt, a.performance.minimumFlyingKt, 0.5);
     EXPECT_FALSE(onGround(a));
+    setSpeedTarget(a, {SpeedKind::Mach, 2.2});
+    fly(a, 600.0);
+    EXPECT_NEAR(airData(a).indicatedKt, a.performance.maxIndicatedKt, 0.5);
+    EXPECT_LT(airData(a).mach, a.performance.maxMach);
 }
 
 // ----- the sphere -----------------------------------------------------------------------------
