@@ -1,0 +1,50 @@
+// The aircraft as the gauges read it: every host token the shipped gauges read, by number,
+// in the host's units and with the conversions those gauges apply (the table in
+// aircraft_tokens.cpp says, for each token, who reads it and how). The host writes them into
+// its token store after each step (writeTokens), or reads one (tokenValue).
+//
+// The clock tokens, 1 (ticks, 18 a second) and 0x25C (simulated seconds), come from the
+// aircraft's own clock; a host that keeps the clock itself leaves them out.
+//
+// Reads the aircraft record only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "host/aircraft/air_data.h"
+#include "host/aircraft/aircraft.h"
+
+namespace aircraft {
+
+struct TokenEntry {
+    std::int32_t number = 0;
+    double value = 0.0;
+};
+
+struct AircraftToken {
+    std::int32_t number;
+    const char* meaning;  // what it holds, in the host's units
+    double (*value)(const Aircraft&, const AirData&);
+    bool clock;           // one of the two clock tokens
+};
+
+constexpr std::size_t AircraftTokenCount = 53;
+
+// Every token the aircraft answers, sorted by number.
+std::span<const AircraftToken> aircraftTokens();
+
+// The token's value now, or nothing for a token the aircraft does not answer.
+std::optional<double> tokenValue(const Aircraft& aircraft, std::int32_t number);
+
+// Writes {number, value} of every token (without the two clock tokens unless `withClock`)
+// into `out`, as far as it holds them, and returns how many it wrote. An `out` of
+// AircraftTokenCount entries always holds them all.
+std::size_t writeTokens(const Aircraft& aircraft, std::span<TokenEntry> out, bool withClock = true);
+
+// The tick count the host shows at `simSeconds` (18 a second, whole ticks).
+double ticksAt(double simSeconds);
+
+}  // namespace aircraft

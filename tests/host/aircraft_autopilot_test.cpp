@@ -1,0 +1,261 @@
+// What the aircraft is asked to do: the key events it answers (the heading-select value as
+// the INS units and the single INS send it, the heading hold, take-off/go-around), the
+// take-off roll to the climb-out, the go-around, the approach to a soft touchdown and the
+// rollout, the limits of its targets, input that is not a number, engines that run dry,
+// and the same steps giving the same flight.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "host/aircraft/air_data.h"
+#include "host/aircraft/aircraft.h"
+#include "host/aircraft/aircraft_tokens.h"
+#include "host/aircraft/autopilot.h"
+
+namespace {
+
+using namespace aircraft;
+
+constexpr double Frame = 1.0 / 18.0;
+
+// Runs frames until `done` or `seconds` have passed; returns the seconds it took.
+template <class Done>
+double flyUntil(Aircraft& a, double seconds, Done done) {
+    const double start = a.simSeconds;
+    for (long i = std::lround(seconds * 18.0); i > 0 && !done(a); --i) update(a, Frame);
+    return a.simSeconds - start;
+}
+
+Aircraft atTheGate() {
+    Aircraft a;
+    a.groundElevationFt = 300.0;
+    EXPECT_TRUE(place(a, {{51.47, -0.46}, 0.0, 270.0, 0.0}));
+    a.systems.parkingBrake = true;
+    return a;
+}
+
+TEST(AircraftKeyEvents, TheHeadingSelectValueIsFoldedIntoOneTo360) {
+    struct Case {
+        std::int32_t sent;
+        double selected;
+    } cases[] = {{90, 90}, {360, 360}, {0, 360}, {364, 4}, {-5, 355}, {720, 360}, {-725, 355}, {1, 1}};
+    Aircraft a;
+    for (const Case& c : cases) {
+        EXPECT_TRUE(answerKeyEvent(a, HeadingSelectKey, static_cast<std::uint32_t>(c.sent)));
+        EXPECT_EQ(a.autopilot.selectedHeading, c.selected) << c.sent;
+        EXPECT_EQ(tokenValue(a, 0x6B), c.selected) << "the heading-select token shows it";
+    }
+}
+
+TEST(AircraftKeyEvents, HeadingHoldAndTogaAreAnsweredOtherEventsAreNot) {
+    Aircraft a = atTheGate();
+    EXPECT_TRUE(answerKeyEvent(a, HeadingHoldOnKey, 0));
+    EXPECT_TRUE(a.autopilot.headingHold);
+    EXPECT_TRUE(answerKeyEvent(a, TakeoffGoAroundKey, 0));
+    EXPECT_EQ(a.phase, Phase::TakeoffRoll);
+    for (std::uint32_t other : {66506u, 66507u, 65876u, 0x10100u, 0u})
+        EXPECT_FALSE(answerKeyEvent(a, other, 1)) << other;
+}
+
+TEST(AircraftTakeoff, RollsRotatesLiftsOffAndClimbsOutWithTheTogaLampLit) {
+    Aircraft a = atTheGate();
+    setAltitudeTarget(a, 5000.0);
+    EXPECT_EQ(tokenValue(a, 124), 0.0);
+    ASSERT_TRUE(takeOffGoAround(a));
+    EXPECT_FALSE(a.systems.parkingBrake) << "the take-off releases the brakes";
+    EXPECT_EQ(tokenValue(a, 124), 1.0);
+    // The roll: on the ground until the lift-off speed, the nose coming up from the rotation speed.
+    double pitchAtRotate = -1.0;
+    flyUntil(a, 120.0, [&](const Aircraft& x) {
+        if (pitchAtRotate < 0 && airData(x).indicatedKt >= x.performance.rotateKt) pitchAtRotate = x.pitchDeg;
+        return x.phase == Phase::Airborne;
+    });
+    ASSERT_EQ(a.phase, Phase::Airborne);
+    EXPECT_NEAR(airData(a).indicatedKt, a.performance.liftOffKt, 0.5);
+    EXPECT_EQ(pitchAtRotate, 0.0);
+    EXPECT_GT(a.pitchDeg, 3.0);
+    EXPECT_EQ(a.altitudeFt, 300.0);
+    // The climb-out at the take-off rate and no less than the climb-out speed, to the go-around height.
+    flyUntil(a, 20.0, [](const Aircraft&) { return false; });
+    EXPECT_NEAR(a.verticalSpeedFpm, a.performance.climbOutRateFpm, 1.0);
+    EXPECT_EQ(tokenValue(a, 124), 1.0);
+    flyUntil(a, 120.0, [](const Aircraft& x) { return x.verticalMode == VerticalMode::Altitude; });
+    EXPECT_NEAR(a.altitudeFt - 300.0, a.performance.goAroundHeightFt, 5.0);
+    EXPECT_EQ(tokenValue(a, 124), 0.0) << "climbed out: the lamp goes out";
+    // Then on at the selected rate to the selected altitude.
+    flyUntil(a, 30.0, [](const Aircraft&) { return false; });
+    EXPECT_NEAR(a.verticalSpeedFpm, a.autopilot.verticalSpeedFpm, 1.0);
+    flyUntil(a, 300.0, [](const Aircraft&) { return false; });
+    EXPECT_NEAR(a.altitudeFt, 5000.0, 1.0);
+    EXPECT_NEAR(airData(a).indicatedKt, a.performance.climbOutKt, 0.5);
+}
+
+TEST(AircraftTakeoff, ATakeoffBelowTheGoAroundHeightClimbsToIt) {
+    Aircraft a = atTheGate();  // selected altitude: the field
+    takeOffGoAround(a);
+    EXPECT_EQ(a.autopilot.altitudeFt, 300.0 + a.performance.goAroundHeightFt);
+}
+
+TEST(AircraftTakeoff, WithoutAnEngineNothingHappens) {
+    Aircraft a = atTheGate();
+    a.engineRunning = {false, false, false, false};
+    EXPECT_FALSE(takeOffGoAround(a));
+    EXPECT_EQ(a.phase, Phase::OnGround);
+    EXPECT_TRUE(a.systems.parkingBrake);
+}
+
+TEST(AircraftTakeoff, EnginesStoppingInTheRollRejectIt) {
+    Aircraft a = atTheGate();
+    takeOffGoAround(a);
+    flyUntil(a, 10.0, [](const Aircraft&) { return false; });
+    a.engineRunning = {false, false, false, false};
+    flyUntil(a, 120.0, [](const Aircraft& x) { return x.phase == Phase::OnGround; });
+    EXPECT_EQ(a.phase, Phase::OnGround);
+    EXPECT_EQ(a.groundRollKt, 0.0);
+    EXPECT_EQ(tokenValue(a, 124), 0.0);
+}
+
+TEST(AircraftLanding, ApproachesFlaresTouchesDownSoftlyAndStops) {
+    Aircraft a;
+    a.groundElevationFt = 100.0;
+    ASSERT_TRUE(place(a, {{51.0, 0.5}, 2100.0, 90.0, 200.0}));
+    setSpeedTarget(a, {SpeedKind::Indicated, 165.0});
+    ASSERT_TRUE(land(a));
+    double sinkAtFlare = 0.0;
+    flyUntil(a, 600.0, [&](const Aircraft& x) {
+        if (x.altitudeFt - x.groundElevationFt > x.performance.flareHeightFt) sinkAtFlare = x.verticalSpeedFpm;
+        return onGround(x);
+    });
+    ASSERT_EQ(a.phase, Phase::Rollout);
+    EXPECT_NEAR(sinkAtFlare, -a.performance.approachRateFpm, 1.0);
+    EXPECT_LT(a.touchdownRateFpm, -100.0);
+    EXPECT_GT(a.touchdownRateFpm, -250.0);
+    EXPECT_EQ(tokenValue(a, 60), 1.0);
+    EXPECT_GT(*tokenValue(a, 320), 10000.0) << "the brakes are on in the rollout";
+    const double rollout = flyUntil(a, 120.0, [](const Aircraft& x) { return x.phase == Phase::OnGround; });
+    EXPECT_NEAR(rollout, 165.0 / a.performance.rolloutDecelKtPerSec, 3.0);
+    EXPECT_EQ(tokenValue(a, 320), 0.0);
+    EXPECT_EQ(airData(a).groundSpeedKt, 0.0);
+    const GeoPoint stopped = a.position;
+    flyUntil(a, 60.0, [](const Aircraft&) { return false; });
+    EXPECT_EQ(a.position.latitude, stopped.latitude) << "and stays stopped";
+    EXPECT_FALSE(land(a)) << "no approach from the ground";
+}
+
+TEST(AircraftLanding, AGoAroundFromTheApproachClimbsAwayAgain) {
+    Aircraft a;
+    ASSERT_TRUE(place(a, {{51.0, 0.5}, 1000.0, 90.0, 180.0}));
+    land(a);
+    flyUntil(a, 40.0, [](const Aircraft&) { return false; });
+    const double lowest = a.altitudeFt;
+    ASSERT_TRUE(answerKeyEvent(a, TakeoffGoAroundKey, 0));
+    EXPECT_EQ(a.verticalMode, VerticalMode::TakeoffGoAround);
+    EXPECT_EQ(a.autopilot.altitudeFt, a.performance.goAroundHeightFt);
+    flyUntil(a, 300.0, [](const Aircraft& x) { return x.verticalMode == VerticalMode::Altitude; });
+    EXPECT_GT(lowest, 300.0);
+    EXPECT_NEAR(a.altitudeFt, a.performance.goAroundHeightFt, 10.0);
+    EXPECT_FALSE(onGround(a));
+}
+
+TEST(AircraftLanding, FlyingIntoTheGroundIsAHardTouchdown) {
+    Aircraft a;
+    ASSERT_TRUE(place(a, {{51.0, 0.5}, 1000.0, 90.0, 250.0}));
+    setAltitudeTarget(a, -1000.0);
+    flyUntil(a, 120.0, [](const Aircraft& x) { return onGround(x); });
+    EXPECT_EQ(a.phase, Phase::Rollout);
+    EXPECT_NEAR(a.touchdownRateFpm, -2000.0, 1.0);
+    EXPECT_EQ(a.altitudeFt, 0.0);
+}
+
+TEST(AircraftTargets, AreHeldWithinTheirLimits) {
+    Aircraft a;
+    EXPECT_TRUE(setAltitudeTarget(a, 99000.0));
+    EXPECT_EQ(a.autopilot.altitudeFt, HighestSelectableFt);
+    EXPECT_TRUE(setVerticalSpeedTarget(a, -12000.0));
+    EXPECT_EQ(a.autopilot.verticalSpeedFpm, MaxVerticalSpeedFpm);
+    EXPECT_TRUE(setSpeedTarget(a, {SpeedKind::Mach, 3.5}));
+    EXPECT_EQ(a.autopilot.speed.value, MaxMach);
+    EXPECT_FALSE(setSpeedTarget(a, {SpeedKind::Indicated, -10.0}));
+    EXPECT_EQ(a.autopilot.speed.kind, SpeedKind::Mach) << "a refused target leaves the last one";
+}
+
+TEST(AircraftInput, NumbersThatAreNotNumbersChangeNothing) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    Aircraft a;
+    ASSERT_TRUE(place(a, {{10.0, 20.0}, 30000.0, 45.0, 450.0}));
+    const Aircraft before = a;
+    EXPECT_FALSE(place(a, {{nan, 20.0}, 30000.0, 45.0, 450.0}));
+    EXPECT_FALSE(place(a, {{10.0, 20.0}, inf, 45.0, 450.0}));
+    EXPECT_FALSE(place(a, {{90.5, 20.0}, 30000.0, 45.0, 450.0}));
+    EXPECT_FALSE(selectHeading(a, nan));
+    EXPECT_FALSE(setAltitudeTarget(a, nan));
+    EXPECT_FALSE(setVerticalSpeedTarget(a, -inf));
+    EXPECT_FALSE(setSpeedTarget(a, {SpeedKind::True, nan}));
+    update(a, nan);
+    update(a, -1.0);
+    update(a, 0.0);
+    advanceTo(a, a.simSeconds - 5.0);
+    EXPECT_EQ(a.position.latitude, before.position.latitude);
+    EXPECT_EQ(a.autopilot.altitudeFt, before.autopilot.altitudeFt);
+    EXPECT_EQ(a.autopilot.selectedHeading, before.autopilot.selectedHeading);
+    EXPECT_EQ(a.simSeconds, before.simSeconds);
+    // A step of a day is taken as the hour it may be at most.
+    update(a, 86400.0);
+    EXPECT_EQ(a.simSeconds, 3600.0);
+    EXPECT_TRUE(std::isfinite(a.position.latitude));
+}
+
+TEST(AircraftClock, AdvancesToTheHostsTimeExactly) {
+    Aircraft a;
+    ASSERT_TRUE(place(a, {{10.0, 20.0}, 30000.0, 45.0, 450.0}));
+    for (int frame = 1; frame <= 18 * 60; ++frame) advanceTo(a, frame / 18.0);
+    EXPECT_EQ(a.simSeconds, 60.0);
+    EXPECT_EQ(tokenValue(a, 1), 1080.0);
+    EXPECT_EQ(tokenValue(a, 0x25C), 60.0);
+}
+
+TEST(AircraftFuel, EnginesDrawFromTheirFeedTanksOnceTheMainTanksAreDryAndStopWhenTheyAre) {
+    Aircraft a;
+    ASSERT_TRUE(place(a, {{10.0, 20.0}, 30000.0, 45.0, 450.0}));
+    a.fuel.mainTanksLb = 100.0;
+    a.fuel.feedTankLb = {9000.0, 9000.0, 9000.0, 0.0};
+    a.engineRunning[1] = false;
+    update(a, 60.0);  // 150 lb a minute for each engine that runs
+    EXPECT_EQ(a.fuel.mainTanksLb, 0.0);
+    EXPECT_FALSE(a.engineRunning[3]) << "engine 4 ran dry once the main tanks were";
+    EXPECT_EQ(a.fuel.feedTankLb[1], 9000.0) << "a stopped engine burns nothing";
+    // Engines 1 and 3 burned 300 lb, part of it from the main tanks before engine 4 stopped.
+    const double feeds = a.fuel.feedTankLb[0] + a.fuel.feedTankLb[2];
+    EXPECT_GT(feeds, 18000.0 - 300.0);
+    EXPECT_LT(feeds, 18000.0 - 300.0 + 100.0);
+    EXPECT_EQ(tokenValue(a, 0x254), 0.0);
+    EXPECT_EQ(tokenValue(a, 0x236), 1.0);
+}
+
+TEST(AircraftDeterminism, TheSameStepsGiveTheSameFlight) {
+    auto flight = [] {
+        Aircraft a = atTheGate();
+        a.wind = {230.0, 25.0};
+        a.magneticVariation = -2.5;
+        setHeadingHold(a, true);
+        setAltitudeTarget(a, 12000.0);
+        takeOffGoAround(a);
+        for (int i = 0; i < 18 * 900; ++i) {
+            if (i % (18 * 60) == 0) answerKeyEvent(a, HeadingSelectKey, static_cast<std::uint32_t>(200 + i / 300));
+            update(a, Frame);
+        }
+        std::array<TokenEntry, AircraftTokenCount> tokens{};
+        writeTokens(a, tokens);
+        return tokens;
+    };
+    const auto first = flight(), second = flight();
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].number, second[i].number);
+        EXPECT_EQ(first[i].value, second[i].value) << first[i].number;
+    }
+}
+
+}  // namespace
