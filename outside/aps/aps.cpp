@@ -31,9 +31,9 @@ std::uint32_t* lightingWord() {
 
 }  // namespace
 
-extern "C" {
+extern "C" __attribute__((visibility("default"))) const char SolvaneFileVersion[] = "1.2.4.0";
 
-__attribute__((visibility("default"))) const char SolvaneFileVersion[] = "1.2.4.0";
+extern "C" {
 
 // Sets the lighting word; false when the word does not lie where it must (a build whose
 // image is laid out differently).
