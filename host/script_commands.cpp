@@ -11,6 +11,7 @@
 #include <string>
 
 #include "frame/panel_constants.h"
+#include "host/outside_commands.h"
 #include "host/script_run.h"
 #include "platform/keyboard.h"
 #include "platform/threads.h"
@@ -216,6 +217,10 @@ constexpr ScriptCommandRule Commands[] = {
     {"block", "NAME OFFSET V", writeBlock},
     {"fail", "thread N", failThreads},
     {"echo", "TEXT…", echo},
+    {"intruder", "ID at|near A B C HDG GS VS", placeIntruder},
+    {"remove-intruder", "ID", removeIntruder},
+    {"uipcmain", "present|absent|version|identity|reply [V]", serviceState},
+    {"aps", "V", panelLighting},
 };
 
 constexpr ScriptCommandRule Expectations[] = {
@@ -226,6 +231,7 @@ constexpr ScriptCommandRule Expectations[] = {
     {"element", "G I PROP V", expectElement},
     {"sound", "\"PATH\"", expectSound},
     {"no-sound", "", expectNoSound},
+    {"pixels", "W X Y WIDTH HEIGHT RGB MIN [MAX]", expectPixels},
 };
 
 }  // namespace
