@@ -43,10 +43,11 @@ std::unique_ptr<TcasDisplay> TcasDisplay::create(int width, int height, const Di
         if (!d->picture_ || !d->overlay_) return nullptr;
         d->pictureCanvas_ = std::make_unique<plat::Canvas>(*d->picture_);
         d->overlayCanvas_ = std::make_unique<plat::Canvas>(*d->overlay_);
+        d->needleCanvas_ = std::make_unique<plat::Canvas>(*d->picture_);
         d->clean_.assign(static_cast<std::size_t>(g.ws) * static_cast<std::size_t>(g.hs), Ground);
         // Integer coordinates are pixel centres, and nothing is blended: the picture is
         // drawn hard-edged, as the double resolution's filter then smooths it.
-        for (plat::Canvas* c : {d->pictureCanvas_.get(), d->overlayCanvas_.get()}) {
+        for (plat::Canvas* c : {d->pictureCanvas_.get(), d->overlayCanvas_.get(), d->needleCanvas_.get()}) {
             c->antialias(false);
             c->translate(0.5, 0.5);
         }
@@ -341,7 +342,7 @@ void TcasDisplay::draw(plat::Surface& target, const PixelRegion* clip, int x, in
         needle = intersect(needle, full_);
         repaint = unite(needle, pending_);
         restore(repaint);
-        plat::Canvas& c = *pictureCanvas_;
+        plat::Canvas& c = *needleCanvas_;
         c.newPath();
         c.moveTo(turned[0].x, turned[0].y);
         for (std::size_t i = 1; i < 7; ++i) c.lineTo(turned[i].x, turned[i].y);

@@ -78,6 +78,9 @@ private:
     std::uint32_t ownColour_, trafficColour_;
     std::unique_ptr<plat::Surface> picture_, overlay_;
     std::unique_ptr<plat::Canvas> pictureCanvas_, overlayCanvas_;
+    // The needle lies inside the scale's circle at every angle, so it is drawn without the
+    // circle's clip, which Cairo would otherwise rasterise for every fill.
+    std::unique_ptr<plat::Canvas> needleCanvas_;
     std::vector<std::uint32_t> clean_;
     double emPerCell_ = 1.0;  // the font size that gives a cell of one pixel
     double ascentPerCell_ = 0.8, descentPerCell_ = 0.2;
