@@ -6,32 +6,14 @@
 // of a rebuild.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
+#include "tests/support/allocation_counter.h"
 #include "trafficvsi/ivsi_gauge.h"
 #include "trafficvsi/tcas_display.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -65,7 +47,7 @@ void frames(benchmark::State& state, bool rebuild) {
     // One of each frame first, so anything made once (font faces, glyph caches) is made.
     s.display->draw(*s.target, &s.window, 14, 15, 800, true, 6);
     s.display->draw(*s.target, &s.window, 14, 15, 600, true, 12);
-    const long before = allocations.load();
+    const long before = testsupport::allocations();
     for (auto _ : state) {
         ++i;
         // Needle frames swing it between two readings; rebuilds change the range each time.
@@ -74,7 +56,7 @@ void frames(benchmark::State& state, bool rebuild) {
         s.display->draw(*s.target, &s.window, 14, 15, vs, true, range);
         benchmark::ClobberMemory();
     }
-    const long made = allocations.load() - before;
+    const long made = testsupport::allocations() - before;
     state.counters["allocations"] = static_cast<double>(made);
     if (made != 0) state.SkipWithError("a frame allocated");
 }
@@ -84,21 +66,11 @@ void FullRebuild(benchmark::State& state) { frames(state, true); }
 BENCHMARK(NeedleOnly);
 BENCHMARK(FullRebuild);
 
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    Reporter reporter;
+    benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     auto needle = reporter.times.find("NeedleOnly"), full = reporter.times.find("FullRebuild");
