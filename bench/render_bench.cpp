@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/ratio_reporter.h"
 #include "host/host.h"
 
 namespace {
@@ -56,22 +57,11 @@ BENCHMARK(FullRedraw);
 BENCHMARK(ChangedOnlyNothingMoved);
 BENCHMARK(ChangedOnlyNeedlesMoving);
 
-// Keeps each benchmark's time per iteration for the closing ratio.
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    Reporter reporter;
+    benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     auto full = reporter.times.find("FullRedraw"), still = reporter.times.find("ChangedOnlyNothingMoved");

@@ -14,6 +14,7 @@
 
 #include "frame/panel_constants.h"
 #include "host/fonts.h"
+#include "host/outside_services.h"
 #include "host/services.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -42,6 +43,7 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
 
 Host::~Host() {
     shutdown();
+    stopOutsideServices(*this);
     if (mainWindow_) plat::unregisterWindow(mainWindow_);
     if (options_.virtualTime) plat::useRealClock();
     disconnectServices(*this);
@@ -61,6 +63,7 @@ double Host::simSeconds() const { return static_cast<double>(frames_) / options_
 
 void Host::start() {
     mainWindow_ = plat::registerWindow("FS98MAIN", "panelhost");
+    startOutsideServices(*this);
     loadPanel();
     for (auto& p : placements_) install(*p);
     for (auto& w : windows_)
@@ -305,6 +308,7 @@ void Host::updateHostTokens() {
 
 void Host::runFrame() {
     updateHostTokens();
+    advanceOutsideServices(*this);
     for (auto& p : placements_)
         if (p->installed && p->connected) frame(*p);
     applyWindowRequests();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "frame/panel_constants.h"
+#include "host/outside_commands.h"
 #include "host/script_run.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
@@ -226,6 +227,10 @@ constexpr ScriptCommandRule Commands[] = {
     {"fail", "thread N", failThreads},
     {"seed", "N", seedRandom},
     {"echo", "TEXT…", echo},
+    {"intruder", "ID at|near A B C HDG GS VS", placeIntruder},
+    {"remove-intruder", "ID", removeIntruder},
+    {"uipcmain", "present|absent|version|identity|reply [V]", serviceState},
+    {"aps", "V", panelLighting},
 };
 
 constexpr ScriptCommandRule Expectations[] = {
@@ -236,6 +241,7 @@ constexpr ScriptCommandRule Expectations[] = {
     {"element", "G I PROP V", expectElement},
     {"sound", "\"PATH\"", expectSound},
     {"no-sound", "", expectNoSound},
+    {"pixels", "W X Y WIDTH HEIGHT RGB MIN [MAX]", expectPixels},
 };
 
 }  // namespace

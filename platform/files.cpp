@@ -145,6 +145,16 @@ bool fileExists(std::string_view relative) {
     return std::filesystem::exists(*file, ec);
 }
 
+std::optional<std::uintmax_t> fileSize(std::string_view relative) {
+    const auto file = target(relative, testing::FileOp::Read);
+    if (!file) return std::nullopt;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*file, ec)) return std::nullopt;
+    const std::uintmax_t size = std::filesystem::file_size(*file, ec);
+    if (ec) return std::nullopt;
+    return size;
+}
+
 std::optional<std::string> readFile(std::string_view relative) {
     const auto file = target(relative, testing::FileOp::Read);
     if (!file) return std::nullopt;

@@ -4,6 +4,7 @@
 // are refused, so a name taken from a panel configuration cannot reach other files.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@ std::filesystem::path workingFolder();
 std::optional<std::filesystem::path> resolvePath(std::string_view relative);
 
 bool fileExists(std::string_view relative);
+// Size in bytes of a regular file, or nullopt when there is none (or the path is refused).
+std::optional<std::uintmax_t> fileSize(std::string_view relative);
 std::optional<std::string> readFile(std::string_view relative);
 // Creates missing parent folders.
 bool writeFile(std::string_view relative, std::string_view data);

@@ -278,6 +278,36 @@ int libraryReferenceCount(std::string_view name) {
 
 std::string lastLibraryError() { return lastError; }
 
+std::optional<LibraryImage> libraryImage(Library* lib) {
+    if (!lib) return std::nullopt;
+    LibraryRegistry& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    if (!reg.contains(lib)) return std::nullopt;
+    struct link_map* map = nullptr;
+    if (dlinfo(lib->handle, RTLD_DI_LINKMAP, &map) != 0 || !map) return std::nullopt;
+    struct Search {
+        ElfW(Addr) bias;
+        std::optional<LibraryImage> image;
+    } search{map->l_addr, std::nullopt};
+    // The image spans the library's loadable segments.
+    dl_iterate_phdr(
+        [](struct dl_phdr_info* info, std::size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            if (info->dlpi_addr != s->bias || s->image) return 0;
+            ElfW(Addr) low = ~ElfW(Addr){0}, high = 0;
+            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                if (ph.p_type != PT_LOAD) continue;
+                low = std::min(low, ph.p_vaddr);
+                high = std::max(high, ph.p_vaddr + ph.p_memsz);
+            }
+            if (high > low) s->image = LibraryImage{info->dlpi_addr + low, static_cast<std::size_t>(high - low)};
+            return s->image ? 1 : 0;
+        },
+        &search);
+    return search.image;
+}
+
 std::optional<FileVersion> parseFileVersion(std::string_view text) {
     FileVersion version;
     std::uint16_t* parts[] = {&version.major, &version.minor, &version.build, &version.revision};

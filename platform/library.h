@@ -2,6 +2,7 @@
 // counting per library, symbol lookup, and the file version of a library file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -32,6 +33,18 @@ void* findSymbol(Library* lib, const char* symbol);
 void releaseLibrary(Library* lib);
 int libraryReferenceCount(std::string_view name);  // 0 when not loaded
 std::string lastLibraryError();
+
+// Where a loaded library lies in memory: its load address and the extent of its image.
+struct LibraryImage {
+    std::uintptr_t base = 0;
+    std::size_t size = 0;
+    // True when [address, address + bytes) lies inside the image.
+    bool holds(std::uintptr_t address, std::size_t bytes) const {
+        return address >= base && bytes <= size && address - base <= size - bytes;
+    }
+};
+// nullopt when the library is not loaded (or the loader cannot tell).
+std::optional<LibraryImage> libraryImage(Library* lib);
 
 struct FileVersion { std::uint16_t major = 0, minor = 0, build = 0, revision = 0; };
 // The version a library file carries (an exported "SolvaneFileVersion" string "a.b.c.d"),

@@ -224,6 +224,10 @@ void Canvas::rectangle(double x, double y, double w, double h) {
 
 void Canvas::closePath() { cairo_close_path(cr_); }
 
+void Canvas::curveTo(double x1, double y1, double x2, double y2, double x, double y) {
+    if (finite(x1, y1, x2, y2, x, y)) cairo_curve_to(cr_, x1, y1, x2, y2, x, y);
+}
+
 void Canvas::setPen(std::uint32_t rgb, double width, LineCap cap, LineJoin join) {
     colours_.pen = rgb;
     // A zero width is the thinnest visible line, as a cosmetic pen is.
@@ -304,6 +308,14 @@ double Canvas::textWidth(std::string_view utf8, std::string_view fontName, doubl
     cairo_text_extents_t extents;
     cairo_text_extents(cr_, s.c_str(), &extents);
     return extents.x_advance;
+}
+
+Canvas::FontMetrics Canvas::fontMetrics(std::string_view fontName, double pixelSize, int weight) {
+    if (!usableFontSize(pixelSize)) return {};
+    selectFont(cr_, fontName, pixelSize, weight);
+    cairo_font_extents_t extents;
+    cairo_font_extents(cr_, &extents);
+    return {extents.ascent, extents.descent};
 }
 
 // ---------------------------------------------------------------------------- testing

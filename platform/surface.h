@@ -63,6 +63,8 @@ public:
     void arc(double cx, double cy, double r, double fromRad, double toRad);
     void rectangle(double x, double y, double w, double h);
     void closePath();
+    // A cubic Bezier from the current point through two control points to (x, y).
+    void curveTo(double x1, double y1, double x2, double y2, double x, double y);
 
     void setPen(std::uint32_t rgb, double width, LineCap cap = LineCap::Flat, LineJoin join = LineJoin::Miter);
     void setBrush(std::uint32_t rgb);
@@ -80,6 +82,10 @@ public:
     void textPath(double x, double y, std::string_view utf8, std::string_view fontName, double pixelSize,
                   int weight = 400);  // adds the outline of the text to the path
     double textWidth(std::string_view utf8, std::string_view fontName, double pixelSize, int weight = 400);
+    // The face's ascent and descent at this size (above and below the baseline, both
+    // positive); a cell is ascent + descent high.
+    struct FontMetrics { double ascent = 0, descent = 0; };
+    FontMetrics fontMetrics(std::string_view fontName, double pixelSize, int weight = 400);
 
     cairo_t* cairo() const { return cr_; }
 

@@ -2,30 +2,8 @@
 // the worker over three navigating units allocates nothing.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "ins_scenario.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The replacements pair operator new with malloc and operator delete with free, which the
-// compiler cannot see through once it inlines them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -42,13 +20,13 @@ TEST(WorkerPass, AllocatesNothing) {
     // The scenario drove the updates itself; here the worker's own pass runs them.
     s.sys->workerRunning.store(1);
     ASSERT_TRUE(trinav::workerPass(*s.sys, s.host));  // warms up anything done once
-    const long before = g_allocations.load();
+    const long before = testsupport::allocations();
     for (int i = 0; i < 50; ++i) ASSERT_TRUE(trinav::workerPass(*s.sys, s.host));
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(testsupport::allocations() - before, 0);
     // The counter does see allocations.
-    const long check = g_allocations.load();
+    const long check = testsupport::allocations();
     ::operator delete(::operator new(sizeof(int)));  // a call, which the compiler may not drop
-    EXPECT_EQ(g_allocations.load() - check, 1);
+    EXPECT_EQ(testsupport::allocations() - check, 1);
     EXPECT_GT(s.unit(3).simSeconds, 0);
 }
 

@@ -1,0 +1,109 @@
+// The outside components as a script drives them: intruders added, moved and removed; the
+// "UIPCMAIN" service made absent, older, another simulator's or failing; the lighting word
+// of "APS". And `expect pixels`, which counts the pixels of a colour in a box of a panel
+// window, so a script can read what a gauge draws itself.
+//
+// Writes the host's traffic and the outside services; reads the panel window's picture.
+#include "host/outside_commands.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "host/outside_services.h"
+#include "host/script_run.h"
+
+namespace host {
+namespace {
+
+OutsideServices& services(ScriptRun& r) {
+    OutsideServices* s = outsideServices(r.host);
+    if (!s) r.fail("the outside services are not running");
+    return *s;
+}
+
+std::uint32_t word(ScriptRun& r, std::size_t i) {
+    const double v = r.number(i);
+    if (!(v >= 0 && v <= 4294967295.0)) r.fail(r.word(i) + " is not a 32-bit word");
+    return static_cast<std::uint32_t>(v);
+}
+
+// Within this many steps per channel a pixel counts as the colour: smoothed pictures blend
+// the edges of their strokes.
+constexpr int PixelTolerance = 24;
+
+bool near(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > PixelTolerance)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void placeIntruder(ScriptRun& r) {
+    const double id = r.number(1);
+    if (!(id >= 1 && id <= 4294967295.0)) r.fail("an intruder's id is a number from 1 to 4294967295");
+    IntruderPlace where;
+    if (r.word(2) == "near")
+        where.relative = true;
+    else if (r.word(2) != "at")
+        r.fail("intruder places with \"at LAT LON ALT\" or \"near BEARING NM DALT\"");
+    where.a = r.number(3), where.b = r.number(4), where.c = r.number(5);
+    const std::string problem = services(r).traffic.place(static_cast<std::uint32_t>(id), where, r.number(6),
+                                                          r.number(7), r.number(8), r.host.tokens);
+    if (!problem.empty()) r.fail(problem);
+}
+
+void removeIntruder(ScriptRun& r) {
+    if (!services(r).traffic.remove(word(r, 1))) r.fail("no intruder " + r.word(1));
+}
+
+void serviceState(ScriptRun& r) {
+    outside::UipcService& uipc = services(r).uipc;
+    const std::string& state = r.word(1);
+    const bool valued = state == "version" || state == "identity" || state == "reply";
+    if (valued != (r.size() > 2)) r.fail("uipcmain " + state + (valued ? " needs a value" : " takes no value"));
+    if (state == "present")
+        uipc.setPresent(true);
+    else if (state == "absent")
+        uipc.setPresent(false);
+    else if (state == "version")
+        uipc.setServiceVersion(word(r, 2));
+    else if (state == "identity")
+        uipc.setSimulatorIdentity(word(r, 2));
+    else if (state == "reply")
+        uipc.setReply(r.integer(2));
+    else
+        r.fail("uipcmain takes present, absent, version V, identity V or reply V");
+}
+
+void panelLighting(ScriptRun& r) {
+    const std::string problem = services(r).setPanelLighting(word(r, 1));
+    if (!problem.empty()) r.fail(problem);
+}
+
+void expectPixels(ScriptRun& r) {
+    const auto ident = static_cast<std::uint32_t>(r.integer(2));
+    const int x = r.integer(3), y = r.integer(4), w = r.integer(5), h = r.integer(6);
+    const std::uint32_t rgb = word(r, 7);
+    const int least = r.integer(8);
+    const int most = r.size() > 9 ? r.integer(9) : w * h;
+    if (w <= 0 || h <= 0) r.fail("the box needs a width and height above 0");
+    const WindowPicture* pic = r.host.paintWindow(ident);
+    if (!pic) r.fail("no panel window with ident " + r.word(2));
+    cairo_surface_t* s = pic->surface.get();
+    const int width = cairo_image_surface_get_width(s), height = cairo_image_surface_get_height(s);
+    if (x < 0 || y < 0 || x + w > width || y + h > height)
+        r.fail("the box lies outside panel window " + r.word(2) + " (" + std::to_string(width) + " x " +
+               std::to_string(height) + ")");
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    int n = 0;
+    for (int j = y; j < y + h; ++j) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + j * stride);
+        for (int i = x; i < x + w; ++i) n += near(row[i] & 0xFFFFFFu, rgb);
+    }
+    r.check(n >= least && n <= most, std::to_string(n) + " pixels");
+}
+
+}  // namespace host

@@ -1,0 +1,16 @@
+// Script commands of the outside components and the traffic (host/outside_commands.cpp),
+// and the pixel expectation that reads a self-drawn picture; their rows are in the command
+// table (host/script_commands.cpp).
+#pragma once
+
+namespace host {
+
+class ScriptRun;
+
+void placeIntruder(ScriptRun& r);   // intruder ID at|near A B C HDG GS VS
+void removeIntruder(ScriptRun& r);  // remove-intruder ID
+void serviceState(ScriptRun& r);    // uipcmain present|absent|version|identity|reply [V]
+void panelLighting(ScriptRun& r);   // aps V
+void expectPixels(ScriptRun& r);    // expect pixels W X Y WIDTH HEIGHT RGB MIN [MAX]
+
+}  // namespace host

@@ -1,0 +1,35 @@
+// The outside components panelhost starts with every panel, as they run beside the
+// simulator: the "UIPCMAIN" data service fed by the host's traffic, and the "APS" panel
+// lighting module. One set per host; the host starts them before it loads the panel,
+// moves the traffic on every frame and stops them last.
+//
+// Registers the "UIPCMAIN" window; loads the "APS" library and sets its lighting word.
+#pragma once
+
+#include <string>
+
+#include "host/traffic.h"
+#include "outside/uipcmain/uipc_service.h"
+#include "platform/library.h"
+
+namespace host {
+
+class Host;
+
+struct OutsideServices {
+    outside::UipcService uipc;
+    HostTraffic traffic;
+    plat::Library* aps = nullptr;  // held for the host's life once found
+    ~OutsideServices();
+    // Sets the lighting word of "APS"; empty, or why not.
+    std::string setPanelLighting(std::uint32_t value);
+};
+
+void startOutsideServices(Host& host);
+// The traffic moves on by one frame and the service's table follows.
+void advanceOutsideServices(Host& host);
+void stopOutsideServices(Host& host);
+// The host's services, or null before start and after stop.
+OutsideServices* outsideServices(const Host& host);
+
+}  // namespace host
