@@ -37,6 +37,7 @@ double roundedTenths(double v) { return std::round(v * 10) / 10; }
 }  // namespace
 
 int angleText(double magnitude, int degreeDigits, char letter, std::span<char> out) noexcept {
+    magnitude = std::fabs(magnitude);  // -0 shows as 0
     const std::int32_t degrees = frame::truncated(magnitude);
     const double minutes = magnitude * 59.9 - degrees * 59.9;
     return print(out, "%0*d%c%04.1f %c", degreeDigits, degrees, Degree, roundedTenths(minutes), letter);

@@ -32,6 +32,7 @@ struct InsPanel {
     double saveLamp = 0;
     Position present{};                      // the last host reading, longitude -180..180
     std::int32_t milesToGo = 0;              // the storage published as "Ins.Var1"
+    bool operator==(const InsPanel&) const = default;
 };
 
 constexpr const char* MilesToGoName = "Ins.Var1";
