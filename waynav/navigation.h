@@ -56,10 +56,11 @@ Leg legToGo(InsPanel& panel, frame::HostLink& host) noexcept;
 double sequenceWaypoint(InsPanel& panel, frame::HostLink& host) noexcept;
 
 // The heading sent to the autopilot for a true bearing: its whole degrees (toward zero),
-// plus 360 when negative, plus the magnetic correction; not folded into 0..359.
+// plus 360 when negative, plus the magnetic correction; not folded into 0..359. (Held at
+// the 32-bit limits for a variation far out of range.)
 constexpr std::int32_t autopilotHeading(double trueBearing, std::int32_t correction) {
     const std::int32_t h = frame::truncated(trueBearing);
-    return (h < 0 ? h + 360 : h) + correction;
+    return frame::saturatedAdd(h < 0 ? h + 360 : h, correction);
 }
 
 // The coupling switch's step, every frame: refreshes the present position and, while the
