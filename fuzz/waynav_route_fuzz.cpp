@@ -141,12 +141,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(panel.routeNumber == CustomRoute && panel.loadLamp == 1);
     for (const Position& p : panel.route) check(isRouteLatitude(p.latitude) && isRouteLongitude(p.longitude));
 
-    // What a save would write reads back whole.
+    // What a save would write reads back whole, each value within half a millionth (and the
+    // binary rounding of that half).
+    constexpr double SixDecimals = 5.0001e-7;
     Route again{};
     check(readRouteText(routeFileText(panel.route), again) == RouteFileNumbers);
     for (std::size_t i = 0; i < again.size(); ++i) {
-        check(std::fabs(again[i].latitude - panel.route[i].latitude) <= 5e-7);
-        check(std::fabs(again[i].longitude - panel.route[i].longitude) <= 5e-7);
+        check(std::fabs(again[i].latitude - panel.route[i].latitude) <= SixDecimals);
+        check(std::fabs(again[i].longitude - panel.route[i].longitude) <= SixDecimals);
     }
 
     const Position first = panel.route[0];
