@@ -54,30 +54,30 @@ double switchPicture(TokenVar*) noexcept {
     return panel.*Value;
 }
 template <std::int32_t K>
-double routeKeyPicture(TokenVar*) noexcept {
+double routeKeyLamp(TokenVar*) noexcept {
     applyBlanking(routeKeys[K - 1].header);
-    return waynav::routeKeyPicture(panel, K);
+    return routeKeyPicture(panel, K);
 }
 
 std::span<char> textOf(StringElementRecord* e) { return {e->text, static_cast<std::size_t>(e->maxChars) + 1}; }
 
-double leftDisplay(StringElementRecord* e) noexcept {
+double showLeft(StringElementRecord* e) noexcept {
     applyBlanking(e->header);
     leftDisplayText(panel, frame::moduleHost(), textOf(e));
     return panel.displayMode;
 }
-double rightDisplay(StringElementRecord* e) noexcept {
+double showRight(StringElementRecord* e) noexcept {
     applyBlanking(e->header);
     rightDisplayText(panel, frame::moduleHost(), textOf(e));
     return panel.displayMode;
 }
-double waypointNumber(StringElementRecord* e) noexcept {
+double showWaypointNumber(StringElementRecord* e) noexcept {
     applyBlanking(e->header);
     const double w = sequenceWaypoint(panel, frame::moduleHost());
     waypointNumberText(w, textOf(e));
     return w;
 }
-double routeLabel(StringElementRecord* e) noexcept {
+double showRouteLabel(StringElementRecord* e) noexcept {
     frame::setHidden(e->header, !routeLabelShown(panel));
     routeLabelText(panel, textOf(e));
     return panel.routeNumber;
@@ -121,23 +121,23 @@ constexpr StringElementRecord display(PixelPoint at, PixelSize box, TextCallback
                                  .drawFlags = CentredOneLine, .text = text, .maxChars = chars});
 }
 
-StringElementRecord leftDisplayElement = display({9, 26}, {113, 27}, leftDisplay, leftText, LeftDisplayChars);
-StringElementRecord rightDisplayElement = display({146, 23}, {113, 32}, rightDisplay, rightText, RightDisplayChars);
+StringElementRecord leftDisplayElement = display({9, 26}, {113, 27}, showLeft, leftText, LeftDisplayChars);
+StringElementRecord rightDisplayElement = display({146, 23}, {113, 32}, showRight, rightText, RightDisplayChars);
 StringElementRecord waypointElement =
-    display({82, 126}, {40, 26}, waypointNumber, waypointText, WaypointNumberChars);
-StringElementRecord labelElement = display({30, 3}, {210, 14}, routeLabel, labelText, RouteLabelChars);
+    display({82, 126}, {40, 26}, showWaypointNumber, waypointText, WaypointNumberChars);
+StringElementRecord labelElement = display({30, 3}, {210, 14}, showRouteLabel, labelText, RouteLabelChars);
 
 IconElement routeKeys[PresetCount] = {
-    twoPictureIcon(routeKeyPictures[0], {146, 120}, {.reading = routeKeyPicture<1>}),
-    twoPictureIcon(routeKeyPictures[1], {186, 120}, {.reading = routeKeyPicture<2>}),
-    twoPictureIcon(routeKeyPictures[2], {227, 120}, {.reading = routeKeyPicture<3>}),
-    twoPictureIcon(routeKeyPictures[3], {146, 155}, {.reading = routeKeyPicture<4>}),
-    twoPictureIcon(routeKeyPictures[4], {186, 155}, {.reading = routeKeyPicture<5>}),
-    twoPictureIcon(routeKeyPictures[5], {227, 155}, {.reading = routeKeyPicture<6>}),
-    twoPictureIcon(routeKeyPictures[6], {146, 190}, {.reading = routeKeyPicture<7>}),
-    twoPictureIcon(routeKeyPictures[7], {186, 190}, {.reading = routeKeyPicture<8>}),
-    twoPictureIcon(routeKeyPictures[8], {227, 190}, {.reading = routeKeyPicture<9>}),
-    twoPictureIcon(routeKeyPictures[9], {146, 225}, {.reading = routeKeyPicture<10>}),
+    twoPictureIcon(routeKeyPictures[0], {146, 120}, {.reading = routeKeyLamp<1>}),
+    twoPictureIcon(routeKeyPictures[1], {186, 120}, {.reading = routeKeyLamp<2>}),
+    twoPictureIcon(routeKeyPictures[2], {227, 120}, {.reading = routeKeyLamp<3>}),
+    twoPictureIcon(routeKeyPictures[3], {146, 155}, {.reading = routeKeyLamp<4>}),
+    twoPictureIcon(routeKeyPictures[4], {186, 155}, {.reading = routeKeyLamp<5>}),
+    twoPictureIcon(routeKeyPictures[5], {227, 155}, {.reading = routeKeyLamp<6>}),
+    twoPictureIcon(routeKeyPictures[6], {146, 190}, {.reading = routeKeyLamp<7>}),
+    twoPictureIcon(routeKeyPictures[7], {186, 190}, {.reading = routeKeyLamp<8>}),
+    twoPictureIcon(routeKeyPictures[8], {227, 190}, {.reading = routeKeyLamp<9>}),
+    twoPictureIcon(routeKeyPictures[9], {146, 225}, {.reading = routeKeyLamp<10>}),
 };
 
 IconElement blank = frame::icon({.resource = blankPictures[0], .position = {227, 77}, .flags = IconFlags},
