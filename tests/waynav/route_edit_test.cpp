@@ -94,55 +94,44 @@ TEST(Controls, SwitchesToggleAndTheThumbwheelSteps) {
     EXPECT_EQ(p.waypointNumber, 2);
 }
 
-TEST(Stepping, LatitudeByDegreeMinuteAndTenth) {
+// Each stepping key on the TO waypoint (4): its latitude or longitude before and after.
+TEST(Stepping, DegreesMinutesAndTenthsOnEitherSideOfTheSplits) {
+    constexpr double Minute = 0.0166666, Tenth = 0.00166666;
     struct Case {
-        double latitude;
         Control control;
-        double expected;
+        double before, after;
     } cases[] = {
-        {0.5, Control::LatitudeDegreesDown, 0.5},    // a northern latitude under the step stays
-        {-0.5, Control::LatitudeDegreesDown, 0.5},   // a southern one lands in the north
-        {-20.3, Control::LatitudeDegreesUp, -21.3},
-        {20.3, Control::LatitudeDegreesUp, 21.3},
-        {20.3, Control::LatitudeDegreesDown, 19.3},
-        {0, Control::LatitudeDegreesUp, 0},          // 0 never moves
-        {0, Control::LatitudeDegreesDown, 0},
-        {51.5, Control::LatitudeMinutesUp, 51.5 + 0.0166666},
-        {-51.5, Control::LatitudeMinutesDown, -51.5 + 0.0166666},
-        {51.5, Control::LatitudeTenthsDown, 51.5 - 0.00166666},
+        {Control::LatitudeDegreesDown, 0.5, 0.5},    // a northern latitude under the step stays
+        {Control::LatitudeDegreesDown, -0.5, 0.5},   // a southern one lands in the north
+        {Control::LatitudeDegreesUp, -20.3, -21.3},
+        {Control::LatitudeDegreesUp, 20.3, 21.3},
+        {Control::LatitudeDegreesDown, 20.3, 19.3},
+        {Control::LatitudeDegreesUp, 0, 0},          // 0 never moves
+        {Control::LatitudeDegreesDown, 0, 0},
+        {Control::LatitudeMinutesUp, 51.5, 51.5 + Minute},
+        {Control::LatitudeMinutesDown, -51.5, -51.5 + Minute},
+        {Control::LatitudeTenthsDown, 51.5, 51.5 - Tenth},
+        {Control::LongitudeDegreesUp, 179.5, 179.5},  // east is not raised past 180
+        {Control::LongitudeDegreesDown, 350, 351},    // 10 W down: 9 W
+        {Control::LongitudeDegreesUp, 350, 349},      // 10 W up: 11 W
+        {Control::LongitudeDegreesUp, 10, 11},
+        {Control::LongitudeDegreesUp, 180, 180},      // 180 does not move
+        {Control::LongitudeDegreesDown, 180, 180},
+        {Control::LongitudeDegreesDown, 0.5, -0.5},   // folded to 360 by the waypoint display
+        {Control::LongitudeMinutesDown, 10, 10 - Minute},
+        {Control::LongitudeTenthsUp, 200, 200 - Tenth},
     };
     for (const Case& c : cases) {
+        const bool latitude = c.control <= Control::LatitudeTenthsUp;
         InsPanel p = editing(4);
-        p.route[3].latitude = c.latitude;
+        double& value = latitude ? p.route[3].latitude : p.route[3].longitude;
+        value = c.before;
+        const Position other = p.route[3];
         operate(p, c.control);
-        EXPECT_DOUBLE_EQ(p.route[3].latitude, c.expected) << c.latitude << " " << static_cast<int>(c.control);
+        EXPECT_DOUBLE_EQ(value, c.after) << c.before << " " << static_cast<int>(c.control);
+        EXPECT_EQ(latitude ? p.route[3].longitude : p.route[3].latitude, latitude ? other.longitude : other.latitude);
         EXPECT_EQ(p.routeNumber, CustomRoute);
         EXPECT_STREQ(routeLabel(p.routeNumber), "CUSTOM ROUTE");
-    }
-}
-
-TEST(Stepping, LongitudeAroundTheEastWestSplit) {
-    struct Case {
-        double longitude;
-        Control control;
-        double expected;
-    } cases[] = {
-        {179.5, Control::LongitudeDegreesUp, 179.5},  // east is not raised past 180
-        {350, Control::LongitudeDegreesDown, 351},    // 10 W down: 9 W
-        {350, Control::LongitudeDegreesUp, 349},      // 10 W up: 11 W
-        {10, Control::LongitudeDegreesUp, 11},
-        {180, Control::LongitudeDegreesUp, 180},      // 180 does not move
-        {180, Control::LongitudeDegreesDown, 180},
-        {0.5, Control::LongitudeDegreesDown, -0.5},   // folded to 360 by the waypoint display
-        {10, Control::LongitudeMinutesDown, 10 - 0.0166666},
-        {200, Control::LongitudeTenthsUp, 200 - 0.00166666},
-    };
-    for (const Case& c : cases) {
-        InsPanel p = editing(2);
-        p.route[1].longitude = c.longitude;
-        operate(p, c.control);
-        EXPECT_DOUBLE_EQ(p.route[1].longitude, c.expected) << c.longitude << " " << static_cast<int>(c.control);
-        EXPECT_EQ(p.routeNumber, CustomRoute);
     }
 }
 
