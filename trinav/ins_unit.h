@@ -155,7 +155,8 @@ struct History {
 
 // ----- steering ----------------------------------------------------------------------------------
 
-// The waypoint store and the leg being steered. Cleared.
+// The waypoint store, the leg being steered and its steering values, the autopilot
+// coupling. Cleared: a reset forgets the waypoints 1..9 and uncouples the autopilot.
 struct Steering {
     Position waypoints[10];  // 0 = present position at leg start
     std::uint8_t waypointValid[10] = {};
@@ -171,6 +172,8 @@ struct Steering {
     double commandedCourse = 0.0;
     std::int32_t lastLegReached = 0;
     double headingCorrection = 0.0;
+    std::int64_t blinkSecond = 0;      // wall second of the last FROM-TO blink phase change
+    std::int64_t legSearchSecond = 0;  // wall second of the last search for a valid leg
     bool operator==(const Steering&) const = default;
 };
 

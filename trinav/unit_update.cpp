@@ -3,7 +3,7 @@
 //   4. the timers;  5. stop if a timer switched the unit off;
 //   6. the mode's work (warm-up, alignment, navigation);  7. the navigation chain;
 //   and, in an update that read no SimState, the power inputs for the next one.
-// Leg steering, DME updating, the triple mix and the CDU displays join at their places.
+// DME updating and the CDU displays join at their places.
 #include "trinav/unit_update.h"
 
 #include "trinav/alignment.h"
@@ -13,6 +13,7 @@
 #include "trinav/mode_selector.h"
 #include "trinav/power.h"
 #include "trinav/sim_state.h"
+#include "trinav/steering.h"
 
 namespace trinav {
 
@@ -21,7 +22,7 @@ namespace {
 void timers(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
     alignmentTimers(unit);
     statusIndexStep(sys, unit);
-    // ALERT flashing and the waypoint-change blink join here with leg steering.
+    steeringTimers(unit);
     // DME station acceptance joins here with DME updating.
     faultyUnitTimer(sys, unit, ctx);
     knobDelayTimer(sys, unit, ctx);
@@ -29,10 +30,10 @@ void timers(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
     if (unit.mode == ModeNav) navFailureTimers(sys, unit, ctx);
 }
 
-// The navigation chain and, once leg steering joins, leg switching after it.
+// The navigation chain and leg switching after it.
 void navigateAligned(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
     navigationChain(sys, unit, ctx.host);
-    // Leg switching joins here.
+    legSwitching(unit);
 }
 
 void alignWork(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
@@ -63,7 +64,11 @@ void navWork(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
     navigationChain(sys, unit, ctx.host);
     // The update-mode selection of DME updating joins here, before the manual update.
     applyManualUpdate(sys, unit);
-    // Leg switching, autopilot steering and the heading output join here.
+    legSwitching(unit);
+    if (unit.steering.autopilotCoupled != 0) {
+        if (unit.steering.lastLegReached == 0) autopilotSteering(unit);
+        headingOutput(unit, ctx.host);
+    }
 }
 
 }  // namespace
@@ -75,7 +80,7 @@ void navigationChain(InsSystem& sys, InsUnit& unit, frame::HostLink& host) {
     positionStep(unit);
     accelerationStep(sys, unit);
     trackAndWindStep(unit);
-    // The steering values join here with leg steering.
+    steeringValues(unit);
     correctionConsistencyCheck(unit);
 }
 
