@@ -263,7 +263,10 @@ void headingOutput(InsUnit& unit, frame::HostLink& host) {
     // Far outside one turn (a commanded course gone astray): brought into 0..360 all the same.
     if (n < 0.0 || n > 360.0) n = std::fmod(n, 360.0);
     if (n < 0.0) n += 360.0;
-    if (n == unit.sim.headingBug) return;
+    // North is heading 360: the autopilot's selector runs 1..360. A selector reading 0 is
+    // taken as north too, so that north is not sent again every update.
+    if (n == 0.0) n = 360.0;
+    if (n == unit.sim.headingBug || (n == 360.0 && unit.sim.headingBug == 0.0)) return;
     const double value = n + unit.failures.headingBias;
     host.triggerKeyEvent(HeadingSelectEvent, static_cast<std::uint32_t>(truncated(value < 0.0 ? value + 360.0 : value)));
     if (unit.failures.headingBias != 0) {

@@ -249,13 +249,14 @@ TEST(LegSelection, WithoutAValidLegTheUnitSearchesEveryTwoSeconds) {
 
 // ----- autopilot -------------------------------------------------------------------------------
 
+// North is 360, also when the course rounds to 0; a selector at 0 or 360 already shows it.
 TEST(HeadingOutput, WrapsInto1To360AndSendsOnlyAChange) {
     struct Case {
         double course, variation;
         double bug;
         int sent;  // -1 nothing
     } cases[] = {
-        {360.0, 0.0, 0.0, 360}, {-1.0, 0.0, 0.0, 359}, {359.5, 0.0, 0.0, 360}, {0.4, 0.0, 0.0, -1},
+        {360.0, 0.0, 90.0, 360}, {-1.0, 0.0, 0.0, 359}, {359.5, 0.0, 90.0, 360}, {0.4, 0.0, 0.0, -1}, {0.4, 0.0, 90.0, 360}, {0.4, 0.0, 360.0, -1},
         {10.0, 5.0, 0.0, 15},   {10.0, 0.0, 10.0, -1},  {350.0, 20.0, 0.0, 10},  {-0.5, 0.0, 0.0, 359},
     };
     for (const auto& c : cases) {
