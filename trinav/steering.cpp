@@ -294,7 +294,7 @@ void uncoupleAutopilot(InsUnit& unit) {
 
 bool storeWaypoint(InsUnit& unit, std::int32_t n, Position p) {
     if (n < 1 || n > 9) return false;
-    if (!(p.latitude >= -90.0 && p.latitude <= 90.0 && p.longitude >= -180.0 && p.longitude <= 180.0)) return false;
+    if (!onEarth(p)) return false;
     unit.steering.waypoints[n] = p;
     unit.steering.waypointValid[n] = 1;
     return true;

@@ -3,10 +3,11 @@
 //   4. the timers;  5. stop if a timer switched the unit off;
 //   6. the mode's work (warm-up, alignment, navigation);  7. the navigation chain;
 //   and, in an update that read no SimState, the power inputs for the next one.
-// DME updating and the CDU displays join at their places.
+// The CDU displays join at their place.
 #include "trinav/unit_update.h"
 
 #include "trinav/alignment.h"
+#include "trinav/dme.h"
 #include "trinav/error_modes.h"
 #include "trinav/failures.h"
 #include "trinav/inertial_nav.h"
@@ -23,7 +24,7 @@ void timers(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
     alignmentTimers(unit);
     statusIndexStep(sys, unit);
     steeringTimers(unit);
-    // DME station acceptance joins here with DME updating.
+    dmeAcceptanceTimer(unit, ctx.host);
     faultyUnitTimer(sys, unit, ctx);
     knobDelayTimer(sys, unit, ctx);
     movingCheckTimer(unit);
@@ -62,7 +63,7 @@ void alignWork(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
 void navWork(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
     if (unit.alignment.alignmentComplete == 0) alignmentStep(sys, unit, ctx);
     navigationChain(sys, unit, ctx.host);
-    // The update-mode selection of DME updating joins here, before the manual update.
+    updateModeSelection(sys, unit, ctx.host);
     applyManualUpdate(sys, unit);
     legSwitching(unit);
     if (unit.steering.autopilotCoupled != 0) {

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "trinav/codes.h"
+#include "trinav/dme.h"
 #include "trinav/inertial_nav.h"
 #include "trinav/unit_update.h"
 
@@ -111,7 +112,7 @@ bool workerPass(InsSystem& sys, frame::HostLink& host) {
             if (!pace(sys)) return false;
             AllUnitsLock lock(sys);
             update(sys, sys.units[2], host);
-            // The triple mix joins here (when neither unit 1 nor unit 2 updates from a DME).
+            if (sys.units[0].dme.dmeStationActive == 0 && sys.units[1].dme.dmeStationActive == 0) tripleMix(sys);
         }
     }
     // The REMOTE key for all units is delivered here once the CDU keyboard joins.

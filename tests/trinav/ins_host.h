@@ -27,11 +27,11 @@ inline double longitudeRaw(double degrees) { return (degrees < 0 ? degrees + 360
 inline double groundSpeedRaw(double knots) { return knots / 0.5925311810390022; }
 inline double machRaw(double mach) { return mach * 65536.0 / 3.2; }
 
-// Every token the units read: DME distances of units 1 and 2, on ground, Mach, latitude,
+// Every token the units read: DME distances of units 1 and 2, on ground, Mach, altitude, latitude,
 // longitude, magnetic variation, true heading, autopilot heading select, engine count,
 // parking brake, temperature, wind speed and direction, ground speed, engines 1 to 4
 // running, simulator seconds.
-constexpr std::int32_t insTokens[] = {0x1F,  0x23,  0x3C,  0x40,  0x47,  0x48,  0x52,  0x56,  0x6B,  0x10B,
+constexpr std::int32_t insTokens[] = {0x1F,  0x23,  0x3C,  0x40,  0x49,  0x47,  0x48,  0x52,  0x56,  0x6B,  0x10B,
                                       0x143, 0x155, 0x157, 0x158, 0x227, 0x236, 0x240, 0x24A, 0x254, 0x25C};
 
 class InsHost final : public frame::HostLink {
