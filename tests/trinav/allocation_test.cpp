@@ -1,5 +1,6 @@
 // Every operator new of this program is counted, so that a test can show that a pass of
-// the worker over three navigating units allocates nothing.
+// the worker over three navigating units (steering, coupled, updating from a DME, mixing)
+// allocates nothing.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +8,8 @@
 #include <new>
 
 #include "ins_scenario.h"
+#include "trinav/dme.h"
+#include "trinav/steering.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -39,6 +42,23 @@ TEST(WorkerPass, AllocatesNothing) {
     s.host.set(trinav::token::WindSpeed, 40);
     s.host.set(trinav::token::WindDirection, 300);
     ASSERT_EQ(s.unit(3).mode, trinav::ModeNav);
+    // Steering a leg with the autopilot coupled, and updating from a DME.
+    for (int n : {1, 2, 3})
+        s.input(n, [&](trinav::InsUnit& u) {
+            trinav::storeWaypoint(u, 1, {51.0, 9.0});
+            trinav::storeWaypoint(u, 2, {52.0, 9.0});
+            trinav::storeDmeStation(u, 1, {50.5, 8.0}, 0);
+            u.cdu.fromTo.fromWaypoint = 1;
+            u.cdu.fromTo.toWaypoint = 2;
+            trinav::selectLeg(u, 1);
+        });
+    s.input(1, [&](trinav::InsUnit& u) {
+        trinav::toggleAutopilotCoupling(*s.sys, u);
+        u.dme.dmeStationActive = 1;
+    });
+    s.host.set(trinav::token::DmeDistance1, 30.0);
+    s.host.recordEvents(false);
+    ASSERT_EQ(s.unit(1).steering.autopilotCoupled, 1);
     // The scenario drove the updates itself; here the worker's own pass runs them.
     s.sys->workerRunning.store(1);
     ASSERT_TRUE(trinav::workerPass(*s.sys, s.host));  // warms up anything done once
@@ -50,6 +70,9 @@ TEST(WorkerPass, AllocatesNothing) {
     ::operator delete(::operator new(sizeof(int)));  // a call, which the compiler may not drop
     EXPECT_EQ(g_allocations.load() - check, 1);
     EXPECT_GT(s.unit(3).simSeconds, 0);
+    EXPECT_GT(s.host.eventsCounted(), 0) << "the coupled unit sent headings";
+    EXPECT_EQ(s.unit(1).alignment.errorMode, trinav::row::SingleDme1);
+    EXPECT_EQ(s.unit(1).steering.legActive, 1);
 }
 
 }  // namespace

@@ -58,6 +58,10 @@ public:
         return updateBegun_.wait_for(lock, bound, [&] { return updates_ > seen; });
     }
     testsupport::StrictHost& strict() { return strict_; }
+    // Key events are recorded in the strict host's log; with recording off they are only
+    // counted, for a test that must see the logic allocate nothing.
+    void recordEvents(bool on) { recordEvents_.store(on); }
+    std::int64_t eventsCounted() const { return eventsCounted_.load(); }
 
     // Parked on the ground with the parking brake set, engines off, at 15 degrees C.
     void parkedAt(double latitude, double longitude) {
@@ -102,7 +106,10 @@ public:
         updateBegun_.notify_all();
     }
     void triggerKeyEvent(std::uint32_t event, std::uint32_t value) noexcept override {
-        strict_.triggerKeyEvent(event, value);
+        if (recordEvents_.load())
+            strict_.triggerKeyEvent(event, value);
+        else
+            eventsCounted_.fetch_add(1);
     }
     void panelWindowToggle(std::uint32_t window) noexcept override { strict_.panelWindowToggle(window); }
     void registerVarByName(std::int32_t* storage, const char* name) noexcept override {
@@ -118,6 +125,8 @@ public:
 private:
     testsupport::StrictHost strict_;
     std::atomic<bool> follow_{false};
+    std::atomic<bool> recordEvents_{true};
+    std::atomic<std::int64_t> eventsCounted_{0};
     std::atomic<const std::atomic<std::thread::id>*> worker_{nullptr};
     std::mutex updateMutex_;
     std::condition_variable updateBegun_;

@@ -10,6 +10,7 @@
 #include "ins_scenario.h"
 #include "platform/threads.h"
 #include "trinav/codes.h"
+#include "trinav/dme.h"
 #include "trinav/error_modes.h"
 #include "trinav/power.h"
 
@@ -220,6 +221,35 @@ TEST(WorkerRace, KnobsAndReadsWhileTheWorkerUpdatesThreeUnits) {
     EXPECT_EQ(sys.workerRunning.load(), 1);
     for (int n = 1; n <= 3; ++n)
         EXPECT_GT(readUnit(sys, n, 0, [](const InsUnit& u) { return u.simSeconds; }), 0) << "unit " << n;
+}
+
+}  // namespace
+
+namespace {
+
+// The end of a pass: the triple mix after unit 3 (left out while unit 1 or 2 updates from a
+// DME), then the HOLD key for every unit.
+TEST(WorkerPassEnd, TripleMixUnlessADmeUpdatesThenTheRemoteKey) {
+    Scenario s;
+    s.host.followVirtualClock(true);
+    s.bringToNav({1, 2, 3});
+    s.sys->workerRunning.store(1);
+    s.input(1, [&](InsUnit&) { s.sys->remoteKeyPending = 1; });
+    ASSERT_TRUE(workerPass(*s.sys, s.host));
+    EXPECT_EQ(s.sys->remoteKeyPending, 0);
+    for (int n : {1, 2, 3}) {
+        EXPECT_EQ(s.unit(n).alignment.errorMode, row::TripleMix) << n;
+        EXPECT_NE(s.unit(n).positions.tripleMixPosition, Position{}) << n;
+    }
+    s.input(1, [&](InsUnit& u) {
+        for (InsUnit& v : s.sys->units) v.positions.tripleMixPosition = Position{};
+        storeDmeStation(u, 1, u.positions.indicatedPosition, 0);
+        u.dme.dmeStationActive = 1;
+    });
+    s.host.set(token::DmeDistance1, 0.0);
+    ASSERT_TRUE(workerPass(*s.sys, s.host));
+    ASSERT_EQ(s.unit(1).dme.dmeStationActive, 1);
+    EXPECT_EQ(s.unit(3).positions.tripleMixPosition, Position{});
 }
 
 }  // namespace
