@@ -1,6 +1,7 @@
 // One update of a navigating unit (flying, with wind, drift and the correction check),
 // measured against its baseline in the same run: the SimState read that every such
-// update starts with.
+// update starts with; and the same update steering a leg with the autopilot coupled and
+// updating from a DME station, against the plain one.
 //
 // The unit is brought into NAV on the strict test host; the measured loops read the same
 // token values from a plain table, so that a reading costs what a panel's does and the
@@ -12,7 +13,10 @@
 
 #include "ins_scenario.h"
 #include "platform/clock.h"
+#include "trinav/dme.h"
+#include "trinav/great_circle.h"
 #include "trinav/sim_state.h"
+#include "trinav/steering.h"
 
 namespace {
 
@@ -73,9 +77,27 @@ void BM_ReadSimState(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSimState);
 
-void BM_UnitUpdateInNav(benchmark::State& state) {
+// Steering leg 1 -> 2 with the autopilot coupled, and updating from DME station 1.
+void steerAndUpdate(Scenario& s) {
+    s.input(1, [&](trinav::InsUnit& u) {
+        trinav::storeWaypoint(u, 1, {51.0, 9.0});
+        trinav::storeWaypoint(u, 2, {52.0, 9.5});
+        trinav::storeDmeStation(u, 1, {50.4, 8.3}, 0);
+        u.cdu.fromTo.fromWaypoint = 1;
+        u.cdu.fromTo.toWaypoint = 2;
+        trinav::selectLeg(u, 1);
+        trinav::toggleAutopilotCoupling(*s.sys, u);
+        u.dme.dmeStationActive = 1;
+        s.host.set(trinav::token::DmeDistance1,
+                   trinav::gcDistance(u.positions.indicatedPosition, u.dmeTable.dmeStations[1]));
+    });
+    s.seconds(3);
+}
+
+void unitUpdates(benchmark::State& state, bool steering) {
     Scenario s;
     prepare(s);
+    if (steering) steerAndUpdate(s);
     TableHost host(s.host);
     trinav::InsUnit& u = s.unit(1);
     double seconds = s.simSeconds;
@@ -87,8 +109,15 @@ void BM_UnitUpdateInNav(benchmark::State& state) {
         benchmark::DoNotOptimize(u.positions.indicatedPosition);
     }
     state.counters["mode"] = u.mode;
+    state.counters["errorMode"] = u.alignment.errorMode;
+    state.counters["coupled"] = u.steering.autopilotCoupled;
 }
+
+void BM_UnitUpdateInNav(benchmark::State& state) { unitUpdates(state, false); }
 BENCHMARK(BM_UnitUpdateInNav);
+
+void BM_UnitUpdateInNavSteeringAndDme(benchmark::State& state) { unitUpdates(state, true); }
+BENCHMARK(BM_UnitUpdateInNavSteeringAndDme);
 
 }  // namespace
 
