@@ -13,10 +13,7 @@
 
 #include "ins_scenario.h"
 #include "platform/clock.h"
-#include "trinav/dme.h"
-#include "trinav/great_circle.h"
 #include "trinav/sim_state.h"
-#include "trinav/steering.h"
 
 namespace {
 
@@ -77,27 +74,13 @@ void BM_ReadSimState(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSimState);
 
-// Steering leg 1 -> 2 with the autopilot coupled, and updating from DME station 1.
-void steerAndUpdate(Scenario& s) {
-    s.input(1, [&](trinav::InsUnit& u) {
-        trinav::storeWaypoint(u, 1, {51.0, 9.0});
-        trinav::storeWaypoint(u, 2, {52.0, 9.5});
-        trinav::storeDmeStation(u, 1, {50.4, 8.3}, 0);
-        u.cdu.fromTo.fromWaypoint = 1;
-        u.cdu.fromTo.toWaypoint = 2;
-        trinav::selectLeg(u, 1);
-        trinav::toggleAutopilotCoupling(*s.sys, u);
-        u.dme.dmeStationActive = 1;
-        s.host.set(trinav::token::DmeDistance1,
-                   trinav::gcDistance(u.positions.indicatedPosition, u.dmeTable.dmeStations[1]));
-    });
-    s.seconds(3);
-}
-
 void unitUpdates(benchmark::State& state, bool steering) {
     Scenario s;
     prepare(s);
-    if (steering) steerAndUpdate(s);
+    if (steering) {
+        s.steerLeg(1, true);
+        s.seconds(3);
+    }
     TableHost host(s.host);
     trinav::InsUnit& u = s.unit(1);
     double seconds = s.simSeconds;

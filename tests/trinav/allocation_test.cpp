@@ -8,8 +8,6 @@
 #include <new>
 
 #include "ins_scenario.h"
-#include "trinav/dme.h"
-#include "trinav/steering.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -43,20 +41,7 @@ TEST(WorkerPass, AllocatesNothing) {
     s.host.set(trinav::token::WindDirection, 300);
     ASSERT_EQ(s.unit(3).mode, trinav::ModeNav);
     // Steering a leg with the autopilot coupled, and updating from a DME.
-    for (int n : {1, 2, 3})
-        s.input(n, [&](trinav::InsUnit& u) {
-            trinav::storeWaypoint(u, 1, {51.0, 9.0});
-            trinav::storeWaypoint(u, 2, {52.0, 9.0});
-            trinav::storeDmeStation(u, 1, {50.5, 8.0}, 0);
-            u.cdu.fromTo.fromWaypoint = 1;
-            u.cdu.fromTo.toWaypoint = 2;
-            trinav::selectLeg(u, 1);
-        });
-    s.input(1, [&](trinav::InsUnit& u) {
-        trinav::toggleAutopilotCoupling(*s.sys, u);
-        u.dme.dmeStationActive = 1;
-    });
-    s.host.set(trinav::token::DmeDistance1, 30.0);
+    for (int n : {1, 2, 3}) s.steerLeg(n, n == 1);
     s.host.recordEvents(false);
     ASSERT_EQ(s.unit(1).steering.autopilotCoupled, 1);
     // The scenario drove the updates itself; here the worker's own pass runs them.
