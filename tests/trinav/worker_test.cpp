@@ -182,9 +182,11 @@ TEST(WorkerRace, KnobsAndReadsWhileTheWorkerUpdatesThreeUnits) {
     ASSERT_EQ(sys.workerRunning.load(), 1);
     sys.workerPeriodMs.store(0);
     runSystemInput(sys, host, [](InsSystem& x) { immediateAlignment(x); });
-    // A leg to steer and a DME station under the aircraft, its receivers reading 0 NM.
+    // The units stood here at their last switch-off, so the insertion agrees and they align;
+    // a leg to steer and a DME station under the aircraft, its receivers reading 0 NM.
     for (int n = 1; n <= 3; ++n)
         input(n, [&](InsUnit& u, const UpdateContext&) {
+            u.positions.alignedPosition = u.positions.inertialPosition = {50.0, 8.0};
             storeWaypoint(u, 1, {50.5, 8.5});
             storeDmeStation(u, 1, {50.0, 8.0}, 0);
             u.cdu.fromToEdit.toWaypoint = 1;
@@ -213,9 +215,22 @@ TEST(WorkerRace, KnobsAndReadsWhileTheWorkerUpdatesThreeUnits) {
             switch ((i / 3) % 8) {
             case 0: input(n, [&](InsUnit& u, const UpdateContext& c) { setKnobPulled(u, 1, c.wallSeconds); }); break;
             case 1: input(n, [&](InsUnit& u, const UpdateContext& c) { rotateKnob(sys, u, +1, c); }); break;
-            case 2: input(n, [&](InsUnit& u, const UpdateContext& c) { rotateKnob(sys, u, +1, c); }); break;
-            case 3: input(n, [&](InsUnit& u, const UpdateContext&) { insertPresentPosition(sys, u, {50, 8}); }); break;
-            case 4: input(n, [&](InsUnit& u, const UpdateContext& c) { rotateKnob(sys, u, -1, c); }); break;
+            case 2:
+                // Up to NAV, not on to ATT, where a unit neither steers nor updates.
+                input(n, [&](InsUnit& u, const UpdateContext& c) {
+                    if (u.selector.modeKnob < ModeNav) rotateKnob(sys, u, +1, c);
+                });
+                break;
+            case 3:
+                // Once: a new insertion starts the wait for the end of the alignment again.
+                input(n, [&](InsUnit& u, const UpdateContext&) {
+                    if (u.alignment.positionInserted == 0) insertPresentPosition(sys, u, {50, 8});
+                });
+                break;
+            case 4:
+                // Back a step only every eighth round, so that the units also get to NAV and steer.
+                if ((i / RoundInputs) % 8 == 7) input(n, [&](InsUnit& u, const UpdateContext& c) { rotateKnob(sys, u, -1, c); });
+                break;
             case 5: input(n, [&](InsUnit& u, const UpdateContext&) { toggleAutopilotCoupling(sys, u); }); break;
             case 6:
                 input(n, [&](InsUnit& u, const UpdateContext& c) {
