@@ -33,6 +33,7 @@ struct Flight {
     double worstCrossTrack = 0.0;  // NM, once established on the first leg
     int seconds = 0;
     bool alertFlashing = false;
+    bool courseHeldAfterLastLeg = false;  // the commanded course stood still for a minute after
 };
 
 Flight fly() {
@@ -49,7 +50,9 @@ Flight fly() {
     s.host.strict().takeEvents();
 
     Flight f;
-    for (int t = 0; t < 4 * 3600 && !f.alertFlashing; ++t) {
+    int flashingSince = -1;
+    double lastCourse = 0.0;
+    for (int t = 0; t < 4 * 3600 && (flashingSince < 0 || t < flashingSince + 60); ++t) {
         s.second();
         for (const auto& e : s.host.strict().takeEvents()) {
             f.events.push_back(e);
@@ -68,6 +71,12 @@ Flight fly() {
         if (t > 180 && st.distanceToWaypoint > 5.0 && gcDistance(aircraft, st.waypoints[st.legFrom]) > 5.0)
             f.worstCrossTrack = std::max(f.worstCrossTrack, std::fabs(st.crossTrack));
         f.alertFlashing = s.unit(1).lamps.alertFlashing != 0;
+        if (f.alertFlashing && flashingSince < 0) {
+            flashingSince = t;
+            lastCourse = st.commandedCourse;
+            f.courseHeldAfterLastLeg = true;
+        }
+        if (flashingSince >= 0 && st.commandedCourse != lastCourse) f.courseHeldAfterLastLeg = false;
         f.seconds = t;
     }
     return f;
@@ -77,6 +86,7 @@ TEST(Flight, FiveLegsInAutoEachSwitchedOnceInOrder) {
     const Flight f = fly();
     EXPECT_EQ(f.legs, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}));
     EXPECT_TRUE(f.alertFlashing) << "the last leg ends with ALERT flashing";
+    EXPECT_TRUE(f.courseHeldAfterLastLeg);
     EXPECT_LT(f.worstCrossTrack, 0.5);
     EXPECT_GT(f.events.size(), 5u);
     for (const auto& e : f.events) {
