@@ -1,6 +1,7 @@
 // One update of a navigating unit (flying, with wind, drift and the correction check),
 // measured against its baseline in the same run: the SimState read that every such
-// update starts with.
+// update starts with; and the same update steering a leg with the autopilot coupled and
+// updating from a DME station, against the plain one.
 //
 // The unit is brought into NAV on the strict test host; the measured loops read the same
 // token values from a plain table, so that a reading costs what a panel's does and the
@@ -73,9 +74,13 @@ void BM_ReadSimState(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSimState);
 
-void BM_UnitUpdateInNav(benchmark::State& state) {
+void unitUpdates(benchmark::State& state, bool steering) {
     Scenario s;
     prepare(s);
+    if (steering) {
+        s.steerLeg(1, true);
+        s.seconds(3);
+    }
     TableHost host(s.host);
     trinav::InsUnit& u = s.unit(1);
     double seconds = s.simSeconds;
@@ -87,8 +92,15 @@ void BM_UnitUpdateInNav(benchmark::State& state) {
         benchmark::DoNotOptimize(u.positions.indicatedPosition);
     }
     state.counters["mode"] = u.mode;
+    state.counters["errorMode"] = u.alignment.errorMode;
+    state.counters["coupled"] = u.steering.autopilotCoupled;
 }
+
+void BM_UnitUpdateInNav(benchmark::State& state) { unitUpdates(state, false); }
 BENCHMARK(BM_UnitUpdateInNav);
+
+void BM_UnitUpdateInNavSteeringAndDme(benchmark::State& state) { unitUpdates(state, true); }
+BENCHMARK(BM_UnitUpdateInNavSteeringAndDme);
 
 }  // namespace
 

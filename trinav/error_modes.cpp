@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "trinav/dme.h"
 #include "trinav/inertial_nav.h"
 #include "trinav/numbers.h"
 
@@ -88,7 +89,16 @@ void statusIndexStep(InsSystem& sys, InsUnit& unit) {
     // While a code is held, falling and still rows wait; the clock stands too, so the
     // whole pause counts when the step resumes (within the step limit).
     if (unit.codes.malfunctionSeverity != 0 && r.direction <= 0) return;
-    if (r.direction != 0 && a.statusAtLimit == 0) {
+    if (a.errorMode == row::DmeIns3W) {
+        // Row 12 is a wait, not a fall: a whole step down ends it, the index unchanged. It is
+        // timed from any index, 0 included, where the row's limit would stop it for good.
+        a.statusAccumulator -= std::min(static_cast<double>(dt) * r.rate, 0.9);
+        if (a.statusIndex - a.statusAccumulator >= 1.0) {
+            a.statusAccumulator = a.statusIndex;
+            if (a.statusIndex <= 0) a.statusAtLimit = 1;
+            dmeWaitEnded(sys, unit);
+        }
+    } else if (r.direction != 0 && a.statusAtLimit == 0) {
         const double step = std::clamp(static_cast<double>(dt) * (r.direction * r.rate), -0.9, 0.9);
         a.statusAccumulator += step;
         if (r.direction > 0)

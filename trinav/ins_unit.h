@@ -29,9 +29,18 @@ struct Position {
 
 inline Position operator+(Position a, Position b) { return {a.latitude + b.latitude, a.longitude + b.longitude}; }
 inline Position operator-(Position a, Position b) { return {a.latitude - b.latitude, a.longitude - b.longitude}; }
+inline Position operator*(Position a, double f) { return {a.latitude * f, a.longitude * f}; }
+// A position on the earth: finite, latitude -90..90, longitude -180..180.
+inline bool onEarth(Position p) {
+    return p.latitude >= -90.0 && p.latitude <= 90.0 && p.longitude >= -180.0 && p.longitude <= 180.0;
+}
 
 // Modes in knob order; the knob positions carry the same numbers.
 enum Mode : std::int32_t { ModeOff = 0, ModeStandby = 1, ModeAlign = 2, ModeNav = 3, ModeAttitude = 4 };
+
+// DME readings that are no distance: no reception, and a reading that is not a number.
+constexpr double DmeNoReception = -1.0;
+constexpr double DmeUnreadable = -2.0;
 
 // Simulator values, read before the work of the current mode in every update. Cleared.
 struct SimState {
@@ -47,7 +56,7 @@ struct SimState {
     double trueAirspeed = 0.0;
     std::int32_t onGround = 0;
     double headingBug = 0.0;         // autopilot heading-select value
-    double dmeDistance = -1.0;       // NM, -1 = no reception (always -1 on unit 3)
+    double dmeDistance = -1.0;       // NM, DmeNoReception (always on unit 3) or DmeUnreadable
     bool operator==(const SimState&) const = default;
 };
 
@@ -155,7 +164,8 @@ struct History {
 
 // ----- steering ----------------------------------------------------------------------------------
 
-// The waypoint store and the leg being steered. Cleared.
+// The waypoint store, the leg being steered and its steering values, the autopilot
+// coupling. Cleared: a reset forgets the waypoints 1..9 and uncouples the autopilot.
 struct Steering {
     Position waypoints[10];  // 0 = present position at leg start
     std::uint8_t waypointValid[10] = {};
@@ -171,6 +181,8 @@ struct Steering {
     double commandedCourse = 0.0;
     std::int32_t lastLegReached = 0;
     double headingCorrection = 0.0;
+    std::int64_t blinkSecond = 0;      // wall second of the last FROM-TO blink phase change
+    std::int64_t legSearchSecond = 0;  // wall second of the last search for a valid leg
     bool operator==(const Steering&) const = default;
 };
 

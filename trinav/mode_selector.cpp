@@ -13,6 +13,7 @@
 #include "trinav/failures.h"
 #include "trinav/numbers.h"
 #include "trinav/sim_state.h"
+#include "trinav/steering.h"
 #include "trinav/worker.h"
 
 namespace trinav {
@@ -37,10 +38,7 @@ bool alignExitRefuses(InsSystem&, InsUnit& unit, std::int32_t delta) {
 
 // Leaving NAV (or re-running it) always uncouples the autopilot and degrades an aided row.
 bool navExitRefuses(InsSystem& sys, InsUnit& unit, std::int32_t) {
-    if (unit.steering.autopilotCoupled != 0) {
-        unit.steering.autopilotCoupled = 0;
-        if (codeState(unit, 3, 25) != 0) setCodeState(unit, 3, 25, 1);
-    }
+    uncoupleAutopilot(unit);
     if (unit.alignment.errorMode >= row::FirstAided) setErrorMode(sys, unit, row::Mi5);
     return false;
 }
@@ -152,7 +150,7 @@ void navEntry(InsSystem& sys, InsUnit& unit, std::int32_t delta, const UpdateCon
     if (unit.alignment.alignmentComplete != 0) chooseNavErrorMode(sys, unit);
     unit.steering.waypointValid[0] = 1;
     unit.alignment.navQuality = NavQualityNormal;
-    // The first leg is set up here once leg steering joins.
+    selectLeg(unit, 1);
 }
 
 void attitudeEntry(InsSystem&, InsUnit& unit, std::int32_t, const UpdateContext&) {

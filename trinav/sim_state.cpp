@@ -79,12 +79,14 @@ void readSimState(frame::HostLink& h, InsUnit& unit) {
 
     keepFinite(s.headingBug, h.readToken(token::HeadingBug));
 
-    if (unit.unitNumber == 1)
-        keepFinite(s.dmeDistance, h.readToken(token::DmeDistance1));
-    else if (unit.unitNumber == 2)
-        keepFinite(s.dmeDistance, h.readToken(token::DmeDistance2));
-    else
-        s.dmeDistance = -1.0;
+    // A DME reading that is not a number is not held: an old distance would pass for a
+    // fresh one in the DME check. It is marked unreadable, which no station agrees with.
+    if (unit.unitNumber == 1 || unit.unitNumber == 2) {
+        const double dme = h.readToken(unit.unitNumber == 1 ? token::DmeDistance1 : token::DmeDistance2);
+        s.dmeDistance = std::isfinite(dme) ? dme : DmeUnreadable;
+    } else {
+        s.dmeDistance = DmeNoReception;
+    }
 }
 
 }  // namespace trinav

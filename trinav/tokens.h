@@ -1,9 +1,10 @@
 // The host tokens the triple INS reads, all listed here so that a reader sees the contact
 // with the simulator at a glance. Every read goes through frame::HostLink (lookup_var);
-// the one key event the units fire joins here with leg steering.
+// the one key event the units fire is in steering.h.
 //
 //   0x1F, 0x23   DME distance of units 1 and 2 (NM)
 //   0x3C         on ground
+//   0x49         altitude, metres
 //   0x40         Mach number, x 65536 / 3.2
 //   0x47, 0x48   latitude and longitude, raw units
 //   0x52         magnetic variation, degrees east positive
@@ -29,6 +30,7 @@ constexpr std::int32_t DmeDistance1 = 0x1F;
 constexpr std::int32_t DmeDistance2 = 0x23;
 constexpr std::int32_t OnGround = 0x3C;
 constexpr std::int32_t Mach = 0x40;
+constexpr std::int32_t Altitude = 0x49;
 constexpr std::int32_t Latitude = 0x47;
 constexpr std::int32_t Longitude = 0x48;
 constexpr std::int32_t MagneticVariation = 0x52;

@@ -3,16 +3,18 @@
 //   4. the timers;  5. stop if a timer switched the unit off;
 //   6. the mode's work (warm-up, alignment, navigation);  7. the navigation chain;
 //   and, in an update that read no SimState, the power inputs for the next one.
-// Leg steering, DME updating, the triple mix and the CDU displays join at their places.
+// The CDU displays join at their place.
 #include "trinav/unit_update.h"
 
 #include "trinav/alignment.h"
+#include "trinav/dme.h"
 #include "trinav/error_modes.h"
 #include "trinav/failures.h"
 #include "trinav/inertial_nav.h"
 #include "trinav/mode_selector.h"
 #include "trinav/power.h"
 #include "trinav/sim_state.h"
+#include "trinav/steering.h"
 
 namespace trinav {
 
@@ -21,18 +23,18 @@ namespace {
 void timers(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
     alignmentTimers(unit);
     statusIndexStep(sys, unit);
-    // ALERT flashing and the waypoint-change blink join here with leg steering.
-    // DME station acceptance joins here with DME updating.
+    steeringTimers(unit);
+    dmeAcceptanceTimer(unit, ctx.host);
     faultyUnitTimer(sys, unit, ctx);
     knobDelayTimer(sys, unit, ctx);
     movingCheckTimer(unit);
     if (unit.mode == ModeNav) navFailureTimers(sys, unit, ctx);
 }
 
-// The navigation chain and, once leg steering joins, leg switching after it.
+// The navigation chain and leg switching after it.
 void navigateAligned(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
     navigationChain(sys, unit, ctx.host);
-    // Leg switching joins here.
+    legSwitching(unit);
 }
 
 void alignWork(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
@@ -61,9 +63,13 @@ void alignWork(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
 void navWork(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
     if (unit.alignment.alignmentComplete == 0) alignmentStep(sys, unit, ctx);
     navigationChain(sys, unit, ctx.host);
-    // The update-mode selection of DME updating joins here, before the manual update.
+    updateModeSelection(sys, unit, ctx.host);
     applyManualUpdate(sys, unit);
-    // Leg switching, autopilot steering and the heading output join here.
+    legSwitching(unit);
+    if (unit.steering.autopilotCoupled != 0) {
+        if (unit.steering.lastLegReached == 0) autopilotSteering(unit);
+        headingOutput(unit, ctx.host);
+    }
 }
 
 }  // namespace
@@ -75,7 +81,7 @@ void navigationChain(InsSystem& sys, InsUnit& unit, frame::HostLink& host) {
     positionStep(unit);
     accelerationStep(sys, unit);
     trackAndWindStep(unit);
-    // The steering values join here with leg steering.
+    steeringValues(unit);
     correctionConsistencyCheck(unit);
 }
 

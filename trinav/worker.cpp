@@ -5,7 +5,9 @@
 #include <type_traits>
 
 #include "platform/clock.h"
+#include "trinav/cdu_keys.h"
 #include "trinav/codes.h"
+#include "trinav/dme.h"
 #include "trinav/inertial_nav.h"
 #include "trinav/unit_update.h"
 
@@ -33,6 +35,16 @@ bool pace(InsSystem& sys) {
 
 // One unit update under the three locks, at the time it begins.
 void update(InsSystem& sys, InsUnit& unit, frame::HostLink& host) { updateUnit(sys, unit, contextNow(host)); }
+
+// Step 4 of a pass: a right click on a HOLD key holds every unit that computes.
+void deliverRemoteKey(InsSystem& sys, frame::HostLink& host) {
+    AllUnitsLock lock(sys);
+    if (sys.remoteKeyPending == 0) return;
+    sys.remoteKeyPending = 0;
+    const UpdateContext ctx = contextNow(host);
+    for (InsUnit& u : sys.units)
+        if (u.power.computing != 0) cduKey(sys, u, HoldAllKey, ctx);
+}
 
 }  // namespace
 
@@ -111,10 +123,10 @@ bool workerPass(InsSystem& sys, frame::HostLink& host) {
             if (!pace(sys)) return false;
             AllUnitsLock lock(sys);
             update(sys, sys.units[2], host);
-            // The triple mix joins here (when neither unit 1 nor unit 2 updates from a DME).
+            if (sys.units[0].dme.dmeStationActive == 0 && sys.units[1].dme.dmeStationActive == 0) tripleMix(sys);
         }
     }
-    // The REMOTE key for all units is delivered here once the CDU keyboard joins.
+    deliverRemoteKey(sys, host);
     return sys.workerRunning.load() != 0;
 }
 

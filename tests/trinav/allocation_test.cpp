@@ -1,5 +1,6 @@
 // Every operator new of this program is counted, so that a test can show that a pass of
-// the worker over three navigating units allocates nothing.
+// the worker over three navigating units (steering, coupled, updating from a DME, mixing)
+// allocates nothing.
 #include <gtest/gtest.h>
 
 #include "ins_scenario.h"
@@ -17,6 +18,10 @@ TEST(WorkerPass, AllocatesNothing) {
     s.host.set(trinav::token::WindSpeed, 40);
     s.host.set(trinav::token::WindDirection, 300);
     ASSERT_EQ(s.unit(3).mode, trinav::ModeNav);
+    // Steering a leg with the autopilot coupled, and updating from a DME.
+    for (int n : {1, 2, 3}) s.steerLeg(n, n == 1);
+    s.host.recordEvents(false);
+    ASSERT_EQ(s.unit(1).steering.autopilotCoupled, 1);
     // The scenario drove the updates itself; here the worker's own pass runs them.
     s.sys->workerRunning.store(1);
     ASSERT_TRUE(trinav::workerPass(*s.sys, s.host));  // warms up anything done once
@@ -28,6 +33,9 @@ TEST(WorkerPass, AllocatesNothing) {
     ::operator delete(::operator new(sizeof(int)));  // a call, which the compiler may not drop
     EXPECT_EQ(testsupport::allocations() - check, 1);
     EXPECT_GT(s.unit(3).simSeconds, 0);
+    EXPECT_GT(s.host.eventsCounted(), 0) << "the coupled unit sent headings";
+    EXPECT_EQ(s.unit(1).alignment.errorMode, trinav::row::SingleDme1);
+    EXPECT_EQ(s.unit(1).steering.legActive, 1);
 }
 
 }  // namespace

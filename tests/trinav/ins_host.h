@@ -27,11 +27,11 @@ inline double longitudeRaw(double degrees) { return (degrees < 0 ? degrees + 360
 inline double groundSpeedRaw(double knots) { return knots / 0.5925311810390022; }
 inline double machRaw(double mach) { return mach * 65536.0 / 3.2; }
 
-// Every token the units read: DME distances of units 1 and 2, on ground, Mach, latitude,
+// Every token the units read: DME distances of units 1 and 2, on ground, Mach, altitude, latitude,
 // longitude, magnetic variation, true heading, autopilot heading select, engine count,
 // parking brake, temperature, wind speed and direction, ground speed, engines 1 to 4
 // running, simulator seconds.
-constexpr std::int32_t insTokens[] = {0x1F,  0x23,  0x3C,  0x40,  0x47,  0x48,  0x52,  0x56,  0x6B,  0x10B,
+constexpr std::int32_t insTokens[] = {0x1F,  0x23,  0x3C,  0x40,  0x49,  0x47,  0x48,  0x52,  0x56,  0x6B,  0x10B,
                                       0x143, 0x155, 0x157, 0x158, 0x227, 0x236, 0x240, 0x24A, 0x254, 0x25C};
 
 class InsHost final : public frame::HostLink {
@@ -58,6 +58,10 @@ public:
         return updateBegun_.wait_for(lock, bound, [&] { return updates_ > seen; });
     }
     testsupport::StrictHost& strict() { return strict_; }
+    // Key events are recorded in the strict host's log; with recording off they are only
+    // counted, for a test that must see the logic allocate nothing.
+    void recordEvents(bool on) { recordEvents_.store(on); }
+    std::int64_t eventsCounted() const { return eventsCounted_.load(); }
 
     // Parked on the ground with the parking brake set, engines off, at 15 degrees C.
     void parkedAt(double latitude, double longitude) {
@@ -102,7 +106,10 @@ public:
         updateBegun_.notify_all();
     }
     void triggerKeyEvent(std::uint32_t event, std::uint32_t value) noexcept override {
-        strict_.triggerKeyEvent(event, value);
+        if (recordEvents_.load())
+            strict_.triggerKeyEvent(event, value);
+        else
+            eventsCounted_.fetch_add(1);
     }
     void panelWindowToggle(std::uint32_t window) noexcept override { strict_.panelWindowToggle(window); }
     void registerVarByName(std::int32_t* storage, const char* name) noexcept override {
@@ -118,6 +125,8 @@ public:
 private:
     testsupport::StrictHost strict_;
     std::atomic<bool> follow_{false};
+    std::atomic<bool> recordEvents_{true};
+    std::atomic<std::int64_t> eventsCounted_{0};
     std::atomic<const std::atomic<std::thread::id>*> worker_{nullptr};
     std::mutex updateMutex_;
     std::condition_variable updateBegun_;

@@ -11,9 +11,12 @@
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "trinav/alignment.h"
+#include "trinav/dme.h"
 #include "trinav/error_modes.h"
+#include "trinav/great_circle.h"
 #include "trinav/ins_system.h"
 #include "trinav/mode_selector.h"
+#include "trinav/steering.h"
 #include "trinav/unit_update.h"
 #include "trinav/worker.h"
 
@@ -123,6 +126,25 @@ public:
                 if (unit(n).mode != trinav::ModeNav || unit(n).alignment.alignmentComplete == 0) return false;
             return true;
         }, 400, units);
+    }
+
+    // Unit n (in NAV) steers leg 1 -> 2 north-east of the scenario's position; with
+    // `coupledAndDme` it also steers the autopilot and updates from DME station 1, its
+    // receiver reading the station's distance.
+    void steerLeg(int n, bool coupledAndDme) {
+        input(n, [&](InsUnit& u) {
+            trinav::storeWaypoint(u, 1, {51.0, 9.0});
+            trinav::storeWaypoint(u, 2, {52.0, 9.5});
+            trinav::storeDmeStation(u, 1, {50.4, 8.3}, 0);
+            u.cdu.fromTo.fromWaypoint = 1;
+            u.cdu.fromTo.toWaypoint = 2;
+            trinav::selectLeg(u, 1);
+            if (!coupledAndDme) return;
+            trinav::toggleAutopilotCoupling(*sys, u);
+            u.dme.dmeStationActive = 1;
+            host.set(n == 1 ? trinav::token::DmeDistance1 : trinav::token::DmeDistance2,
+                     trinav::gcDistance(u.positions.indicatedPosition, u.dmeTable.dmeStations[1]));
+        });
     }
 
     InsHost host;

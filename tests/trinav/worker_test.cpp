@@ -10,8 +10,10 @@
 #include "ins_scenario.h"
 #include "platform/threads.h"
 #include "trinav/codes.h"
+#include "trinav/dme.h"
 #include "trinav/error_modes.h"
 #include "trinav/power.h"
+#include "trinav/steering.h"
 
 using namespace trinav;
 using trinavtest::InsHost;
@@ -180,13 +182,24 @@ TEST(WorkerRace, KnobsAndReadsWhileTheWorkerUpdatesThreeUnits) {
     ASSERT_EQ(sys.workerRunning.load(), 1);
     sys.workerPeriodMs.store(0);
     runSystemInput(sys, host, [](InsSystem& x) { immediateAlignment(x); });
+    // The units stood here at their last switch-off, so the insertion agrees and they align;
+    // a leg to steer and a DME station under the aircraft, its receivers reading 0 NM.
+    for (int n = 1; n <= 3; ++n)
+        input(n, [&](InsUnit& u, const UpdateContext&) {
+            u.positions.alignedPosition = u.positions.inertialPosition = {50.0, 8.0};
+            storeWaypoint(u, 1, {50.5, 8.5});
+            storeDmeStation(u, 1, {50.0, 8.0}, 0);
+            u.cdu.fromToEdit.toWaypoint = 1;
+        });
+    host.set(token::DmeDistance1, 0.0);
+    host.set(token::DmeDistance2, 0.0);
 
-    // The panel side makes its inputs in rounds of eighteen (every action on every unit),
+    // The panel side makes its inputs in rounds of twenty-four (every action on every unit),
     // and before each new round waits until the worker has begun another update since the
     // last one began: however busy the machine, and however unfair its locks, the two
     // threads take turns, many inputs fall into unit updates, and the run ends after its
     // 250 rounds. A worker that stops updating fails the test after a minute.
-    constexpr int Rounds = 250, RoundInputs = 18;
+    constexpr int Rounds = 250, RoundInputs = 24;
     constexpr auto Bound = std::chrono::seconds(60);
     std::thread panel([&] {
         double lamps = 0;
@@ -199,18 +212,38 @@ TEST(WorkerRace, KnobsAndReadsWhileTheWorkerUpdatesThreeUnits) {
             const int n = 1 + i % 3;
             host.set(token::SimSeconds, seconds.load());
             seconds.store(seconds.load() + 0.25);
-            switch ((i / 3) % 6) {
+            switch ((i / 3) % 8) {
             case 0: input(n, [&](InsUnit& u, const UpdateContext& c) { setKnobPulled(u, 1, c.wallSeconds); }); break;
             case 1: input(n, [&](InsUnit& u, const UpdateContext& c) { rotateKnob(sys, u, +1, c); }); break;
-            case 2: input(n, [&](InsUnit& u, const UpdateContext& c) { rotateKnob(sys, u, +1, c); }); break;
-            case 3: input(n, [&](InsUnit& u, const UpdateContext&) { insertPresentPosition(sys, u, {50, 8}); }); break;
-            case 4: input(n, [&](InsUnit& u, const UpdateContext& c) { rotateKnob(sys, u, -1, c); }); break;
+            case 2:
+                // Up to NAV, not on to ATT, where a unit neither steers nor updates.
+                input(n, [&](InsUnit& u, const UpdateContext& c) {
+                    if (u.selector.modeKnob < ModeNav) rotateKnob(sys, u, +1, c);
+                });
+                break;
+            case 3:
+                // Once: a new insertion starts the wait for the end of the alignment again.
+                input(n, [&](InsUnit& u, const UpdateContext&) {
+                    if (u.alignment.positionInserted == 0) insertPresentPosition(sys, u, {50, 8});
+                });
+                break;
+            case 4:
+                // Back a step only every eighth round, so that the units also get to NAV and steer.
+                if ((i / RoundInputs) % 8 == 7) input(n, [&](InsUnit& u, const UpdateContext& c) { rotateKnob(sys, u, -1, c); });
+                break;
+            case 5: input(n, [&](InsUnit& u, const UpdateContext&) { toggleAutopilotCoupling(sys, u); }); break;
+            case 6:
+                input(n, [&](InsUnit& u, const UpdateContext& c) {
+                    acceptDmeStation(u, c.host);
+                    sys.remoteKeyPending = 1;
+                });
+                break;
             default: runSystemInput(sys, host, [](InsSystem& x) { immediateAlignment(x); }); break;
             }
             lamps += readUnit(sys, n, 0.0, [&](const InsUnit& u) {
                 const int knob = u.selector.knobPulled * 5 + u.selector.modeKnob;
-                return static_cast<double>(navReadyLamp(u) + batteryLamp(sys, u) + knob) +
-                       u.positions.indicatedPosition.latitude;
+                return static_cast<double>(navReadyLamp(u) + batteryLamp(sys, u) + knob + u.lamps.alertLight) +
+                       u.positions.indicatedPosition.latitude + u.steering.distanceToWaypoint;
             });
         }
         EXPECT_TRUE(std::isfinite(lamps));
@@ -220,6 +253,35 @@ TEST(WorkerRace, KnobsAndReadsWhileTheWorkerUpdatesThreeUnits) {
     EXPECT_EQ(sys.workerRunning.load(), 1);
     for (int n = 1; n <= 3; ++n)
         EXPECT_GT(readUnit(sys, n, 0, [](const InsUnit& u) { return u.simSeconds; }), 0) << "unit " << n;
+}
+
+}  // namespace
+
+namespace {
+
+// The end of a pass: the triple mix after unit 3 (left out while unit 1 or 2 updates from a
+// DME), then the HOLD key for every unit.
+TEST(WorkerPassEnd, TripleMixUnlessADmeUpdatesThenTheRemoteKey) {
+    Scenario s;
+    s.host.followVirtualClock(true);
+    s.bringToNav({1, 2, 3});
+    s.sys->workerRunning.store(1);
+    s.input(1, [&](InsUnit&) { s.sys->remoteKeyPending = 1; });
+    ASSERT_TRUE(workerPass(*s.sys, s.host));
+    EXPECT_EQ(s.sys->remoteKeyPending, 0);
+    for (int n : {1, 2, 3}) {
+        EXPECT_EQ(s.unit(n).alignment.errorMode, row::TripleMix) << n;
+        EXPECT_NE(s.unit(n).positions.tripleMixPosition, Position{}) << n;
+    }
+    s.input(1, [&](InsUnit& u) {
+        for (InsUnit& v : s.sys->units) v.positions.tripleMixPosition = Position{};
+        storeDmeStation(u, 1, u.positions.indicatedPosition, 0);
+        u.dme.dmeStationActive = 1;
+    });
+    s.host.set(token::DmeDistance1, 0.0);
+    ASSERT_TRUE(workerPass(*s.sys, s.host));
+    ASSERT_EQ(s.unit(1).dme.dmeStationActive, 1);
+    EXPECT_EQ(s.unit(3).positions.tripleMixPosition, Position{});
 }
 
 }  // namespace
