@@ -1,4 +1,14 @@
+// Loading gauge modules: finding the file, checking its exports before anything of them
+// is read, decoding its bitmaps on first use, and letting it go.
+//
+// Reads the module's dynamic symbols `Linkage`, `ImportTable` and `GaugeResources` (their
+// sizes, alignment and type from the module's symbol table); writes the import table's
+// services pointer.
 #include "host/module_loader.h"
+
+#include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstring>
@@ -32,6 +42,37 @@ cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length) {
     std::memcpy(out, r->data + r->at, length);
     r->at += length;
     return CAIRO_STATUS_SUCCESS;
+}
+
+// An export is read as a whole record of its type only when the module's symbol table says
+// it is a data object at least that large and the address suits the record's alignment: a
+// module that exports, say, two one-byte objects under those names is refused instead of
+// being read past their ends.
+template <class Record>
+bool exportFits(const void* address, const char* symbol, const std::string& module, std::string& error) {
+    Dl_info info{};
+    void* found = nullptr;
+    if (!dladdr1(address, &info, &found, RTLD_DL_SYMENT) || !found ||
+        info.dli_saddr != address) {
+        error = "module \"" + module + "\" exports " + symbol + " without a symbol entry that gives its size";
+        return false;
+    }
+    const auto* entry = static_cast<const ElfW(Sym)*>(found);
+    if (ELF64_ST_TYPE(entry->st_info) != STT_OBJECT) {
+        error = "module \"" + module + "\" exports " + symbol + " as something other than a data object";
+        return false;
+    }
+    if (entry->st_size < sizeof(Record)) {
+        error = "module \"" + module + "\" exports " + symbol + " as a " + std::to_string(entry->st_size) +
+                "-byte object; its record takes " + std::to_string(sizeof(Record)) + " bytes";
+        return false;
+    }
+    if (reinterpret_cast<std::uintptr_t>(address) % alignof(Record) != 0) {
+        error = "module \"" + module + "\" exports " + symbol + " at an address not aligned to " +
+                std::to_string(alignof(Record)) + " bytes";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -126,6 +167,13 @@ std::unique_ptr<Module> loadModule(const std::vector<std::filesystem::path>& gau
         plat::releaseLibrary(lib);
         return nullptr;
     }
+    auto* resources = static_cast<const ResourceTable*>(plat::findSymbol(lib, "GaugeResources"));
+    if (!exportFits<struct Linkage>(linkage, "Linkage", name, error) ||
+        !exportFits<struct ImportTable>(imports, "ImportTable", name, error) ||
+        (resources && !exportFits<ResourceTable>(resources, "GaugeResources", name, error))) {
+        plat::releaseLibrary(lib);
+        return nullptr;
+    }
     if (linkage->moduleId != ModuleId || imports->panels.id != PanelServicesImportId) {
         error = "module \"" + name + "\" has a Linkage or ImportTable this host does not understand";
         plat::releaseLibrary(lib);
@@ -137,7 +185,7 @@ std::unique_ptr<Module> loadModule(const std::vector<std::filesystem::path>& gau
     m->library = lib;
     m->linkage = linkage;
     m->imports = imports;
-    m->resources = static_cast<const ResourceTable*>(plat::findSymbol(lib, "GaugeResources"));
+    m->resources = resources;
     imports->panels.services = services;
     if (linkage->moduleInit) linkage->moduleInit();
     return m;

@@ -124,6 +124,24 @@ visible=2
     EXPECT_EQ(host_->vars.read("probe.count"), 1);
 }
 
+// Exports too small for their records, or off their alignment, are refused from the
+// module's symbol table before the host reads a byte of them.
+TEST_F(HostTest, ExportsSmallerThanTheirRecordsOrMisalignedAreRefused) {
+    startPanel(R"([Window00]
+size_mm=300,300
+gauge00=tiny_exports!Thing, 0, 0
+gauge01=misaligned_exports!Thing, 0, 0
+gauge02=probe!Probe, 0, 0
+)");
+    EXPECT_TRUE(reported("panel.cfg:3: module \"tiny_exports\" exports Linkage as a 1-byte object; its record takes " +
+                         std::to_string(sizeof(Linkage)) + " bytes"));
+    EXPECT_TRUE(reported("panel.cfg:4: module \"misaligned_exports\" exports Linkage at an address not aligned to " +
+                         std::to_string(alignof(Linkage)) + " bytes"));
+    ASSERT_EQ(host_->placements().size(), 1u);
+    host_->runFrame();
+    EXPECT_EQ(host_->vars.read("probe.count"), 1);
+}
+
 TEST_F(HostTest, MouseAreasRouteClicksToChildrenByRectangleAndEventBits) {
     startPanel(ProbePanel);
     auto* p = host_->findPlacement("probe!Probe");
