@@ -319,13 +319,14 @@ void Host::runFrame() {
     updateHostTokens();
 }
 
-void Host::runFrames(int count) {
-    for (int i = 0; i < count; ++i) runFrame();
+void Host::runFrames(std::int64_t count) {
+    for (std::int64_t i = 0; i < count; ++i) runFrame();
 }
 
-void Host::wait(double seconds) {
-    if (!(seconds > 0)) return;
-    runFrames(static_cast<int>(std::lround(seconds * options_.frameRate)));
+std::optional<std::int64_t> Host::framesFor(double seconds) const {
+    double frames = seconds * options_.frameRate;
+    if (!(frames >= 0) || frames >= static_cast<double>(MaxFramesPerStep) + 0.5) return std::nullopt;
+    return std::llround(frames);
 }
 
 bool Host::setToken(std::int32_t number, double value) { return tokens.set(number, value); }

@@ -68,6 +68,11 @@ struct HostOptions {
     bool virtualTime = true;
 };
 
+// The most frames one `frame K` or `wait S` of a script may run: 10^9, over a year and a
+// half of panel time at 18 frames a second and far beyond what a run can reach; a count
+// beyond it is a mistake, not a long wait.
+constexpr std::int64_t MaxFramesPerStep = 1'000'000'000;
+
 // What a panel window shows where no gauge covers it.
 constexpr std::uint32_t WindowBackground = 0x282A2E;
 
@@ -84,6 +89,9 @@ public:
     // Reads the panel, loads its modules, installs every gauge and opens the visible windows.
     // Problems (missing module or gauge, bad lines) are reported and the rest runs.
     void start();
+    // Whether start() could read the panel file (a regular file within MaxTextFileBytes);
+    // when not, the problem is reported and no window or gauge exists.
+    bool panelRead() const { return config_.read; }
     // Kills every gauge and reinstalls it; with `unloadModules` the modules are also unloaded
     // and loaded again (a new module life).
     void reload(bool unloadModules);
@@ -91,8 +99,10 @@ public:
 
     // One panel frame: host tokens, then every connected gauge, then the frame wait.
     void runFrame();
-    void runFrames(int count);
-    void wait(double seconds);
+    void runFrames(std::int64_t count);
+    // The frames `seconds` of panel time take at the frame rate, rounded to the nearest;
+    // nullopt when that is more than MaxFramesPerStep (or the time is not a number).
+    std::optional<std::int64_t> framesFor(double seconds) const;
 
     bool setToken(std::int32_t number, double value);
     void openWindow(std::uint32_t ident, bool open);

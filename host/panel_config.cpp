@@ -3,10 +3,11 @@
 // Reads the panel file; every problem is kept as "file:line: message".
 #include "host/panel_config.h"
 
+#include "host/text_file.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <charconv>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -246,16 +247,17 @@ PanelConfig parsePanelConfig(const std::string& text, const std::filesystem::pat
 }
 
 PanelConfig loadPanelConfig(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string error;
+    auto text = readTextFile(file, "panel configuration", error);
+    if (!text) {
         PanelConfig cfg;
         cfg.file = file;
-        cfg.problems.push_back(file.string() + ": cannot read the panel configuration");
+        cfg.problems.push_back(error);
         return cfg;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parsePanelConfig(text.str(), file);
+    PanelConfig cfg = parsePanelConfig(*text, file);
+    cfg.read = true;
+    return cfg;
 }
 
 }  // namespace host

@@ -35,10 +35,12 @@ struct PanelConfig {
     std::filesystem::path file;
     std::vector<WindowConfig> windows;
     std::vector<std::string> problems;  // "file:line: message"
+    bool read = false;                  // the file was read (a regular file within the size limit)
 };
 
 PanelConfig parsePanelConfig(const std::string& text, const std::filesystem::path& file);
-// Reads and parses; a missing file is one problem and an empty panel.
+// Reads and parses; a file that cannot be read (missing, not a regular file, larger than
+// MaxTextFileBytes) is one problem and an empty panel, with `read` false.
 PanelConfig loadPanelConfig(const std::filesystem::path& file);
 
 // Integer in decimal or 0x hex, optionally signed; nullopt unless the whole text is one.
