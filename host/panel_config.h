@@ -11,6 +11,12 @@
 
 namespace host {
 
+// Window memory: each panel window's picture takes four bytes a pixel. A side may be at
+// most MaxWindowSide, and the panel's windows together at most MaxPanelPixels (one
+// 8192 x 8192 window, 256 MiB of pictures); a window beyond that is left out.
+constexpr int MaxWindowSide = 8192;
+constexpr long long MaxPanelPixels = 64LL << 20;
+
 struct GaugeLine {
     std::string module;
     std::string gauge;
@@ -23,6 +29,7 @@ struct GaugeLine {
 struct WindowConfig {
     std::string section;       // "Window00"
     int index = 0;             // NN of the section
+    int line = 0;              // of its section header, for messages
     std::string title;
     std::uint32_t ident = 0;   // the main panel is 0
     int width = 640, height = 480;  // size_mm: the window's design size, one unit a pixel
