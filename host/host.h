@@ -18,6 +18,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,7 @@ struct WindowPicture {
 
 struct PanelWindow {
     WindowConfig config;
+    std::vector<Placement*> placements;  // the window's gauges, in panel order
     bool open = false;
     std::uint32_t platformWindow = 0;
     std::unique_ptr<WindowPicture> picture;
@@ -171,15 +174,21 @@ public:
     void unregisterVarByName(const char* name);
 
 private:
+    // What placing a panel's gauges keeps from window to window.
+    struct Placing {
+        std::unordered_set<std::string> failedModules;  // reported once
+        std::unordered_map<std::string, int> placed;    // placements so far by label, for ordinals
+    };
     void loadPanel();
-    void placeGauges(const WindowConfig& window, std::vector<std::string>& failedModules);
+    void placeGauges(PanelWindow& window, Placing& placing);
     std::uint32_t registerPlatformWindow(const WindowConfig& window);
     std::optional<std::uint32_t> shownPixel(std::uint32_t ident, int x, int y);
     Module* moduleFor(const std::string& name, int line);
     void requestWindow(std::uint32_t ident, WindowChange change);
     void applyWindowChange(std::uint32_t ident, WindowChange change);
     PanelWindow* findWindow(std::uint32_t ident);
-    void repaint(std::uint32_t ident, WindowPicture& pic, bool everything);
+    const PanelWindow* findWindow(std::uint32_t ident) const;
+    void repaint(PanelWindow& window, bool everything);
     void install(Placement& p);
     void kill(Placement& p);
     void connect(Placement& p, bool on);
@@ -192,9 +201,11 @@ private:
     HostOptions options_;
     PanelServices services_{};
     PanelConfig config_;
+    BitmapCache bitmaps_;  // before the modules: they hold its bitmaps
     std::vector<std::unique_ptr<Module>> modules_;
     std::vector<std::unique_ptr<Placement>> placements_;
     std::vector<PanelWindow> windows_;
+    std::unordered_map<std::uint32_t, std::size_t> windowIndex_;  // ident to index in windows_
     Placement* current_ = nullptr;
     std::uint64_t frames_ = 0;
     std::int64_t frameNs_;

@@ -105,41 +105,52 @@ cairo_surface_t* keyedCopy(cairo_surface_t* rgb) {
     return out;
 }
 
+std::shared_ptr<const Bitmap> BitmapCache::decode(const unsigned char* png, std::size_t size) {
+    std::string key(reinterpret_cast<const char*>(png), size);
+    auto found = byPng_.find(key);
+    if (found != byPng_.end()) return found->second;
+    PngReader reader{png, size};
+    cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(readPng, &reader);
+    if (cairo_surface_status(decoded) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(decoded);
+        return nullptr;
+    }
+    // Normalise to RGB24, the 32-bit 0x00RRGGBB layout gauges see.
+    int w = cairo_image_surface_get_width(decoded), h = cairo_image_surface_get_height(decoded);
+    auto b = std::make_shared<Bitmap>();
+    b->rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(b->rgb);
+    cairo_set_source_surface(cr, decoded, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(decoded);
+    b->keyed = keyedCopy(b->rgb);
+    b->width = w;
+    b->height = h;
+    return byPng_.emplace(std::move(key), std::move(b)).first->second;
+}
+
+void BitmapCache::prune() {
+    std::erase_if(byPng_, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
 const Bitmap* Module::bitmap(std::int32_t id) {
     auto found = bitmaps.find(id);
     if (found != bitmaps.end()) return found->second.get();
-    if (!resources) return nullptr;
+    if (!resources || !cache) return nullptr;
     for (std::uint32_t i = 0; i < resources->count; ++i) {
         const ResourceBitmap& r = resources->bitmaps[i];
         if (r.id != id || !r.png) continue;
-        PngReader reader{r.png, r.pngSize};
-        cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(readPng, &reader);
-        if (cairo_surface_status(decoded) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(decoded);
-            return nullptr;
-        }
-        // Normalise to RGB24, the 32-bit 0x00RRGGBB layout gauges see.
-        int w = cairo_image_surface_get_width(decoded), h = cairo_image_surface_get_height(decoded);
-        auto b = std::make_unique<Bitmap>();
-        b->rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-        cairo_t* cr = cairo_create(b->rgb);
-        cairo_set_source_surface(cr, decoded, 0, 0);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_destroy(decoded);
-        b->keyed = keyedCopy(b->rgb);
-        b->width = w;
-        b->height = h;
-        const Bitmap* result = b.get();
-        bitmaps.emplace(id, std::move(b));
-        return result;
+        auto b = cache->decode(r.png, r.pngSize);
+        if (!b) return nullptr;
+        return bitmaps.emplace(id, std::move(b)).first->second.get();
     }
     return nullptr;
 }
 
 std::unique_ptr<Module> loadModule(const std::vector<std::filesystem::path>& gaugeDirs, const std::string& name,
-                                   PanelServices* services, std::string& error) {
+                                   PanelServices* services, BitmapCache& cache, std::string& error) {
     std::filesystem::path file;
     std::string searched;
     for (const auto& dir : gaugeDirs) {
@@ -186,6 +197,7 @@ std::unique_ptr<Module> loadModule(const std::vector<std::filesystem::path>& gau
     m->linkage = linkage;
     m->imports = imports;
     m->resources = resources;
+    m->cache = &cache;
     imports->panels.services = services;
     if (linkage->moduleInit) linkage->moduleInit();
     return m;

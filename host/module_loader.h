@@ -1,6 +1,7 @@
 // Loading gauge modules by name from the gauges folder: checks the two exports, fills the
 // import table before ModuleInit, decodes the module's bitmaps, and calls ModuleDeinit
-// before the module goes.
+// before the module goes. Decoded bitmaps outlive the module life that decoded them, in
+// the host's BitmapCache, so a module unloaded and loaded again does not decode them anew.
 #pragma once
 
 #include <cairo.h>
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "frame/gauge_records.h"
@@ -29,6 +31,22 @@ struct Bitmap {
     ~Bitmap();
 };
 
+// Decoded bitmaps by the PNG bytes they were decoded from. A host keeps one for all its
+// module lives: after a script's `unload` the modules carry the same bytes, which are looked
+// up (hashed and compared whole) instead of decoded again; a rebuilt module with changed
+// pictures carries other bytes and gets them decoded. The bitmaps are never written to.
+class BitmapCache {
+public:
+    // The bitmap of these PNG bytes, decoded on first use; nullptr when they do not decode.
+    std::shared_ptr<const Bitmap> decode(const unsigned char* png, std::size_t size);
+    // Lets go of the bitmaps no module holds any more.
+    void prune();
+    std::size_t size() const { return byPng_.size(); }
+
+private:
+    std::unordered_map<std::string, std::shared_ptr<const Bitmap>> byPng_;
+};
+
 struct Module {
     std::string name;
     std::filesystem::path file;
@@ -36,7 +54,8 @@ struct Module {
     struct Linkage* linkage = nullptr;
     struct ImportTable* imports = nullptr;
     const ResourceTable* resources = nullptr;
-    std::map<std::int32_t, std::unique_ptr<Bitmap>> bitmaps;  // decoded on first use
+    BitmapCache* cache = nullptr;  // the host's, where the bitmaps are decoded
+    std::map<std::int32_t, std::shared_ptr<const Bitmap>> bitmaps;  // by resource id, taken on first use
 
     GaugeHeader* findGauge(const std::string& gaugeName) const;
     // The bitmap of a resource id, or nullptr when the module has none under that id.
@@ -44,9 +63,10 @@ struct Module {
 };
 
 // Finds "<dir>/<name>.so" in the first folder that has it, loads it and checks its exports.
-// On failure returns nullptr and sets `error` to a message naming the module.
+// On failure returns nullptr and sets `error` to a message naming the module. Its bitmaps
+// are decoded through `cache`.
 std::unique_ptr<Module> loadModule(const std::vector<std::filesystem::path>& gaugeDirs, const std::string& name,
-                                   PanelServices* services, std::string& error);
+                                   PanelServices* services, BitmapCache& cache, std::string& error);
 void unloadModule(Module& module);
 
 // Makes a surface with black pixels transparent (the colour key).

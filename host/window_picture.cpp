@@ -69,8 +69,8 @@ WindowPicture* Host::paintWindow(std::uint32_t ident, bool full) {
     bool everything = full || !pic.valid || pic.layout != layout_ || pic.night != dark;
     std::vector<PixelBox>& boxes = pic.repaint;
     boxes.clear();
-    for (auto& p : placements_)
-        if (p->window == ident && p->installed) measurePlacement(*p, dark, everything, boxes);
+    for (Placement* p : w->placements)
+        if (p->installed) measurePlacement(*p, dark, everything, boxes);
     if (everything) {
         boxes.clear();
         boxes.push_back({0, 0, width, height});
@@ -81,7 +81,7 @@ WindowPicture* Host::paintWindow(std::uint32_t ident, bool full) {
     pic.night = dark;
     pic.valid = true;
     if (boxes.empty()) return &pic;
-    repaint(ident, pic, everything);
+    repaint(*w, everything);
     pic.damage.insert(pic.damage.end(), boxes.begin(), boxes.end());
     mergeDamage(pic.damage, width, height);
     return &pic;
@@ -89,15 +89,16 @@ WindowPicture* Host::paintWindow(std::uint32_t ident, bool full) {
 
 // Paints the picture's repaint boxes: the background, then every gauge of the window over
 // it (with `everything`, every element of it; otherwise those that meet the box).
-void Host::repaint(std::uint32_t ident, WindowPicture& pic, bool everything) {
+void Host::repaint(PanelWindow& w, bool everything) {
+    WindowPicture& pic = *w.picture;
     cairo_t* cr = cairo_create(pic.surface.get());
     for (const PixelBox& box : pic.repaint) {
         cairo_save(cr);
         cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
         cairo_clip(cr);
         paintBackground(cr);
-        for (auto& p : placements_) {
-            if (p->window != ident || !p->installed) continue;
+        for (Placement* p : w.placements) {
+            if (!p->installed) continue;
             cairo_save(cr);
             cairo_translate(cr, p->x, p->y);
             cairo_scale(cr, p->scaleX, p->scaleY);
