@@ -41,9 +41,9 @@ struct WindowPicture {
     bool night = false;
     bool valid = false;
     // What paints changed since whoever shows the picture last took it (and cleared it), in
-    // window pixels.
+    // window pixels: rectangles that do not overlap, at most 64.
     std::vector<PixelBox> damage;
-    std::vector<PixelBox> repaint;  // this paint's boxes
+    std::vector<PixelBox> repaint;  // this paint's rectangles, which do not overlap
 };
 
 struct PanelWindow {
@@ -188,7 +188,7 @@ private:
     void applyWindowChange(std::uint32_t ident, WindowChange change);
     PanelWindow* findWindow(std::uint32_t ident);
     const PanelWindow* findWindow(std::uint32_t ident) const;
-    void repaint(PanelWindow& window, bool everything);
+    void repaint(PanelWindow& window, const cairo_region_t* region, bool everything);
     void install(Placement& p);
     void kill(Placement& p);
     void connect(Placement& p, bool on);

@@ -98,6 +98,30 @@ void copyColourKeyed(cairo_surface_t* rgb, cairo_surface_t* keyed) {
     cairo_surface_mark_dirty(keyed);
 }
 
+std::vector<PictureBand> keyedBandsOf(cairo_surface_t* keyed) {
+    cairo_surface_flush(keyed);
+    const unsigned char* data = cairo_image_surface_get_data(keyed);
+    int w = cairo_image_surface_get_width(keyed), h = cairo_image_surface_get_height(keyed);
+    int stride = cairo_image_surface_get_stride(keyed);
+    std::vector<PictureBand> bands;
+    if (!data || w <= 0 || h <= 0) return bands;
+    int count = std::min(PictureBands, w);
+    for (int i = 0; i < count; ++i) {
+        PictureBand b{w * i / count, w * (i + 1) / count, h, 0};
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+            for (int x = b.x0; x < b.x1; ++x)
+                if (row[x] != 0) {
+                    b.y0 = std::min(b.y0, y);
+                    b.y1 = y + 1;
+                    break;
+                }
+        }
+        bands.push_back(b);
+    }
+    return bands;
+}
+
 cairo_surface_t* keyedCopy(cairo_surface_t* rgb) {
     cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(rgb),
                                                       cairo_image_surface_get_height(rgb));
@@ -126,6 +150,7 @@ std::shared_ptr<const Bitmap> BitmapCache::decode(const unsigned char* png, std:
     cairo_destroy(cr);
     cairo_surface_destroy(decoded);
     b->keyed = keyedCopy(b->rgb);
+    b->keyedBands = keyedBandsOf(b->keyed);
     b->width = w;
     b->height = h;
     return byPng_.emplace(std::move(key), std::move(b)).first->second;

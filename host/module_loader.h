@@ -21,10 +21,21 @@ namespace plat { struct Library; }
 
 namespace host {
 
+// A band of a picture's columns and the rows in which its colour-keyed form shows anything
+// there (y0 >= y1: nothing). A picture turned on the panel (a needle) repaints only the
+// boxes of its bands, not the box of the whole turned picture.
+struct PictureBand {
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+constexpr int PictureBands = 16;
+
 struct Bitmap {
     cairo_surface_t* rgb = nullptr;    // RGB24 as the module carries it
     cairo_surface_t* keyed = nullptr;  // ARGB32 with black made transparent
     int width = 0, height = 0;
+    // The picture cut across its width into bands of equal width (fewer for a narrow one),
+    // each with the rows its keyed form covers.
+    std::vector<PictureBand> keyedBands;
     Bitmap() = default;
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
@@ -73,5 +84,7 @@ void unloadModule(Module& module);
 cairo_surface_t* keyedCopy(cairo_surface_t* rgb);
 // Copies an RGB24 picture into an ARGB32 one with black pixels made transparent.
 void copyColourKeyed(cairo_surface_t* rgb, cairo_surface_t* keyed);
+// The bands of a colour-keyed picture (see PictureBand).
+std::vector<PictureBand> keyedBandsOf(cairo_surface_t* keyed);
 
 }  // namespace host
