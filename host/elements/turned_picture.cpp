@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "host/elements/pictures.h"
 
@@ -32,36 +35,6 @@ void pad(cairo_surface_t* picture, PaddedPixels& out) {
     }
 }
 
-// Two channels of a pixel (bits 0-7 and 16-23) spread into 64-bit lanes, with room for
-// weights of up to 256.
-inline std::uint64_t spread(std::uint32_t p) {
-    return (p & 0xFFull) | ((p & 0xFF00ull) << 8) | ((p & 0xFF0000ull) << 16) | ((p & 0xFF000000ull) << 24);
-}
-constexpr std::uint64_t LaneMask = 0x00FF00FF00FF00FFull;
-
-constexpr std::uint64_t Half = 0x0080008000800080ull;
-
-// The bilinear blend of four premultiplied pixels with weights wx, wy out of 256: across,
-// then down, each step rounded, all four channels at once (lanes B, G, R, A).
-inline std::uint64_t blend(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11,
-                           std::uint32_t wx, std::uint32_t wy) {
-    const std::uint64_t top = ((spread(p00) * (256 - wx) + spread(p10) * wx + Half) >> 8) & LaneMask;
-    const std::uint64_t bottom = ((spread(p01) * (256 - wx) + spread(p11) * wx + Half) >> 8) & LaneMask;
-    return ((top * (256 - wy) + bottom * wy + Half) >> 8) & LaneMask;
-}
-
-// Each lane (at most 255) times k (at most 255) over 255, rounded.
-inline std::uint64_t times255(std::uint64_t lanes, std::uint32_t k) {
-    const std::uint64_t t = lanes * k + Half;
-    return ((t + ((t >> 8) & LaneMask)) >> 8) & LaneMask;
-}
-
-// Lanes past 255 (by rounding) held at 255.
-inline std::uint64_t saturate(std::uint64_t lanes) {
-    const std::uint64_t over = lanes & 0x0100010001000100ull;
-    return (lanes | (over - (over >> 8))) & LaneMask;
-}
-
 // The night tint in lanes, premultiplied, and its alpha, out of 255.
 struct Tint {
     std::uint64_t lanes;
@@ -71,18 +44,6 @@ Tint nightTint() {
     auto c = [](double v) { return static_cast<std::uint64_t>(std::lround(v * NightAlpha * 255)); };
     return {c(NightBlue) | (c(NightGreen) << 16) | (c(NightRed) << 32),
             static_cast<std::uint32_t>(std::lround(NightAlpha * 255))};
-}
-
-// Composites the sample (lanes) over the destination pixel; at night the tint follows,
-// through the sample's alpha, as paintPicture does it.
-inline std::uint32_t over(std::uint32_t dst, std::uint64_t sample, bool dim, const Tint& tint) {
-    const std::uint32_t alpha = static_cast<std::uint32_t>(sample >> 48);
-    std::uint64_t out = saturate((sample & 0x0000FFFFFFFFFFFFull) + times255(spread(dst & 0xFFFFFFu), 255 - alpha));
-    if (dim) {
-        const std::uint32_t m = static_cast<std::uint32_t>(times255(tint.alpha, alpha));
-        out = saturate(times255(tint.lanes, alpha) + times255(out, 255 - m));
-    }
-    return static_cast<std::uint32_t>((out & 0xFF) | ((out >> 8) & 0xFF00) | ((out >> 16) & 0xFF0000));
 }
 
 // floor(a / b) and ceil(a / b) for b != 0.
@@ -111,6 +72,91 @@ struct Span {
         if (end < first) end = first;
     }
 };
+
+// The sample at the four pixels from `t` (two across, two down `stride` further) with
+// weights wx, wy, composited over `dst`. With SSE2 two pixels' channels are worked in one
+// register, in the same steps and roundings as the portable form.
+#if defined(__SSE2__)
+inline std::uint32_t sampleOver(const std::uint32_t* t, int stride, std::uint32_t wx, std::uint32_t wy,
+                                std::uint32_t dst, bool dim, const Tint& tint) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t)), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + stride)), zero);
+    // Down: the left and the right pixel at once.
+    const __m128i wDown = _mm_set1_epi16(static_cast<short>(wy)), wUp = _mm_set1_epi16(static_cast<short>(256 - wy));
+    const __m128i column = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wUp), _mm_mullo_epi16(bottom, wDown)), half), 8);
+    // Across: the right pixel's lanes moved under the left one's.
+    const __m128i right = _mm_unpackhi_epi64(column, column);
+    const __m128i wRight = _mm_set1_epi16(static_cast<short>(wx)), wLeft = _mm_set1_epi16(static_cast<short>(256 - wx));
+    const __m128i sample = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(column, wLeft), _mm_mullo_epi16(right, wRight)), half), 8);
+    // x * k / 255 in each lane, rounded.
+    auto times255 = [&](__m128i x, __m128i k) {
+        const __m128i p = _mm_add_epi16(_mm_mullo_epi16(x, k), half);
+        return _mm_srli_epi16(_mm_add_epi16(p, _mm_srli_epi16(p, 8)), 8);
+    };
+    const __m128i alpha = _mm_shufflelo_epi16(sample, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(dst & 0xFFFFFFu)), zero);
+    __m128i out = _mm_min_epi16(_mm_add_epi16(sample, times255(d, _mm_sub_epi16(full, alpha))), full);
+    if (dim) {
+        const __m128i m = times255(_mm_set1_epi16(static_cast<short>(tint.alpha)), alpha);
+        const __m128i t16 = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<short>((tint.lanes >> 32) & 0xFF),
+                                          static_cast<short>((tint.lanes >> 16) & 0xFF), static_cast<short>(tint.lanes & 0xFF));
+        out = _mm_min_epi16(_mm_add_epi16(times255(t16, alpha), times255(out, _mm_sub_epi16(full, m))), full);
+    }
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, out))) & 0xFFFFFFu;
+}
+#else
+// Two channels of a pixel (bits 0-7 and 16-23) spread into 64-bit lanes, with room for
+// weights of up to 256.
+inline std::uint64_t spread(std::uint32_t p) {
+    return (p & 0xFFull) | ((p & 0xFF00ull) << 8) | ((p & 0xFF0000ull) << 16) | ((p & 0xFF000000ull) << 24);
+}
+constexpr std::uint64_t LaneMask = 0x00FF00FF00FF00FFull;
+
+constexpr std::uint64_t Half = 0x0080008000800080ull;
+
+// The bilinear blend of four premultiplied pixels with weights wx, wy out of 256: down,
+// then across, each step rounded, all four channels at once (lanes B, G, R, A).
+inline std::uint64_t blend(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11,
+                           std::uint32_t wx, std::uint32_t wy) {
+    const std::uint64_t left = ((spread(p00) * (256 - wy) + spread(p01) * wy + Half) >> 8) & LaneMask;
+    const std::uint64_t right = ((spread(p10) * (256 - wy) + spread(p11) * wy + Half) >> 8) & LaneMask;
+    return ((left * (256 - wx) + right * wx + Half) >> 8) & LaneMask;
+}
+
+// Each lane (at most 255) times k (at most 255) over 255, rounded.
+inline std::uint64_t times255(std::uint64_t lanes, std::uint32_t k) {
+    const std::uint64_t t = lanes * k + Half;
+    return ((t + ((t >> 8) & LaneMask)) >> 8) & LaneMask;
+}
+
+// Lanes past 255 (by rounding) held at 255.
+inline std::uint64_t saturate(std::uint64_t lanes) {
+    const std::uint64_t over = lanes & 0x0100010001000100ull;
+    return (lanes | (over - (over >> 8))) & LaneMask;
+}
+
+// Composites the sample (lanes) over the destination pixel; at night the tint follows,
+// through the sample's alpha, as paintPicture does it.
+inline std::uint32_t over(std::uint32_t dst, std::uint64_t sample, bool dim, const Tint& tint) {
+    const std::uint32_t alpha = static_cast<std::uint32_t>(sample >> 48);
+    std::uint64_t out = saturate((sample & 0x0000FFFFFFFFFFFFull) + times255(spread(dst & 0xFFFFFFu), 255 - alpha));
+    if (dim) {
+        const std::uint32_t m = static_cast<std::uint32_t>(times255(tint.alpha, alpha));
+        out = saturate(times255(tint.lanes, alpha) + times255(out, 255 - m));
+    }
+    return static_cast<std::uint32_t>((out & 0xFF) | ((out >> 8) & 0xFF00) | ((out >> 16) & 0xFF0000));
+}
+
+inline std::uint32_t sampleOver(const std::uint32_t* t, int stride, std::uint32_t wx, std::uint32_t wy,
+                                std::uint32_t dst, bool dim, const Tint& tint) {
+    return over(dst, blend(t[0], t[1], t[stride], t[stride + 1], wx, wy), dim, tint);
+}
+#endif
 
 }  // namespace
 
@@ -191,9 +237,8 @@ bool paintTurnedPicture(cairo_t* cr, cairo_surface_t* picture, const cairo_matri
                 const std::uint32_t wx = static_cast<std::uint32_t>((u >> (FractionBits - 8)) & 0xFF);
                 const std::uint32_t wy = static_cast<std::uint32_t>((v >> (FractionBits - 8)) & 0xFF);
                 const std::uint32_t* t = texels + static_cast<std::ptrdiff_t>(iv + 1) * texelStride + (iu + 1);
-                const std::uint32_t p00 = t[0], p10 = t[1], p01 = t[texelStride], p11 = t[texelStride + 1];
-                if ((p00 | p10 | p01 | p11) >> 24 == 0) continue;  // all four transparent
-                row[x] = over(row[x], blend(p00, p10, p01, p11, wx, wy), dim, tint);
+                if ((t[0] | t[1] | t[texelStride] | t[texelStride + 1]) >> 24 == 0) continue;  // all four transparent
+                row[x] = sampleOver(t, texelStride, wx, wy, row[x], dim, tint);
             }
         }
     }
