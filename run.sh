@@ -2,8 +2,10 @@
 # ./run.sh demo   set up, build, and run the switches panel demo (prints what the gauges did,
 #                 writes out/switches.png)
 # ./run.sh test   set up, build and run every test: the default build, then AddressSanitizer
-#                 with UndefinedBehaviorSanitizer, then ThreadSanitizer for the threaded parts
+#                 with UndefinedBehaviorSanitizer, then ThreadSanitizer for the threaded parts,
+#                 then the fuzzing build (clang), each fuzz target over its seed corpus
 # ./run.sh bench  build and run the benchmarks
+# ./run.sh fuzz [SECONDS]  build the fuzz targets and run each for SECONDS (default 300)
 set -e
 cd "$(dirname "$0")"
 what=${1:-demo}
@@ -30,13 +32,22 @@ case "$what" in
     ctest --preset asan
     build tsan
     ctest --preset tsan
+    build fuzz
+    ./fuzz/smoke.sh build/fuzz
+    ;;
+  fuzz)
+    build fuzz
+    ./fuzz/smoke.sh build/fuzz -max_total_time="${2:-300}"
     ;;
   bench)
     build default
-    ./build/default/bench/solvane_bench
+    for b in build/default/bench/*_bench; do
+      echo "== $b"
+      "$b"
+    done
     ;;
   *)
-    echo "usage: $0 demo|test|bench" >&2
+    echo "usage: $0 demo|test|bench|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

@@ -1,17 +1,17 @@
 // The cost of one frame of a 1024 x 768 panel window with the switches gauges (scaled up to
 // fill it): the host frame and the window's picture brought up to date, once redrawn in
-// full, once repainting only what changed, with nothing moving and with the needles moving.
-// The run ends with the ratio of the first two; repainting only what changed must be at
-// least five times cheaper when nothing moved.
+// full, once repainting only what changed, with nothing moving and with the brake dial's two
+// needles turning toward a new reading every frame (at most their rate limit, six degrees). The run ends with the
+// ratios to the full redraw: repainting only what changed must be at least five times
+// cheaper when nothing moved, and ten times when only the needles moved.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 
-#include "bench/ratio_reporter.h"
+#include "bench/frame_report.h"
 #include "host/host.h"
 
 namespace {
@@ -61,12 +61,21 @@ BENCHMARK(ChangedOnlyNeedlesMoving);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchsupport::RatioReporter reporter;
+    benchsupport::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    auto full = reporter.times.find("FullRedraw"), still = reporter.times.find("ChangedOnlyNothingMoved");
-    if (full == reporter.times.end() || still == reporter.times.end() || !(still->second > 0)) return 0;
-    double ratio = full->second / still->second;
-    std::printf("repainting only what changed, nothing moving: %.0f times cheaper than a full redraw (needs 5)\n", ratio);
-    return ratio >= 5 ? 0 : 1;
+    int status = 0;
+    struct Goal {
+        const char* name;
+        const char* what;
+        double times;
+    } goals[] = {{"ChangedOnlyNothingMoved", "nothing moving", 5}, {"ChangedOnlyNeedlesMoving", "needles turning", 10}};
+    for (const Goal& g : goals) {
+        auto ratio = reporter.ratio("FullRedraw", g.name);
+        if (!ratio) continue;
+        std::printf("repainting only what changed, %s: %.1f times cheaper than a full redraw (needs %.0f)\n", g.what,
+                    *ratio, g.times);
+        status |= *ratio >= g.times ? 0 : 1;
+    }
+    return status;
 }

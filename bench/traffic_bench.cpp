@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/ratio_reporter.h"
+#include "bench/frame_report.h"
 #include "tests/support/allocation_counter.h"
 #include "trafficvsi/ivsi_gauge.h"
 #include "trafficvsi/tcas_display.h"
@@ -70,12 +70,12 @@ BENCHMARK(FullRebuild);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchsupport::RatioReporter reporter;
+    benchsupport::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    auto needle = reporter.times.find("NeedleOnly"), full = reporter.times.find("FullRebuild");
-    if (needle == reporter.times.end() || full == reporter.times.end()) return 1;
-    const double share = needle->second / full->second;
+    const auto ratio = reporter.ratio("NeedleOnly", "FullRebuild");
+    if (!ratio) return 1;
+    const double share = *ratio;
     std::printf("a frame where only the needle moved costs %.3f of a full rebuild (at most 0.1)\n", share);
     return share <= 0.1 ? 0 : 1;
 }

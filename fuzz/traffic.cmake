@@ -1,6 +1,6 @@
 # The traffic link and feed against an arbitrary "UIPCMAIN" peer (traffic_reply_fuzz.cpp),
 # with its seed corpus.
-solvane_fuzz_target(traffic_reply_fuzz
+solvane_fuzz_target(NAME traffic_reply
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/traffic_reply_fuzz.cpp
+  LIBS trafficvsi_logic
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/traffic_reply)
-target_link_libraries(traffic_reply_fuzz PRIVATE trafficvsi_logic)

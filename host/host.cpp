@@ -75,7 +75,7 @@ Module* Host::moduleFor(const std::string& name, int line) {
     for (auto& m : modules_)
         if (m->name == name) return m.get();
     std::string error;
-    auto m = loadModule(options_.gauges, name, &services_, error);
+    auto m = loadModule(options_.gauges, name, &services_, bitmaps_, error);
     if (!m) {
         report(config_.file.string() + ":" + std::to_string(line) + ": " + error);
         return nullptr;
@@ -87,32 +87,35 @@ Module* Host::moduleFor(const std::string& name, int line) {
 void Host::loadPanel() {
     config_ = loadPanelConfig(options_.panel);
     for (const auto& p : config_.problems) report(p);
-    std::vector<std::string> failedModules;
+    // Every step here takes the same time whatever the number of windows and gauges, so
+    // that start-up grows only with the size of the panel.
+    Placing placing;
     for (const auto& wc : config_.windows) {
-        if (windowExists(wc.ident)) {
-            report(config_.file.string() + ": window ident " + std::to_string(wc.ident) + " of [" + wc.section +
-                   "] is already used; that window is skipped");
+        if (windowIndex_.contains(wc.ident)) {
+            report(config_.file.string() + ":" + std::to_string(wc.line) + ": window ident " + std::to_string(wc.ident) +
+                   " of [" + wc.section + "] is already used; that window is skipped");
             continue;
         }
-        placeGauges(wc, failedModules);
         PanelWindow w;
         w.config = wc;
+        placeGauges(w, placing);
         w.platformWindow = registerPlatformWindow(wc);
+        windowIndex_.emplace(wc.ident, windows_.size());
         windows_.push_back(std::move(w));
     }
 }
 
 // One placement per gauge line of the window whose module and gauge are there; a module
 // that failed to load is reported once.
-void Host::placeGauges(const WindowConfig& window, std::vector<std::string>& failedModules) {
+void Host::placeGauges(PanelWindow& window, Placing& placing) {
     auto problem = [&](const GaugeLine& g, const std::string& what) {
         report(config_.file.string() + ":" + std::to_string(g.line) + ": " + what);
     };
-    for (const auto& g : window.gauges) {
-        if (std::find(failedModules.begin(), failedModules.end(), g.module) != failedModules.end()) continue;
+    for (const auto& g : window.config.gauges) {
+        if (placing.failedModules.contains(g.module)) continue;
         Module* m = moduleFor(g.module, g.line);
         if (!m) {
-            failedModules.push_back(g.module);
+            placing.failedModules.insert(g.module);
             continue;
         }
         GaugeHeader* header = m->findGauge(g.gauge);
@@ -128,11 +131,11 @@ void Host::placeGauges(const WindowConfig& window, std::vector<std::string>& fai
         p->module = m;
         p->original = header;
         p->label = g.module + "!" + g.gauge;
-        for (const auto& other : placements_)
-            if (other->label == p->label) ++p->ordinal;
+        p->ordinal = ++placing.placed[p->label];
         p->parameters = g.parameters;
-        p->window = window.ident;
+        p->window = window.config.ident;
         p->line = g;
+        window.placements.push_back(p.get());
         placements_.push_back(std::move(p));
     }
 }
@@ -277,17 +280,20 @@ void Host::shutdown() {
     vars.withdrawModuleNames();
     for (auto& m : modules_) unloadModule(*m);
     modules_.clear();
-    for (auto& w : windows_)
-        if (w.platformWindow) plat::unregisterWindow(w.platformWindow);
+    // The last registered first: the platform keeps its windows in registration order.
+    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+        if (it->platformWindow) plat::unregisterWindow(it->platformWindow);
     windows_.clear();
+    windowIndex_.clear();
 }
 
 void Host::reload(bool unloadModules) {
     if (!unloadModules) {
         for (auto it = placements_.rbegin(); it != placements_.rend(); ++it) kill(**it);
         for (auto& p : placements_) install(*p);
-        for (auto& p : placements_)
-            if (windowOpen(p->window)) connect(*p, true);
+        for (auto& w : windows_)
+            if (w.open)
+                for (Placement* p : w.placements) connect(*p, true);
         return;
     }
     std::vector<std::uint32_t> open;
@@ -296,6 +302,8 @@ void Host::reload(bool unloadModules) {
     shutdown();
     loadPanel();
     for (auto& p : placements_) install(*p);
+    // The pictures the new module lives took again were found decoded; the rest go.
+    bitmaps_.prune();
     for (auto ident : open) openWindow(ident, true);
     applyWindowRequests();
 }
@@ -323,30 +331,32 @@ void Host::runFrame() {
     updateHostTokens();
 }
 
-void Host::runFrames(int count) {
-    for (int i = 0; i < count; ++i) runFrame();
+void Host::runFrames(std::int64_t count) {
+    for (std::int64_t i = 0; i < count; ++i) runFrame();
 }
 
-void Host::wait(double seconds) {
-    if (!(seconds > 0)) return;
-    runFrames(static_cast<int>(std::lround(seconds * options_.frameRate)));
+std::optional<std::int64_t> Host::framesFor(double seconds) const {
+    double frames = seconds * options_.frameRate;
+    if (!(frames >= 0) || frames >= static_cast<double>(MaxFramesPerStep) + 0.5) return std::nullopt;
+    return std::llround(frames);
 }
 
 bool Host::setToken(std::int32_t number, double value) { return tokens.set(number, value); }
 
-bool Host::windowExists(std::uint32_t ident) const {
-    return std::any_of(windows_.begin(), windows_.end(), [&](const PanelWindow& w) { return w.config.ident == ident; });
-}
+bool Host::windowExists(std::uint32_t ident) const { return findWindow(ident) != nullptr; }
 
 bool Host::windowOpen(std::uint32_t ident) const {
-    return std::any_of(windows_.begin(), windows_.end(),
-                       [&](const PanelWindow& w) { return w.config.ident == ident && w.open; });
+    const PanelWindow* w = findWindow(ident);
+    return w && w->open;
+}
+
+const PanelWindow* Host::findWindow(std::uint32_t ident) const {
+    auto it = windowIndex_.find(ident);
+    return it == windowIndex_.end() ? nullptr : &windows_[it->second];
 }
 
 PanelWindow* Host::findWindow(std::uint32_t ident) {
-    auto it = std::find_if(windows_.begin(), windows_.end(),
-                           [&](const PanelWindow& w) { return w.config.ident == ident; });
-    return it == windows_.end() ? nullptr : &*it;
+    return const_cast<PanelWindow*>(std::as_const(*this).findWindow(ident));
 }
 
 void Host::openWindow(std::uint32_t ident, bool open) {
@@ -386,8 +396,7 @@ void Host::applyWindowChange(std::uint32_t ident, WindowChange change) {
     ++layout_;
     trace(std::string(open ? "window opened: " : "window closed: ") + std::to_string(ident) + " \"" + w->config.title +
           "\"");
-    for (auto& p : placements_)
-        if (p->window == ident) connect(*p, open);
+    for (Placement* p : w->placements) connect(*p, open);
 }
 
 Placement* Host::findPlacement(const std::string& label, int ordinal) {

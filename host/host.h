@@ -18,6 +18,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -39,13 +41,14 @@ struct WindowPicture {
     bool night = false;
     bool valid = false;
     // What paints changed since whoever shows the picture last took it (and cleared it), in
-    // window pixels.
+    // window pixels: rectangles that do not overlap, at most 64.
     std::vector<PixelBox> damage;
-    std::vector<PixelBox> repaint;  // this paint's boxes
+    std::vector<PixelBox> repaint;  // this paint's rectangles, which do not overlap
 };
 
 struct PanelWindow {
     WindowConfig config;
+    std::vector<Placement*> placements;  // the window's gauges, in panel order
     bool open = false;
     std::uint32_t platformWindow = 0;
     std::unique_ptr<WindowPicture> picture;
@@ -68,6 +71,11 @@ struct HostOptions {
     bool virtualTime = true;
 };
 
+// The most frames one `frame K` or `wait S` of a script may run: 10^9, over a year and a
+// half of panel time at 18 frames a second and far beyond what a run can reach; a count
+// beyond it is a mistake, not a long wait.
+constexpr std::int64_t MaxFramesPerStep = 1'000'000'000;
+
 // What a panel window shows where no gauge covers it.
 constexpr std::uint32_t WindowBackground = 0x282A2E;
 
@@ -84,6 +92,9 @@ public:
     // Reads the panel, loads its modules, installs every gauge and opens the visible windows.
     // Problems (missing module or gauge, bad lines) are reported and the rest runs.
     void start();
+    // Whether start() could read the panel file (a regular file within MaxTextFileBytes);
+    // when not, the problem is reported and no window or gauge exists.
+    bool panelRead() const { return config_.read; }
     // Kills every gauge and reinstalls it; with `unloadModules` the modules are also unloaded
     // and loaded again (a new module life).
     void reload(bool unloadModules);
@@ -91,8 +102,10 @@ public:
 
     // One panel frame: host tokens, then every connected gauge, then the frame wait.
     void runFrame();
-    void runFrames(int count);
-    void wait(double seconds);
+    void runFrames(std::int64_t count);
+    // The frames `seconds` of panel time take at the frame rate, rounded to the nearest;
+    // nullopt when that is more than MaxFramesPerStep (or the time is not a number).
+    std::optional<std::int64_t> framesFor(double seconds) const;
 
     bool setToken(std::int32_t number, double value);
     void openWindow(std::uint32_t ident, bool open);
@@ -161,15 +174,21 @@ public:
     void unregisterVarByName(const char* name);
 
 private:
+    // What placing a panel's gauges keeps from window to window.
+    struct Placing {
+        std::unordered_set<std::string> failedModules;  // reported once
+        std::unordered_map<std::string, int> placed;    // placements so far by label, for ordinals
+    };
     void loadPanel();
-    void placeGauges(const WindowConfig& window, std::vector<std::string>& failedModules);
+    void placeGauges(PanelWindow& window, Placing& placing);
     std::uint32_t registerPlatformWindow(const WindowConfig& window);
     std::optional<std::uint32_t> shownPixel(std::uint32_t ident, int x, int y);
     Module* moduleFor(const std::string& name, int line);
     void requestWindow(std::uint32_t ident, WindowChange change);
     void applyWindowChange(std::uint32_t ident, WindowChange change);
     PanelWindow* findWindow(std::uint32_t ident);
-    void repaint(std::uint32_t ident, WindowPicture& pic, bool everything);
+    const PanelWindow* findWindow(std::uint32_t ident) const;
+    void repaint(PanelWindow& window, const cairo_region_t* region, bool everything);
     void install(Placement& p);
     void kill(Placement& p);
     void connect(Placement& p, bool on);
@@ -182,9 +201,11 @@ private:
     HostOptions options_;
     PanelServices services_{};
     PanelConfig config_;
+    BitmapCache bitmaps_;  // before the modules: they hold its bitmaps
     std::vector<std::unique_ptr<Module>> modules_;
     std::vector<std::unique_ptr<Placement>> placements_;
     std::vector<PanelWindow> windows_;
+    std::unordered_map<std::uint32_t, std::size_t> windowIndex_;  // ident to index in windows_
     Placement* current_ = nullptr;
     std::uint64_t frames_ = 0;
     std::int64_t frameNs_;

@@ -9,14 +9,13 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "host/host.h"
 #include "host/script.h"
+#include "host/text_file.h"
 #include "host/window.h"
 #include "platform/sound.h"
 
@@ -145,27 +144,27 @@ int runInWindow(CommandLine& c) {
     plat::setSoundSink(plat::SoundSink::Play);
     host::Host h(c.host);
     h.start();
+    if (!h.panelRead()) return 2;
     return host::runWindow(h, c.window);
 }
 
 // Headless: the script on the virtual clock; its verdict is the exit code.
 int runScriptFile(const CommandLine& c) {
-    std::ifstream in(c.script, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "panelhost: cannot read the script %s\n", c.script.c_str());
+    std::string error;
+    auto text = host::readTextFile(c.script, "script", error);
+    if (!text) {
+        std::fprintf(stderr, "panelhost: %s\n", error.c_str());
         return 2;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::vector<host::ScriptCommand> commands;
-    std::string error;
-    if (!host::parseScript(text.str(), c.script, commands, error)) {
+    if (!host::parseScript(*text, c.script, commands, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     host::Host h(c.host);
     h.start();
+    if (!h.panelRead()) return 2;
     return host::runScript(h, commands, c.script, stdout).exitCode();
 }
 

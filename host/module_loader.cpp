@@ -1,4 +1,14 @@
+// Loading gauge modules: finding the file, checking its exports before anything of them
+// is read, decoding its bitmaps on first use, and letting it go.
+//
+// Reads the module's dynamic symbols `Linkage`, `ImportTable` and `GaugeResources` (their
+// sizes, alignment and type from the module's symbol table); writes the import table's
+// services pointer.
 #include "host/module_loader.h"
+
+#include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstring>
@@ -34,6 +44,37 @@ cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length) {
     return CAIRO_STATUS_SUCCESS;
 }
 
+// An export is read as a whole record of its type only when the module's symbol table says
+// it is a data object at least that large and the address suits the record's alignment: a
+// module that exports, say, two one-byte objects under those names is refused instead of
+// being read past their ends.
+template <class Record>
+bool exportFits(const void* address, const char* symbol, const std::string& module, std::string& error) {
+    Dl_info info{};
+    void* found = nullptr;
+    if (!dladdr1(address, &info, &found, RTLD_DL_SYMENT) || !found ||
+        info.dli_saddr != address) {
+        error = "module \"" + module + "\" exports " + symbol + " without a symbol entry that gives its size";
+        return false;
+    }
+    const auto* entry = static_cast<const ElfW(Sym)*>(found);
+    if (ELF64_ST_TYPE(entry->st_info) != STT_OBJECT) {
+        error = "module \"" + module + "\" exports " + symbol + " as something other than a data object";
+        return false;
+    }
+    if (entry->st_size < sizeof(Record)) {
+        error = "module \"" + module + "\" exports " + symbol + " as a " + std::to_string(entry->st_size) +
+                "-byte object; its record takes " + std::to_string(sizeof(Record)) + " bytes";
+        return false;
+    }
+    if (reinterpret_cast<std::uintptr_t>(address) % alignof(Record) != 0) {
+        error = "module \"" + module + "\" exports " + symbol + " at an address not aligned to " +
+                std::to_string(alignof(Record)) + " bytes";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void copyColourKeyed(cairo_surface_t* rgb, cairo_surface_t* keyed) {
@@ -57,6 +98,30 @@ void copyColourKeyed(cairo_surface_t* rgb, cairo_surface_t* keyed) {
     cairo_surface_mark_dirty(keyed);
 }
 
+std::vector<PictureBand> keyedBandsOf(cairo_surface_t* keyed) {
+    cairo_surface_flush(keyed);
+    const unsigned char* data = cairo_image_surface_get_data(keyed);
+    int w = cairo_image_surface_get_width(keyed), h = cairo_image_surface_get_height(keyed);
+    int stride = cairo_image_surface_get_stride(keyed);
+    std::vector<PictureBand> bands;
+    if (!data || w <= 0 || h <= 0) return bands;
+    int count = std::min(PictureBands, w);
+    for (int i = 0; i < count; ++i) {
+        PictureBand b{w * i / count, w * (i + 1) / count, h, 0};
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+            for (int x = b.x0; x < b.x1; ++x)
+                if (row[x] != 0) {
+                    b.y0 = std::min(b.y0, y);
+                    b.y1 = y + 1;
+                    break;
+                }
+        }
+        bands.push_back(b);
+    }
+    return bands;
+}
+
 cairo_surface_t* keyedCopy(cairo_surface_t* rgb) {
     cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(rgb),
                                                       cairo_image_surface_get_height(rgb));
@@ -64,41 +129,53 @@ cairo_surface_t* keyedCopy(cairo_surface_t* rgb) {
     return out;
 }
 
+std::shared_ptr<const Bitmap> BitmapCache::decode(const unsigned char* png, std::size_t size) {
+    std::string key(reinterpret_cast<const char*>(png), size);
+    auto found = byPng_.find(key);
+    if (found != byPng_.end()) return found->second;
+    PngReader reader{png, size};
+    cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(readPng, &reader);
+    if (cairo_surface_status(decoded) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(decoded);
+        return nullptr;
+    }
+    // Normalise to RGB24, the 32-bit 0x00RRGGBB layout gauges see.
+    int w = cairo_image_surface_get_width(decoded), h = cairo_image_surface_get_height(decoded);
+    auto b = std::make_shared<Bitmap>();
+    b->rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(b->rgb);
+    cairo_set_source_surface(cr, decoded, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(decoded);
+    b->keyed = keyedCopy(b->rgb);
+    b->keyedBands = keyedBandsOf(b->keyed);
+    b->width = w;
+    b->height = h;
+    return byPng_.emplace(std::move(key), std::move(b)).first->second;
+}
+
+void BitmapCache::prune() {
+    std::erase_if(byPng_, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
 const Bitmap* Module::bitmap(std::int32_t id) {
     auto found = bitmaps.find(id);
     if (found != bitmaps.end()) return found->second.get();
-    if (!resources) return nullptr;
+    if (!resources || !cache) return nullptr;
     for (std::uint32_t i = 0; i < resources->count; ++i) {
         const ResourceBitmap& r = resources->bitmaps[i];
         if (r.id != id || !r.png) continue;
-        PngReader reader{r.png, r.pngSize};
-        cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(readPng, &reader);
-        if (cairo_surface_status(decoded) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(decoded);
-            return nullptr;
-        }
-        // Normalise to RGB24, the 32-bit 0x00RRGGBB layout gauges see.
-        int w = cairo_image_surface_get_width(decoded), h = cairo_image_surface_get_height(decoded);
-        auto b = std::make_unique<Bitmap>();
-        b->rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-        cairo_t* cr = cairo_create(b->rgb);
-        cairo_set_source_surface(cr, decoded, 0, 0);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_destroy(decoded);
-        b->keyed = keyedCopy(b->rgb);
-        b->width = w;
-        b->height = h;
-        const Bitmap* result = b.get();
-        bitmaps.emplace(id, std::move(b));
-        return result;
+        auto b = cache->decode(r.png, r.pngSize);
+        if (!b) return nullptr;
+        return bitmaps.emplace(id, std::move(b)).first->second.get();
     }
     return nullptr;
 }
 
 std::unique_ptr<Module> loadModule(const std::vector<std::filesystem::path>& gaugeDirs, const std::string& name,
-                                   PanelServices* services, std::string& error) {
+                                   PanelServices* services, BitmapCache& cache, std::string& error) {
     std::filesystem::path file;
     std::string searched;
     for (const auto& dir : gaugeDirs) {
@@ -126,6 +203,13 @@ std::unique_ptr<Module> loadModule(const std::vector<std::filesystem::path>& gau
         plat::releaseLibrary(lib);
         return nullptr;
     }
+    auto* resources = static_cast<const ResourceTable*>(plat::findSymbol(lib, "GaugeResources"));
+    if (!exportFits<struct Linkage>(linkage, "Linkage", name, error) ||
+        !exportFits<struct ImportTable>(imports, "ImportTable", name, error) ||
+        (resources && !exportFits<ResourceTable>(resources, "GaugeResources", name, error))) {
+        plat::releaseLibrary(lib);
+        return nullptr;
+    }
     if (linkage->moduleId != ModuleId || imports->panels.id != PanelServicesImportId) {
         error = "module \"" + name + "\" has a Linkage or ImportTable this host does not understand";
         plat::releaseLibrary(lib);
@@ -137,7 +221,8 @@ std::unique_ptr<Module> loadModule(const std::vector<std::filesystem::path>& gau
     m->library = lib;
     m->linkage = linkage;
     m->imports = imports;
-    m->resources = static_cast<const ResourceTable*>(plat::findSymbol(lib, "GaugeResources"));
+    m->resources = resources;
+    m->cache = &cache;
     imports->panels.services = services;
     if (linkage->moduleInit) linkage->moduleInit();
     return m;

@@ -1,6 +1,7 @@
 // Loading gauge modules by name from the gauges folder: checks the two exports, fills the
 // import table before ModuleInit, decodes the module's bitmaps, and calls ModuleDeinit
-// before the module goes.
+// before the module goes. Decoded bitmaps outlive the module life that decoded them, in
+// the host's BitmapCache, so a module unloaded and loaded again does not decode them anew.
 #pragma once
 
 #include <cairo.h>
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "frame/gauge_records.h"
@@ -19,14 +21,41 @@ namespace plat { struct Library; }
 
 namespace host {
 
+// A band of a picture's columns and the rows in which its colour-keyed form shows anything
+// there (y0 >= y1: nothing). A picture turned on the panel (a needle) repaints only the
+// boxes of its bands, not the box of the whole turned picture.
+struct PictureBand {
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+constexpr int PictureBands = 16;
+
 struct Bitmap {
     cairo_surface_t* rgb = nullptr;    // RGB24 as the module carries it
     cairo_surface_t* keyed = nullptr;  // ARGB32 with black made transparent
     int width = 0, height = 0;
+    // The picture cut across its width into bands of equal width (fewer for a narrow one),
+    // each with the rows its keyed form covers.
+    std::vector<PictureBand> keyedBands;
     Bitmap() = default;
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
     ~Bitmap();
+};
+
+// Decoded bitmaps by the PNG bytes they were decoded from. A host keeps one for all its
+// module lives: after a script's `unload` the modules carry the same bytes, which are looked
+// up (hashed and compared whole) instead of decoded again; a rebuilt module with changed
+// pictures carries other bytes and gets them decoded. The bitmaps are never written to.
+class BitmapCache {
+public:
+    // The bitmap of these PNG bytes, decoded on first use; nullptr when they do not decode.
+    std::shared_ptr<const Bitmap> decode(const unsigned char* png, std::size_t size);
+    // Lets go of the bitmaps no module holds any more.
+    void prune();
+    std::size_t size() const { return byPng_.size(); }
+
+private:
+    std::unordered_map<std::string, std::shared_ptr<const Bitmap>> byPng_;
 };
 
 struct Module {
@@ -36,7 +65,8 @@ struct Module {
     struct Linkage* linkage = nullptr;
     struct ImportTable* imports = nullptr;
     const ResourceTable* resources = nullptr;
-    std::map<std::int32_t, std::unique_ptr<Bitmap>> bitmaps;  // decoded on first use
+    BitmapCache* cache = nullptr;  // the host's, where the bitmaps are decoded
+    std::map<std::int32_t, std::shared_ptr<const Bitmap>> bitmaps;  // by resource id, taken on first use
 
     GaugeHeader* findGauge(const std::string& gaugeName) const;
     // The bitmap of a resource id, or nullptr when the module has none under that id.
@@ -44,14 +74,17 @@ struct Module {
 };
 
 // Finds "<dir>/<name>.so" in the first folder that has it, loads it and checks its exports.
-// On failure returns nullptr and sets `error` to a message naming the module.
+// On failure returns nullptr and sets `error` to a message naming the module. Its bitmaps
+// are decoded through `cache`.
 std::unique_ptr<Module> loadModule(const std::vector<std::filesystem::path>& gaugeDirs, const std::string& name,
-                                   PanelServices* services, std::string& error);
+                                   PanelServices* services, BitmapCache& cache, std::string& error);
 void unloadModule(Module& module);
 
 // Makes a surface with black pixels transparent (the colour key).
 cairo_surface_t* keyedCopy(cairo_surface_t* rgb);
 // Copies an RGB24 picture into an ARGB32 one with black pixels made transparent.
 void copyColourKeyed(cairo_surface_t* rgb, cairo_surface_t* keyed);
+// The bands of a colour-keyed picture (see PictureBand).
+std::vector<PictureBand> keyedBandsOf(cairo_surface_t* keyed);
 
 }  // namespace host

@@ -3,10 +3,11 @@
 // Reads the panel file; every problem is kept as "file:line: message".
 #include "host/panel_config.h"
 
+#include "host/text_file.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <charconv>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -24,7 +25,6 @@ std::string trim(std::string_view t) {
 
 // Positions and sizes beyond these are taken for mistakes.
 constexpr long long MaxCoordinate = 100000;
-constexpr int MaxWindowSize = 8192;
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -78,6 +78,7 @@ struct Parser {
             window = &cfg.windows.emplace_back();
             window->section = name;
             window->index = *number;
+            window->line = line;
             // The main panel is 0; other windows are 10000 + their number unless ident= says.
             window->ident = static_cast<std::uint32_t>(window->index == 0 ? 0 : 10000 + window->index);
         } else {
@@ -111,11 +112,11 @@ struct Parser {
                 problem("ident must be a number: " + value);
         } else if (key == "size_mm") {
             int w, h;
-            if (pair(value, w, h) && w > 0 && h > 0 && w <= MaxWindowSize && h <= MaxWindowSize) {
+            if (pair(value, w, h) && w > 0 && h > 0 && w <= MaxWindowSide && h <= MaxWindowSide) {
                 window->width = w;
                 window->height = h;
             } else {
-                problem("size_mm must be two positive numbers up to 8192: " + value);
+                problem("size_mm must be two positive numbers up to " + std::to_string(MaxWindowSide) + ": " + value);
             }
         } else if (key == "position") {
             int x, y;
@@ -208,6 +209,21 @@ struct Parser {
             auto t = titles.find(w.index);
             w.title = t != titles.end() ? t->second : w.section;
         }
+        // The windows' pictures together, in file order: the first window that would take
+        // them past the limit, and every later one that would, is left out.
+        long long pixels = 0;
+        std::erase_if(cfg.windows, [&](const WindowConfig& w) {
+            long long area = static_cast<long long>(w.width) * w.height;
+            if (pixels + area <= MaxPanelPixels) {
+                pixels += area;
+                return false;
+            }
+            line = w.line;
+            problem("window [" + w.section + "] of " + std::to_string(w.width) + " x " + std::to_string(w.height) +
+                    " would take the panel's windows past " + std::to_string(MaxPanelPixels) +
+                    " pixels together; it is left out");
+            return true;
+        });
     }
 };
 
@@ -246,16 +262,17 @@ PanelConfig parsePanelConfig(const std::string& text, const std::filesystem::pat
 }
 
 PanelConfig loadPanelConfig(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string error;
+    auto text = readTextFile(file, "panel configuration", error);
+    if (!text) {
         PanelConfig cfg;
         cfg.file = file;
-        cfg.problems.push_back(file.string() + ": cannot read the panel configuration");
+        cfg.problems.push_back(error);
         return cfg;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parsePanelConfig(text.str(), file);
+    PanelConfig cfg = parsePanelConfig(*text, file);
+    cfg.read = true;
+    return cfg;
 }
 
 }  // namespace host

@@ -11,6 +11,12 @@
 
 namespace host {
 
+// Window memory: each panel window's picture takes four bytes a pixel. A side may be at
+// most MaxWindowSide, and the panel's windows together at most MaxPanelPixels (one
+// 8192 x 8192 window, 256 MiB of pictures); a window beyond that is left out.
+constexpr int MaxWindowSide = 8192;
+constexpr long long MaxPanelPixels = 64LL << 20;
+
 struct GaugeLine {
     std::string module;
     std::string gauge;
@@ -23,6 +29,7 @@ struct GaugeLine {
 struct WindowConfig {
     std::string section;       // "Window00"
     int index = 0;             // NN of the section
+    int line = 0;              // of its section header, for messages
     std::string title;
     std::uint32_t ident = 0;   // the main panel is 0
     int width = 640, height = 480;  // size_mm: the window's design size, one unit a pixel
@@ -35,10 +42,12 @@ struct PanelConfig {
     std::filesystem::path file;
     std::vector<WindowConfig> windows;
     std::vector<std::string> problems;  // "file:line: message"
+    bool read = false;                  // the file was read (a regular file within the size limit)
 };
 
 PanelConfig parsePanelConfig(const std::string& text, const std::filesystem::path& file);
-// Reads and parses; a missing file is one problem and an empty panel.
+// Reads and parses; a file that cannot be read (missing, not a regular file, larger than
+// MaxTextFileBytes) is one problem and an empty panel, with `read` false.
 PanelConfig loadPanelConfig(const std::filesystem::path& file);
 
 // Integer in decimal or 0x hex, optionally signed; nullopt unless the whole text is one.

@@ -8,6 +8,7 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,6 +27,10 @@ struct SurfaceDeleter {
     void operator()(cairo_surface_t* s) const noexcept { cairo_surface_destroy(s); }
 };
 using SurfaceRef = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+struct RegionDeleter {
+    void operator()(cairo_region_t* r) const noexcept { cairo_region_destroy(r); }
+};
+using RegionRef = std::unique_ptr<cairo_region_t, RegionDeleter>;
 
 // A rectangle of window pixels: x0, y0 inside, x1, y1 just outside.
 struct PixelBox {
@@ -35,11 +40,27 @@ struct PixelBox {
     bool operator==(const PixelBox&) const = default;
 };
 
-// What a window picture last showed of an element: where, and a digest of everything that
+// The most boxes an element's pixels are said to lie in (a turned needle: one per band of
+// its picture).
+constexpr int MaxCoverBoxes = PictureBands;
+
+// What a window picture last showed of an element: where (the box around all of it, and the
+// boxes its pixels lie in, which a change repaints), and a digest of everything that
 // decides its pixels, so that a frame repaints only what changed.
 struct PaintedElement {
     PixelBox box;
+    std::array<PixelBox, MaxCoverBoxes> cover{};
+    int coverCount = 0;
     std::uint64_t digest = 0;
+};
+
+// A picture's pixels, premultiplied and opaque where an RGB24 picture is, inside a
+// transparent border of one pixel: what the turned-picture painter reads, made for a needle
+// at its first paint (and again if it shows the other form of its bitmap).
+struct PaddedPixels {
+    const cairo_surface_t* from = nullptr;  // the picture they were made from
+    int width = 0, height = 0;              // with the border
+    std::vector<std::uint32_t> pixels;
 };
 
 struct ElementState {
@@ -60,6 +81,7 @@ struct ElementState {
     bool pictureSet = false;
     double angle = 0;                // a needle's shown angle, degrees clockwise from +x
     bool angleSet = false;
+    PaddedPixels padded;             // a needle's picture as it is painted turned
     double moveX = 0, moveY = 0, turn = 0;  // slider, moving image and sprite readings
     std::string text;                // a string's text as the gauge wrote it
     std::string shownText;           // the same in UTF-8, after its character set

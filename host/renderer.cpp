@@ -4,10 +4,12 @@
 // stay lit. How each kind is drawn is in host/elements/.
 //
 // The window's standing picture is repainted only where something changed: for every
-// element the host keeps the box it last covered and a digest of what decides its pixels
-// (measurePlacement), so a frame in which nothing moved costs a walk over the elements.
+// element the host keeps the boxes it last covered and a digest of what decides its pixels
+// (measurePlacement), so a frame in which nothing moved costs a walk over the elements and a
+// turned needle repaints the bands of its picture before and after the turn.
 #include "host/renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/elements/element_kind.h"
@@ -38,9 +40,12 @@ std::uint64_t lookDigest(const ElementState& s, const ElementKindRules& rules, b
     return d.h;
 }
 
-// An element's box in window pixels, with a margin for smoothing at the edges.
-PixelBox windowBox(const Placement& p, const ElementBounds& b) {
-    constexpr int Margin = 2;
+// An element's box in window pixels, with a margin for smoothing at the edges (the pixels
+// a smoothed edge reaches beyond the box), wider for the whole element's box than for the
+// boxes its pieces lie in, which already reach half a picture pixel beyond their pixels.
+constexpr int ElementMargin = 2, CoverMargin = 1;
+PixelBox windowBox(const Placement& p, const ElementBounds& b, int margin = ElementMargin) {
+    const int Margin = margin;
     if (!b.any) return {};
     return {static_cast<int>(std::floor(p.x + b.x0 * p.scaleX)) - Margin,
             static_cast<int>(std::floor(p.y + b.y0 * p.scaleY)) - Margin,
@@ -48,7 +53,48 @@ PixelBox windowBox(const Placement& p, const ElementBounds& b) {
             static_cast<int>(std::ceil(p.y + b.y1 * p.scaleY)) + Margin};
 }
 
+// Whether any box an element's pixels lie in meets the region being repainted.
+bool meets(const PaintedElement& painted, const cairo_region_t* region) {
+    for (int i = 0; i < painted.coverCount; ++i) {
+        const PixelBox& b = painted.cover[static_cast<std::size_t>(i)];
+        cairo_rectangle_int_t r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+        if (cairo_region_contains_rectangle(region, &r) != CAIRO_REGION_OVERLAP_OUT) return true;
+    }
+    return false;
+}
+
+// The window pixels an element painted straight into the picture is painted in: its gauge's
+// rectangle, and when only a region is repainted, within that and within the element's own
+// boxes when it is in pieces (a turned needle, whose pixels all lie in those). A full
+// redraw paints it whole, so that a piece missing from its boxes shows as a difference
+// between the two.
+RegionRef pixelArea(const Placement& p, const ElementState& s, const cairo_region_t* clip) {
+    cairo_rectangle_int_t gauge{p.x, p.y, p.width, p.height};
+    RegionRef area(cairo_region_create_rectangle(&gauge));
+    if (!clip) return area;
+    cairo_region_intersect(area.get(), clip);
+    if (s.painted.coverCount >= 2) {
+        RegionRef pieces = regionOf(std::span(s.painted.cover.data(), static_cast<std::size_t>(s.painted.coverCount)));
+        cairo_region_intersect(area.get(), pieces.get());
+    }
+    return area;
+}
+
 }  // namespace
+
+RegionRef regionOf(std::span<const PixelBox> boxes, const PixelBox* within) {
+    // All at once: the region is built by one sort and sweep, not box by box.
+    std::vector<cairo_rectangle_int_t> rects;
+    rects.reserve(boxes.size());
+    for (PixelBox b : boxes) {
+        if (within) {
+            b.x0 = std::max(b.x0, within->x0), b.y0 = std::max(b.y0, within->y0);
+            b.x1 = std::min(b.x1, within->x1), b.y1 = std::min(b.y1, within->y1);
+        }
+        if (!b.empty()) rects.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+    }
+    return RegionRef(cairo_region_create_rectangles(rects.data(), static_cast<int>(rects.size())));
+}
 
 void measurePlacement(Placement& p, bool night, bool reset, std::vector<PixelBox>& damage) {
     for (auto& s : p.elements) {
@@ -62,29 +108,48 @@ void measurePlacement(Placement& p, bool night, bool reset, std::vector<PixelBox
             digest = lookDigest(s, rules, night);
         }
         PaintedElement& painted = s.painted;
-        if (reset || digest != painted.digest || box != painted.box) {
-            if (!painted.box.empty()) damage.push_back(painted.box);
-            if (!box.empty()) damage.push_back(box);
-            painted.box = box;
-            painted.digest = digest;
+        if (!reset && digest == painted.digest && box == painted.box) continue;
+        // What it covered, and what it covers now.
+        for (int i = 0; i < painted.coverCount; ++i) damage.push_back(painted.cover[static_cast<std::size_t>(i)]);
+        painted.box = box;
+        painted.digest = digest;
+        painted.coverCount = 0;
+        if (box.empty()) continue;
+        ElementCover c;
+        if (rules.cover) rules.cover(s, c);
+        if (c.count == 0) {
+            painted.cover[0] = box;
+            painted.coverCount = 1;
+        } else {
+            for (int i = 0; i < c.count; ++i) {
+                PixelBox part = windowBox(p, c.boxes[static_cast<std::size_t>(i)], CoverMargin);
+                if (!part.empty()) painted.cover[static_cast<std::size_t>(painted.coverCount++)] = part;
+            }
         }
+        for (int i = 0; i < painted.coverCount; ++i) damage.push_back(painted.cover[static_cast<std::size_t>(i)]);
     }
 }
 
-void drawPlacement(cairo_t* cr, Placement& p, bool night, const PixelBox* clip) {
+void drawPlacement(cairo_t* cr, Placement& p, bool night, const cairo_region_t* clip) {
     // A gauge paints only inside its own rectangle, as each gauge on the panel is a surface
     // of its own: a sprite larger than its gauge (the attitude indicator's pitch card) ends
     // at the gauge's edge.
     cairo_save(cr);
-    if (p.scaleX > 0 && p.scaleY > 0) {
-        cairo_rectangle(cr, 0, 0, p.width / p.scaleX, p.height / p.scaleY);
-        cairo_clip(cr);
-    }
+    // Set in window pixels, where it is whole pixels: a clip in the gauge's scaled space
+    // would fall between pixels and cost a mask for every element drawn.
+    cairo_matrix_t gauge;
+    cairo_get_matrix(cr, &gauge);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, p.x, p.y, p.width, p.height);
+    cairo_clip(cr);
+    cairo_set_matrix(cr, &gauge);
     for (auto& s : p.elements) {
         const ElementKindRules& rules = kindRules(s.element->kind);
         if (!shown(s, rules) || !rules.draw) continue;
-        if (clip && !s.painted.box.meets(*clip)) continue;
-        rules.draw(cr, s, night && !(s.element->imageFlags & ImageLit));
+        if (clip && !meets(s.painted, clip)) continue;
+        const bool dim = night && !(s.element->imageFlags & ImageLit);
+        if (rules.drawPixels && rules.drawPixels(cr, s, dim, pixelArea(p, s, clip).get())) continue;
+        rules.draw(cr, s, dim);
     }
     cairo_restore(cr);
 }

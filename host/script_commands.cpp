@@ -39,16 +39,25 @@ void setToken(ScriptRun& r) {
     if (!r.host.setToken(n, r.number(2))) r.fail("unknown token " + r.word(1));
 }
 
+// Frame counts are 64-bit; a count beyond MaxFramesPerStep stops the run rather than
+// running some other number of frames.
 void runFrames(ScriptRun& r) {
-    int k = r.size() > 1 ? r.integer(1) : 1;
+    double k = r.size() > 1 ? r.number(1) : 1;
     if (k < 0) r.fail("frame count must not be negative");
-    r.host.runFrames(k);
+    if (k != std::floor(k)) r.fail("frame count must be a whole number");
+    if (k > static_cast<double>(MaxFramesPerStep))
+        r.fail("frame " + r.word(1) + " is more than " + std::to_string(MaxFramesPerStep) + " frames");
+    r.host.runFrames(static_cast<std::int64_t>(k));
 }
 
 void waitSeconds(ScriptRun& r) {
     double s = r.number(1);
     if (s < 0) r.fail("wait must not be negative");
-    r.host.wait(s);
+    auto frames = r.host.framesFor(s);
+    if (!frames)
+        r.fail("wait " + r.word(1) + " is more than " + std::to_string(MaxFramesPerStep) + " frames at " +
+               std::to_string(r.host.frameRate()) + " frames a second");
+    r.host.runFrames(*frames);
 }
 
 std::uint32_t windowIdent(ScriptRun& r, std::size_t i) {

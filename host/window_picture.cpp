@@ -5,6 +5,7 @@
 // Reads token 10 (panel lights) for night; writes PNG files for snapshots.
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "frame/panel_constants.h"
 #include "host/host.h"
@@ -13,8 +14,8 @@
 namespace host {
 namespace {
 
-// Boxes this close together are painted as one.
-constexpr int NearBoxes = 8;
+// Accumulated damage beyond this many rectangles is kept as the box around them.
+constexpr int MaxDamageRectangles = 64;
 
 void paintBackground(cairo_t* cr) {
     cairo_set_source_rgb(cr, ((WindowBackground >> 16) & 0xFF) / 255.0, ((WindowBackground >> 8) & 0xFF) / 255.0,
@@ -22,26 +23,40 @@ void paintBackground(cairo_t* cr) {
     cairo_paint(cr);
 }
 
-// Merges overlapping or nearby boxes so a frame paints a few rectangles, not dozens.
-void mergeDamage(std::vector<PixelBox>& boxes, int width, int height) {
-    for (auto& b : boxes) {
-        b.x0 = std::max(b.x0, 0), b.y0 = std::max(b.y0, 0);
-        b.x1 = std::min(b.x1, width), b.y1 = std::min(b.y1, height);
+// Painting a rectangle has a cost of its own, about that of a few hundred pixels: boxes
+// are painted as their common box when that adds no more than this many pixels.
+constexpr long MergeWaste = 512;
+
+long area(const PixelBox& b) { return static_cast<long>(b.x1 - b.x0) * (b.y1 - b.y0); }
+
+// Fewer boxes for about the same pixels. The boxes come in runs that lie together (the
+// bands along one needle, before and after it turned), so each is tried against the few
+// kept last.
+void coarsen(std::vector<PixelBox>& boxes) {
+    constexpr std::size_t Look = 8;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const PixelBox b = boxes[i];
+        bool merged = false;
+        for (std::size_t j = kept; j > 0 && kept - j < Look && !merged; --j) {
+            PixelBox& k = boxes[j - 1];
+            const PixelBox u{std::min(k.x0, b.x0), std::min(k.y0, b.y0), std::max(k.x1, b.x1), std::max(k.y1, b.y1)};
+            const PixelBox both{std::max(k.x0, b.x0), std::max(k.y0, b.y0), std::min(k.x1, b.x1), std::min(k.y1, b.y1)};
+            const long waste = area(u) - area(k) - area(b) + (both.empty() ? 0 : area(both));
+            if (waste <= MergeWaste) k = u, merged = true;
+        }
+        if (!merged) boxes[kept++] = b;
     }
-    std::erase_if(boxes, [](const PixelBox& b) { return b.empty(); });
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (std::size_t i = 0; i < boxes.size() && !merged; ++i)
-            for (std::size_t j = i + 1; j < boxes.size() && !merged; ++j) {
-                PixelBox& a = boxes[i];
-                const PixelBox& b = boxes[j];
-                if (a.x0 > b.x1 + NearBoxes || b.x0 > a.x1 + NearBoxes || a.y0 > b.y1 + NearBoxes ||
-                    b.y0 > a.y1 + NearBoxes)
-                    continue;
-                a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-                boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
-                merged = true;
-            }
+    boxes.resize(kept);
+}
+
+// The region's rectangles, into `boxes`.
+void boxesOf(const cairo_region_t* region, std::vector<PixelBox>& boxes) {
+    boxes.clear();
+    for (int i = 0, n = cairo_region_num_rectangles(region); i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(region, i, &r);
+        boxes.push_back({r.x, r.y, r.x + r.width, r.y + r.height});
     }
 }
 
@@ -69,41 +84,53 @@ WindowPicture* Host::paintWindow(std::uint32_t ident, bool full) {
     bool everything = full || !pic.valid || pic.layout != layout_ || pic.night != dark;
     std::vector<PixelBox>& boxes = pic.repaint;
     boxes.clear();
-    for (auto& p : placements_)
-        if (p->window == ident && p->installed) measurePlacement(*p, dark, everything, boxes);
+    for (Placement* p : w->placements)
+        if (p->installed) measurePlacement(*p, dark, everything, boxes);
     if (everything) {
         boxes.clear();
         boxes.push_back({0, 0, width, height});
-    } else {
-        mergeDamage(boxes, width, height);
     }
     pic.layout = layout_;
     pic.night = dark;
     pic.valid = true;
     if (boxes.empty()) return &pic;
-    repaint(ident, pic, everything);
-    pic.damage.insert(pic.damage.end(), boxes.begin(), boxes.end());
-    mergeDamage(pic.damage, width, height);
+    // The boxes overlap (a needle's bands, before and after it turned): their union is
+    // painted in one pass, each pixel once.
+    const PixelBox whole{0, 0, width, height};
+    coarsen(boxes);
+    RegionRef region = regionOf(boxes, &whole);
+    boxesOf(region.get(), boxes);
+    if (boxes.empty()) return &pic;
+    repaint(*w, region.get(), everything);
+    // Added to what was not yet shown; kept to a few rectangles for whoever shows it.
+    if (!pic.damage.empty()) cairo_region_union(region.get(), regionOf(pic.damage).get());
+    if (cairo_region_num_rectangles(region.get()) > MaxDamageRectangles) {
+        cairo_rectangle_int_t all;
+        cairo_region_get_extents(region.get(), &all);
+        region.reset(cairo_region_create_rectangle(&all));
+    }
+    boxesOf(region.get(), pic.damage);
     return &pic;
 }
 
-// Paints the picture's repaint boxes: the background, then every gauge of the window over
-// it (with `everything`, every element of it; otherwise those that meet the box).
-void Host::repaint(std::uint32_t ident, WindowPicture& pic, bool everything) {
+// Paints the region: the background, then every gauge of the window over it (with
+// `everything`, every element of it; otherwise those whose boxes meet the region).
+void Host::repaint(PanelWindow& w, const cairo_region_t* region, bool everything) {
+    WindowPicture& pic = *w.picture;
     cairo_t* cr = cairo_create(pic.surface.get());
-    for (const PixelBox& box : pic.repaint) {
+    for (int i = 0, n = cairo_region_num_rectangles(region); i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(region, i, &r);
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    }
+    cairo_clip(cr);
+    paintBackground(cr);
+    for (Placement* p : w.placements) {
+        if (!p->installed) continue;
         cairo_save(cr);
-        cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-        cairo_clip(cr);
-        paintBackground(cr);
-        for (auto& p : placements_) {
-            if (p->window != ident || !p->installed) continue;
-            cairo_save(cr);
-            cairo_translate(cr, p->x, p->y);
-            cairo_scale(cr, p->scaleX, p->scaleY);
-            drawPlacement(cr, *p, pic.night, everything ? nullptr : &box);
-            cairo_restore(cr);
-        }
+        cairo_translate(cr, p->x, p->y);
+        cairo_scale(cr, p->scaleX, p->scaleY);
+        drawPlacement(cr, *p, pic.night, everything ? nullptr : region);
         cairo_restore(cr);
     }
     cairo_destroy(cr);

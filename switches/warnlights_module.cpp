@@ -11,7 +11,8 @@ using namespace warnlights;
 
 HeightReadings ownReadings;
 
-template <double Threshold>
+// The threshold by reference: a floating-point template argument is not taken by every compiler.
+template <const double& Threshold>
 double heightCallback(TokenVar* reading) noexcept {
     return heightLamp(*reading, Threshold, ownReadings, frame::moduleHost());
 }

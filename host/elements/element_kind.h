@@ -57,7 +57,17 @@ struct ElementBounds {
         add(x + w, y + h);
     }
     // The corners of a w x h picture placed by the transform `m`.
-    void transformed(const cairo_matrix_t& m, double w, double h);
+    void transformed(const cairo_matrix_t& m, double w, double h) { transformedRect(m, 0, 0, w, h); }
+    // The corners of the rectangle at (x, y), w x h, of a picture placed by `m`.
+    void transformedRect(const cairo_matrix_t& m, double x, double y, double w, double h);
+};
+
+// The boxes an element's pixels lie in, in the gauge's own pixels, when that is much less
+// than its whole box (a turned needle's bands).
+struct ElementCover {
+    std::array<ElementBounds, MaxCoverBoxes> boxes{};
+    int count = 0;
+    ElementBounds& add() { return boxes[static_cast<std::size_t>(count++)]; }
 };
 
 // A digest of the values that decide an element's pixels: FNV-1a taken a 64-bit word at a
@@ -102,10 +112,17 @@ struct ElementKindRules {
     bool (*shows)(const ElementState&) = nullptr;
     // Where it lies, in the gauge's pixels; called only when it shows.
     void (*bounds)(const ElementState&, ElementBounds&) = nullptr;
+    // The smaller boxes inside that its pixels lie in, when it has them; called only when
+    // it shows. Without it the one box above is repainted when it changes.
+    void (*cover)(const ElementState&, ElementCover&) = nullptr;
     // What of its own decides its pixels, besides what every element has; called only when it shows.
     void (*digest)(const ElementState&, LookDigest&) = nullptr;
     // Draws it in the gauge's user space; `dim` is night for an element that is not lit.
     void (*draw)(cairo_t*, ElementState&, bool dim) = nullptr;
+    // Draws it straight into the pixels of the context's target, within `area` (window
+    // pixels, inside the clip), faster than `draw` would; false when it cannot, and `draw`
+    // is used. Optional.
+    bool (*drawPixels)(cairo_t*, ElementState&, bool dim, const cairo_region_t* area) = nullptr;
 };
 
 extern const ElementKindRules StaticImageRules, NeedleRules, StringRules, SliderRules, IconRules, MovingImageRules,

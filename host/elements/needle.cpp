@@ -13,6 +13,7 @@
 
 #include "host/elements/element_kind.h"
 #include "host/elements/pictures.h"
+#include "host/elements/turned_picture.h"
 
 namespace host {
 
@@ -87,7 +88,27 @@ cairo_matrix_t placement(const ElementState& s) {
 
 void bounds(const ElementState& s, ElementBounds& b) { b.transformed(placement(s), s.bitmap->width, s.bitmap->height); }
 
+// A turned needle covers far less than the box around its turned picture: each band of
+// the picture, turned, with half a picture pixel around it, as far as smoothing carries a
+// picture pixel. A picture drawn without its colour key covers its bands' full height.
+void cover(const ElementState& s, ElementCover& c) {
+    constexpr double Reach = 0.5;
+    const cairo_matrix_t m = placement(s);
+    const bool keyed = s.element->imageFlags & ImageTransparent;
+    for (const PictureBand& band : s.bitmap->keyedBands) {
+        int y0 = keyed ? band.y0 : 0, y1 = keyed ? band.y1 : s.bitmap->height;
+        if (y0 >= y1) continue;
+        c.add().transformedRect(m, band.x0 - Reach, y0 - Reach, band.x1 - band.x0 + 2 * Reach, y1 - y0 + 2 * Reach);
+    }
+}
+
 void digest(const ElementState& s, LookDigest& d) { d.add(s.angle); }
+
+// Turning a picture through Cairo costs several times more than painting it straight into
+// the window picture's pixels, which the renderer asks for first.
+bool drawPixels(cairo_t* cr, ElementState& s, bool dim, const cairo_region_t* area) {
+    return paintTurnedPicture(cr, pictureOf(s.element, s.bitmap), placement(s), dim, area, s.padded);
+}
 
 void draw(cairo_t* cr, ElementState& s, bool dim) {
     cairo_matrix_t m = placement(s);
@@ -100,6 +121,7 @@ void draw(cairo_t* cr, ElementState& s, bool dim) {
 }  // namespace
 
 constexpr ElementKindRules NeedleRules{.kind = Needle, .name = "needle",
-    .install = install, .update = update, .plot = plot, .bounds = bounds, .digest = digest, .draw = draw};
+    .install = install, .update = update, .plot = plot, .bounds = bounds, .cover = cover, .digest = digest,
+    .draw = draw, .drawPixels = drawPixels};
 
 }  // namespace host

@@ -24,13 +24,14 @@ inline std::filesystem::path tempDir(const std::string& name) {
 
 class HostTest : public ::testing::Test {
 protected:
-    void startPanel(const std::string& panelText) {
+    void startPanel(const std::string& panelText, int frameRate = 18) {
         dir_ = tempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::ofstream(dir_ / "panel.cfg") << panelText;
         host::HostOptions o;
         o.panel = dir_ / "panel.cfg";
         o.gauges = {SOLVANE_GAUGES_DIR, SOLVANE_TEST_GAUGES_DIR};
         o.root = dir_;
+        o.frameRate = frameRate;
         host_ = std::make_unique<host::Host>(o);
         host_->start();
     }

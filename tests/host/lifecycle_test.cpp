@@ -86,6 +86,52 @@ TEST_F(HostTest, ReloadReinstallsInTheSameModuleLifeAndUnloadStartsANewOne) {
     EXPECT_EQ(host_->vars.read("probe.count"), 0);  // a fresh copy of the module
 }
 
+// The module's pictures outlive its life: the new life after an unload finds them decoded
+// already (the very same bitmaps), and the cache keeps only what a module holds.
+TEST_F(HostTest, UnloadFindsTheModulesPicturesDecodedAlready) {
+    startPanel(ProbePanel);
+    const host::Bitmap* bitmap = host_->placements()[0]->elements[0].bitmap;
+    ASSERT_NE(bitmap, nullptr);
+    host_->reload(true);
+    EXPECT_EQ(host_->placements()[0]->elements[0].bitmap, bitmap);
+}
+
+// PNG bytes of a 2 x 1 picture of one colour.
+std::string pngOf(std::uint32_t rgb) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2, 1);
+    auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s));
+    row[0] = row[1] = rgb;
+    cairo_surface_mark_dirty(s);
+    std::string bytes;
+    cairo_surface_write_to_png_stream(
+        s,
+        [](void* out, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(s);
+    return bytes;
+}
+
+TEST(BitmapCache, TheSameBytesDecodeOnceOtherBytesAnewAndUnheldOnesGo) {
+    host::BitmapCache cache;
+    const std::string red = pngOf(0xFF0000), blue = pngOf(0x0000FF);
+    auto bytes = [](const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); };
+    auto a = cache.decode(bytes(red), red.size());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->width, 2);
+    EXPECT_EQ(cache.decode(bytes(red), red.size()), a);
+    auto b = cache.decode(bytes(blue), blue.size());
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b, a);
+    EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(b->rgb))[0] & 0xFFFFFFu, 0x0000FFu);
+    EXPECT_EQ(cache.decode(bytes(red), red.size() - 10), nullptr);  // cut short: does not decode
+    b.reset();
+    cache.prune();
+    EXPECT_EQ(cache.size(), 1u);  // the red one is still held
+}
+
 TEST_F(HostTest, PanelWindowKeyEventsActOnWindowsByIdent) {
     startPanel(ProbePanel);
     host_->fireKeyEvent(frame::PanelWindowOpenKey, 16);
@@ -119,6 +165,24 @@ visible=2
     EXPECT_TRUE(reported("panel.cfg:6: gauge line without module!name"));
     EXPECT_TRUE(reported("panel.cfg:7: module name \"../probe\" is not a bare name"));
     EXPECT_TRUE(reported("panel.cfg:9: visible must be 0 or 1"));
+    ASSERT_EQ(host_->placements().size(), 1u);
+    host_->runFrame();
+    EXPECT_EQ(host_->vars.read("probe.count"), 1);
+}
+
+// Exports too small for their records, or off their alignment, are refused from the
+// module's symbol table before the host reads a byte of them.
+TEST_F(HostTest, ExportsSmallerThanTheirRecordsOrMisalignedAreRefused) {
+    startPanel(R"([Window00]
+size_mm=300,300
+gauge00=tiny_exports!Thing, 0, 0
+gauge01=misaligned_exports!Thing, 0, 0
+gauge02=probe!Probe, 0, 0
+)");
+    EXPECT_TRUE(reported("panel.cfg:3: module \"tiny_exports\" exports Linkage as a 1-byte object; its record takes " +
+                         std::to_string(sizeof(Linkage)) + " bytes"));
+    EXPECT_TRUE(reported("panel.cfg:4: module \"misaligned_exports\" exports Linkage at an address not aligned to " +
+                         std::to_string(alignof(Linkage)) + " bytes"));
     ASSERT_EQ(host_->placements().size(), 1u);
     host_->runFrame();
     EXPECT_EQ(host_->vars.read("probe.count"), 1);

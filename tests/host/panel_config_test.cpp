@@ -65,6 +65,7 @@ TEST(PanelConfig, MalformedLinesAreReportedWithFileAndLine) {
         {"gauge00=..\\evil!Gauge, 1, 2", "p.cfg:2: module name \"..\\evil\" is not a bare name"},
         {"size_mm=0,10", "p.cfg:2: size_mm must be two positive numbers"},
         {"size_mm=100000,10", "p.cfg:2: size_mm must be two positive numbers"},
+        {"size_mm=8193,10", "p.cfg:2: size_mm must be two positive numbers up to 8192"},
         {"ident=abc", "p.cfg:2: ident must be a number"},
         {"visible=yes", "p.cfg:2: visible must be 0 or 1"},
         {"just words", "p.cfg:2: line without '='"},
@@ -77,6 +78,23 @@ TEST(PanelConfig, MalformedLinesAreReportedWithFileAndLine) {
         ASSERT_EQ(cfg.windows.size(), 1u);
         EXPECT_EQ(cfg.windows[0].gauges.back().module, "ok");
     }
+}
+
+// Sixteen 8192 x 8192 windows would take 4 GiB of pictures: the windows may take 64 Mi
+// pixels together, so a window that does not fit in what is left is left out with its
+// section's line, and smaller ones after it still fit.
+TEST(PanelConfig, WindowsBeyondThePixelBudgetAreLeftOutWithTheirLine) {
+    std::string text = "[Window00]\nsize_mm=4096,4096\n";  // a quarter of the budget: no 8192 x 8192 fits after it
+    for (int i = 1; i <= 16; ++i) text += "[Window" + std::to_string(i) + "]\nsize_mm=8192,8192\n";
+    text += "[Window17]\nsize_mm=4096,4096\n[Window18]\nsize_mm=4096,8000\n[Window19]\n";
+    auto cfg = parsePanelConfig(text, "p.cfg");
+    std::vector<std::string> kept;
+    for (const auto& w : cfg.windows) kept.push_back(w.section);
+    EXPECT_EQ(kept, (std::vector<std::string>{"Window00", "Window17", "Window18", "Window19"}));
+    ASSERT_EQ(cfg.problems.size(), 16u);
+    EXPECT_EQ(cfg.problems[0], "p.cfg:3: window [Window1] of 8192 x 8192 would take the panel's windows past "
+                               "67108864 pixels together; it is left out");
+    EXPECT_EQ(cfg.problems[15].rfind("p.cfg:33: window [Window16]", 0), 0u) << cfg.problems[15];
 }
 
 TEST(PanelConfig, MissingFileIsOneProblemAndAnEmptyPanel) {

@@ -38,6 +38,29 @@ int differences(cairo_surface_t* a, cairo_surface_t* b) {
     return n;
 }
 
+// How many pixels of the window's standing picture, as it stands, differ from the same
+// picture redrawn in full (which it then is).
+int differencesFromAFullRedraw(host::Host& h, std::uint32_t window) {
+    cairo_surface_t* picture = h.paintWindow(window)->surface.get();
+    host::SurfaceRef shown(cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(picture),
+                                                      cairo_image_surface_get_height(picture)));
+    cairo_t* cr = cairo_create(shown.get());
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return differences(shown.get(), h.paintWindow(window, true)->surface.get());
+}
+
+// A fixed sequence of pseudo-random numbers in [0, range).
+struct Draws {
+    std::uint32_t seed;
+    int operator()(int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(range));
+    }
+};
+
 long area(const std::vector<host::PixelBox>& boxes) {
     long a = 0;
     for (const auto& b : boxes) a += static_cast<long>(b.x1 - b.x0) * (b.y1 - b.y0);
@@ -47,11 +70,7 @@ long area(const std::vector<host::PixelBox>& boxes) {
 TEST_F(HostTest, TheStandingPictureIsWhatAFullRedrawShowsAfterEveryChange) {
     startPanel(EveryKindPanel);
     ASSERT_TRUE(host_->problems.empty());
-    std::uint32_t seed = 12345;
-    auto next = [&](int range) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(range));
-    };
+    Draws next{12345};
     for (int frame = 0; frame < 80; ++frame) {
         // A few readings change each frame, some frames none.
         switch (next(7)) {
@@ -66,16 +85,34 @@ TEST_F(HostTest, TheStandingPictureIsWhatAFullRedrawShowsAfterEveryChange) {
         host_->runFrame();
         // What the picture shows after repainting only what changed, against the same
         // picture then redrawn in full.
-        cairo_surface_t* picture = host_->paintWindow(0)->surface.get();
-        host::SurfaceRef shown(cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(picture),
-                                                          cairo_image_surface_get_height(picture)));
-        cairo_t* cr = cairo_create(shown.get());
-        cairo_set_source_surface(cr, picture, 0, 0);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        EXPECT_EQ(differences(shown.get(), host_->paintWindow(0, true)->surface.get()), 0) << "frame " << frame;
+        EXPECT_EQ(differencesFromAFullRedraw(*host_, 0), 0) << "frame " << frame;
     }
+}
+
+// A frame in which only needles turned repaints the boxes their pictures covered before and
+// after, and the picture stays what a full redraw shows, over hundreds of random frames of
+// a gauge with four needles (two on one centre, one keyed and lit, one on a table, one
+// opaque, a cap drawn over them), placed larger, smaller and at its own size, by day and
+// at night.
+TEST_F(HostTest, TurningNeedlesRepaintWhatAFullRedrawShowsOverRandomFrames) {
+    startPanel("[Window00]\nsize_mm=420,180\n"
+               "gauge00=render_needles!Needles, 3, 2, 171\n"
+               "gauge01=render_needles!Needles, 180, 7, 61\n"
+               "gauge02=render_needles!Needles, 260, 40\n");
+    ASSERT_TRUE(host_->problems.empty());
+    Draws next{4242};
+    const std::int32_t tokens[] = {2, 73, 320, 321};
+    long repainted = 0, frames = 400;
+    for (int frame = 0; frame < frames; ++frame) {
+        for (std::int32_t t : tokens)
+            if (next(3) == 0) host_->setToken(t, next(900) - 300 + next(100) / 100.0);
+        if (frame % 97 == 50) host_->forceNight(!host_->nightForced());
+        host_->runFrame();
+        repainted += area(host_->paintWindow(0)->repaint);
+        ASSERT_EQ(differencesFromAFullRedraw(*host_, 0), 0) << "frame " << frame;
+    }
+    // The needles' boxes, not their gauges: well under a third of the window a frame.
+    EXPECT_LT(repainted / frames, 420L * 180 / 3);
 }
 
 TEST_F(HostTest, AFrameInWhichNothingMovedRepaintsNothing) {

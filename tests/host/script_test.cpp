@@ -107,6 +107,33 @@ TEST_F(ScriptTest, WaitRunsFramesOnTheVirtualClock) {
     EXPECT_EQ(host_->frameCount(), 198u);
 }
 
+// Frame counts are 64-bit: a count beyond 10^9 frames stops the run with a message instead
+// of running some other number of frames (4294968 s at 1000 frames a second is 2^32 + 704
+// frames; 2e8 s is 2e11).
+TEST_F(ScriptTest, FrameCountsBeyondReachAreScriptErrorsAndOthersRunInFull) {
+    startPanel(SwitchesPanel, 1000);
+    struct Case {
+        const char* line;
+        const char* message;
+    } refused[] = {
+        {"wait 4294968", "t.script:1: wait 4294968 is more than 1000000000 frames at 1000 frames a second"},
+        {"wait 2e8", "t.script:1: wait 2e8 is more than 1000000000 frames at 1000 frames a second"},
+        {"wait 1e300", "t.script:1: wait 1e300 is more than 1000000000 frames"},
+        {"frame 1000000001", "t.script:1: frame 1000000001 is more than 1000000000 frames"},
+        {"frame 4294967296", "t.script:1: frame 4294967296 is more than 1000000000 frames"},
+        {"frame 2.5", "t.script:1: frame count must be a whole number"},
+        {"frame -1", "t.script:1: frame count must not be negative"},
+    };
+    for (const Case& c : refused) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run(c.line), 2) << c.line;
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find(c.message), std::string::npos) << c.line;
+    }
+    EXPECT_EQ(host_->frameCount(), 0u);
+    EXPECT_EQ(run("wait 1.5\nexpect token 0x25C 1.5\nwait 0.0004\nframe 3\nwait 0.0005\n"), 0) << output;
+    EXPECT_EQ(host_->frameCount(), 1504u);
+}
+
 TEST_F(ScriptTest, NamedVariablesWrittenByTheScriptAreHostOwned) {
     startPanel(SwitchesPanel);
     EXPECT_EQ(run("var wipspeed 10\nexpect var wipspeed 10\nvar wipspeed -2\nexpect var wipspeed -2\n"), 0) << output;
