@@ -45,12 +45,11 @@ std::uint64_t lookDigest(const ElementState& s, const ElementKindRules& rules, b
 // boxes its pieces lie in, which already reach half a picture pixel beyond their pixels.
 constexpr int ElementMargin = 2, CoverMargin = 1;
 PixelBox windowBox(const Placement& p, const ElementBounds& b, int margin = ElementMargin) {
-    const int Margin = margin;
     if (!b.any) return {};
-    return {static_cast<int>(std::floor(p.x + b.x0 * p.scaleX)) - Margin,
-            static_cast<int>(std::floor(p.y + b.y0 * p.scaleY)) - Margin,
-            static_cast<int>(std::ceil(p.x + b.x1 * p.scaleX)) + Margin,
-            static_cast<int>(std::ceil(p.y + b.y1 * p.scaleY)) + Margin};
+    return {static_cast<int>(std::floor(p.x + b.x0 * p.scaleX)) - margin,
+            static_cast<int>(std::floor(p.y + b.y0 * p.scaleY)) - margin,
+            static_cast<int>(std::ceil(p.x + b.x1 * p.scaleX)) + margin,
+            static_cast<int>(std::ceil(p.y + b.y1 * p.scaleY)) + margin};
 }
 
 // Whether any box an element's pixels lie in meets the region being repainted.
