@@ -292,6 +292,17 @@ struct CduEntry {
     bool operator==(const CduEntry&) const = default;
 };
 
+// The data-selector row the displays follow and what each side last formatted, so that an
+// unchanged value is not formatted again. Index 0 is the left display, 1 the right one.
+struct CduRowState {
+    std::int32_t displayMode = 0;         // row of the display-mode table
+    std::uint32_t modeRefreshCount[2] = {};  // refreshes of each side since the row was entered
+    double lastValue[2] = {-9999999999.9, -9999999999.9};
+    std::int32_t lastSource[2] = {-8888, -8888};  // which source the value came from
+    std::int32_t windFlashOn = 0;         // the wind-shift flash is in its lit half
+    bool operator==(const CduRowState&) const = default;
+};
+
 // Distance and course between two chosen waypoints, for display.
 struct LegPairResult {
     double distance = 0.0;
@@ -310,6 +321,7 @@ struct Cdu {
     std::uint8_t keyDown[10] = {};     // keys held for two-key combinations
     CduEntry entry;
     LegPairResult legPairResult;
+    CduRowState row;
     bool operator==(const Cdu&) const = default;
 };
 
