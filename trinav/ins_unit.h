@@ -284,11 +284,21 @@ struct FromToDisplay {
     bool operator==(const FromToDisplay&) const = default;
 };
 
-// The CDU keyboard entry in progress.
+// One keyed number: latitude (also DME elevation) or longitude (also action code). The
+// text keeps the length of its initial text; digits enter from the right.
+struct EntryField {
+    char text[8] = {};
+    std::int32_t hemisphere = 0;   // 0 none, 1 N/E, 2 S/W
+    std::int32_t digitCount = 0;   // -1 while the hemisphere key is awaited
+    std::int32_t maxDigits = 0;
+    double value = 0.0;            // degrees, negative S and W
+    bool operator==(const EntryField&) const = default;
+};
+
+// The CDU keyboard entry in progress (`entryMode` is the input mode, 0 none).
 struct CduEntry {
     std::int32_t entryMode = 0;
-    char buffer[16] = {};
-    std::int32_t length = 0;
+    EntryField latEntry, lonEntry;
     bool operator==(const CduEntry&) const = default;
 };
 
