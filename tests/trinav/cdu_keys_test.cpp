@@ -259,3 +259,45 @@ TEST_F(CduKeys, LampCheckAndControls) {
 }
 
 }  // namespace
+
+namespace {
+
+// A seeded stream of keys, right clicks and control steps on the three units, with the
+// worker's refresh in between: no display text wider than its element, and no waypoint,
+// station or elevation stored outside its limits.
+TEST_F(CduKeys, ARandomStreamOfInputsKeepsEveryFieldInsideItsLimits) {
+    std::uint32_t seed = 12345u;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    constexpr std::int32_t extra[] = {ClearKey, HoldKey, RemoteKey, InsertKey, LegChangeKey, HoldAllKey};
+    for (int i = 0; i < 5000; ++i) {
+        InsUnit& u = unit(static_cast<int>(next(3)) + 1);
+        switch (next(8)) {
+        case 0: stepDataSelector(u, next(2) == 0 ? -1 : 1); break;
+        case 1: stepWaypointSelector(u, next(2) == 0 ? -1 : 1); break;
+        case 2: stepBrightness(u, next(2) == 0 ? -1 : 1); break;
+        case 3: rightClickKey(*sc.sys, u, static_cast<std::int32_t>(next(10))); break;
+        case 4: next(2) == 0 ? pressTestKey(u) : releaseTestKey(u); break;
+        case 5: cduKey(*sc.sys, u, extra[next(6)], sc.context()); break;
+        default: cduKey(*sc.sys, u, static_cast<std::int32_t>(next(10)), sc.context()); break;
+        }
+        refreshDisplays(u);
+        ASSERT_LE(std::strlen(u.cdu.leftDisplay.text), 5u) << i;
+        ASSERT_LE(std::strlen(u.cdu.rightDisplay.text), 6u) << i;
+        ASSERT_LE(std::strlen(u.cdu.fromTo.text), 2u) << i;
+        for (int n = 0; n < 10; ++n) {
+            ASSERT_TRUE(onEarth(u.steering.waypoints[n])) << i;
+            ASSERT_TRUE(onEarth(u.dmeTable.dmeStations[n])) << i;
+            ASSERT_GE(u.dmeTable.dmeElevation[n], 0) << i;
+            ASSERT_LE(u.dmeTable.dmeElevation[n], 15) << i;
+        }
+        ASSERT_GE(u.cdu.controls.dataSelector, 0);
+        ASSERT_LE(u.cdu.controls.dataSelector, 7);
+        ASSERT_GE(u.cdu.fromTo.toWaypoint, -1);
+        ASSERT_LE(u.cdu.fromTo.toWaypoint, 9);
+    }
+}
+
+}  // namespace
