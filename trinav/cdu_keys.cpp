@@ -68,46 +68,40 @@ void entryDots(CduDisplay& d, bool degrees) {
     d.dot[3] = 0;
 }
 
+// How the INPUT row prepares the field of each entry mode.
+struct Preparation {
+    std::int32_t mode;
+    bool longitudeField;  // lonEntry on the right display, else latEntry on the left
+    const char* text;
+    std::int32_t digitCount;
+    std::int32_t sign;
+    bool degreeDots;  // B and C lit
+};
+
+constexpr Preparation preparations[] = {
+    {entry::PositionLat, false, "00000", -1, 0, true},   {entry::WaypointLat, false, "00000", -1, 0, true},
+    {entry::StationLat, false, "00000", -1, 0, true},    {entry::UpdateLat, false, "00000", -1, 0, true},
+    {entry::PositionLon, true, "000000", -1, 0, true},   {entry::WaypointLon, true, "000000", -1, 0, true},
+    {entry::StationLon, true, "000000", -1, 0, true},    {entry::UpdateLon, true, "000000", -1, 0, true},
+    {entry::StationElevation, false, "00", -1, 1, true}, {entry::ActionCode, true, "000000", 0, 0, false},
+};
+
 // The INPUT row's preparation of the entry field.
 void prepareEntry(InsUnit& unit) {
     Cdu& c = unit.cdu;
-    switch (c.entry.entryMode) {
-    case entry::PositionLat:
-    case entry::WaypointLat:
-    case entry::StationLat:
-    case entry::UpdateLat:
-        resetField(c.entry.latEntry, "00000", -1);
-        c.leftDisplay.sign = 0;
-        entryDots(c.leftDisplay, true);
-        showField(c.leftDisplay, c.entry.latEntry);
-        break;
-    case entry::PositionLon:
-    case entry::WaypointLon:
-    case entry::StationLon:
-    case entry::UpdateLon:
-        resetField(c.entry.lonEntry, "000000", -1);
-        c.rightDisplay.sign = 0;
-        entryDots(c.rightDisplay, true);
-        showField(c.rightDisplay, c.entry.lonEntry);
-        break;
-    case entry::StationElevation:
-        resetField(c.entry.latEntry, "00", -1);
-        c.leftDisplay.sign = 1;
-        entryDots(c.leftDisplay, true);
-        showField(c.leftDisplay, c.entry.latEntry);
-        break;
-    case entry::ActionCode:
-        resetField(c.entry.lonEntry, "000000", 0);
-        c.rightDisplay.sign = 0;
-        entryDots(c.rightDisplay, false);
-        showField(c.rightDisplay, c.entry.lonEntry);
-        break;
-    default:
-        c.leftDisplay.sign = c.rightDisplay.sign = 0;
-        entryDots(c.leftDisplay, false);
-        entryDots(c.rightDisplay, false);
-        break;
+    for (const Preparation& p : preparations) {
+        if (p.mode != c.entry.entryMode) continue;
+        EntryField& f = p.longitudeField ? c.entry.lonEntry : c.entry.latEntry;
+        CduDisplay& d = p.longitudeField ? c.rightDisplay : c.leftDisplay;
+        resetField(f, p.text, p.digitCount);
+        d.sign = p.sign;
+        entryDots(d, p.degreeDots);
+        showField(d, f);
+        return;
     }
+    c.leftDisplay.sign = c.rightDisplay.sign = 0;
+    entryDots(c.leftDisplay, false);
+    entryDots(c.rightDisplay, false);
 }
 
 void appendDigit(EntryField& f, std::int32_t digit, CduDisplay& d) {
@@ -187,16 +181,25 @@ bool parseField(const EntryField& f, std::int32_t limit, double& v) {
     return parseAngleEntry(f.text, limit, f.hemisphere, v);
 }
 
+// The hemisphere key while it is awaited, then the digits. False for any other key.
+bool coordinateKey(EntryField& f, CduDisplay& d, std::int32_t key, KeySource source, bool latitude) {
+    if ((latitude ? isNorthSouth(key) : isEastWest(key)) && f.digitCount == -1) {
+        f.hemisphere = hemisphereOf(key, source);
+        f.digitCount = 0;
+        d.sign = f.hemisphere;
+        return true;
+    }
+    if (!isDigit(key)) return false;
+    appendDigit(f, key, d);
+    return true;
+}
+
 void latitudeKey(InsSystem& sys, InsUnit& unit, std::int32_t key, KeySource source) {
     Cdu& c = unit.cdu;
     EntryField& f = c.entry.latEntry;
     const std::int32_t mode = c.entry.entryMode;
-    if (isNorthSouth(key) && f.digitCount == -1) {
-        f.hemisphere = hemisphereOf(key, source);
-        f.digitCount = 0;
-        c.leftDisplay.sign = f.hemisphere;
-    } else if (isDigit(key)) {
-        appendDigit(f, key, c.leftDisplay);
+    if (coordinateKey(f, c.leftDisplay, key, source, true)) {
+        return;
     } else if (key == ClearKey) {
         resetField(f, "00000", -1);
         endEntry(unit);
@@ -230,12 +233,8 @@ void longitudeKey(InsSystem& sys, InsUnit& unit, std::int32_t key, KeySource sou
     Cdu& c = unit.cdu;
     EntryField& f = c.entry.lonEntry;
     const std::int32_t mode = c.entry.entryMode;
-    if (isEastWest(key) && f.digitCount == -1) {
-        f.hemisphere = hemisphereOf(key, source);
-        f.digitCount = 0;
-        c.rightDisplay.sign = f.hemisphere;
-    } else if (isDigit(key)) {
-        appendDigit(f, key, c.rightDisplay);
+    if (coordinateKey(f, c.rightDisplay, key, source, false)) {
+        return;
     } else if (key == ClearKey) {
         if (mode == entry::PositionLon || mode == entry::UpdateLon) resetField(c.entry.latEntry, "00000", -1);
         resetField(f, "000000", -1);
