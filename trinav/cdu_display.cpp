@@ -33,6 +33,8 @@ constexpr const char* rowNames[displayRow::Count] = {
 
 // Rounded half away from zero into 32 bits.
 std::int32_t rounded(double v) { return truncated(roundHalfAway(v)); }
+// The magnitude of a stored integer, in a type that holds that of the most negative one.
+long magnitude(std::int32_t v) { return std::labs(static_cast<long>(v)); }
 
 CduDisplay& display(InsUnit& unit, int side) { return side == Left ? unit.cdu.leftDisplay : unit.cdu.rightDisplay; }
 
@@ -128,7 +130,7 @@ void accelerationLeft(InsUnit& unit) {
 void accelerationRight(InsUnit& unit) {
     const double v = unit.history.longitudinalAcceleration;
     if (unchanged(unit, Right, v)) return;
-    writeFormatted(unit.cdu.rightDisplay, RightWidth, "%ld", static_cast<long>(std::abs(rounded(v))));
+    writeFormatted(unit.cdu.rightDisplay, RightWidth, "%ld", magnitude(rounded(v)));
 }
 
 void headingLeft(InsUnit& unit) {
@@ -142,7 +144,7 @@ void writeLeftRight(CduDisplay& d, std::int32_t r, char positive, char negative)
     if (r == 0)
         writeText(d, RightWidth, "0");
     else
-        writeFormatted(d, RightWidth, "%ld%c", static_cast<long>(std::abs(r)), r > 0 ? positive : negative);
+        writeFormatted(d, RightWidth, "%ld%c", magnitude(r), r > 0 ? positive : negative);
 }
 
 void driftRight(InsUnit& unit) {
@@ -159,8 +161,8 @@ void crossTrackLeft(InsUnit& unit) {
     const double v = unit.steering.crossTrack;
     if (unchanged(unit, Left, v)) return;
     std::int32_t x = rounded(10.0 * v);
-    const std::int32_t magnitude = std::min(std::abs(x), 9999);
-    writeFormatted(unit.cdu.leftDisplay, LeftWidth, "%4.2ld%c", static_cast<long>(magnitude), x > 0 ? 'R' : 'L');
+    const long capped = std::min(magnitude(x), 9999L);
+    writeFormatted(unit.cdu.leftDisplay, LeftWidth, "%4.2ld%c", capped, x > 0 ? 'R' : 'L');
 }
 
 void trackErrorRight(InsUnit& unit) {
@@ -168,7 +170,7 @@ void trackErrorRight(InsUnit& unit) {
     const double e = useHeading ? wrap180(unit.sim.heading - unit.steering.desiredTrack) : unit.steering.trackAngleError;
     if (unchanged(unit, Right, e, useHeading ? 1 : 2)) return;
     const std::int32_t r = rounded(e);
-    writeFormatted(unit.cdu.rightDisplay, RightWidth, "%ld%c", static_cast<long>(std::abs(r)), r > 0 ? 'R' : 'L');
+    writeFormatted(unit.cdu.rightDisplay, RightWidth, "%ld%c", magnitude(r), r > 0 ? 'R' : 'L');
 }
 
 void positionSide(InsUnit& unit, int side, double degrees, bool hide, bool always = false) {
@@ -353,7 +355,7 @@ void windShiftLeft(InsUnit& unit) {
 
 void alongWindRight(InsUnit& unit) {
     if (!windValid(unit)) return invalidWind(unit, Right);
-    const double v = static_cast<double>(std::abs(truncated(unit.nav.headwindComponent)));
+    const double v = static_cast<double>(magnitude(truncated(unit.nav.headwindComponent)));
     if (unchanged(unit, Right, v, 2)) return;
     writeFormatted(unit.cdu.rightDisplay, RightWidth, "%ld", static_cast<long>(v));
 }

@@ -236,6 +236,9 @@ TEST(CduDisplayRefresh, NoTextIsWiderThanItsDisplay) {
     InsUnit u = navigatingUnit(0);
     u.nav.groundSpeed = 1e12;
     u.history.longitudinalAcceleration = -1e12;
+    u.steering.crossTrack = -1e12;
+    u.steering.trackAngleError = -1e12;
+    u.nav.driftAngle = -1e12;
     for (std::int32_t row = 0; row < displayRow::Count; ++row) {
         setDisplayMode(u, row);
         EXPECT_LE(std::strlen(u.cdu.leftDisplay.text), 5u) << displayRowName(row);
