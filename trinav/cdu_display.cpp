@@ -158,8 +158,9 @@ void driftRight(InsUnit& unit) {
 }
 
 void crossTrackLeft(InsUnit& unit) {
-    const double v = unit.steering.crossTrack;
-    if (unchanged(unit, Left, v)) return;
+    const bool keyed = unit.cdu.lights.legChangeActive != 0;
+    const double v = keyed ? keyedLegValues(unit).crossTrack : unit.steering.crossTrack;
+    if (unchanged(unit, Left, v, keyed ? 1 : 2)) return;
     std::int32_t x = rounded(10.0 * v);
     const long capped = std::min(magnitude(x), 9999L);
     writeFormatted(unit.cdu.leftDisplay, LeftWidth, "%4.2ld%c", capped, x > 0 ? 'R' : 'L');
@@ -167,7 +168,9 @@ void crossTrackLeft(InsUnit& unit) {
 
 void trackErrorRight(InsUnit& unit) {
     const bool useHeading = slow(unit);
-    const double e = useHeading ? wrap180(unit.sim.heading - unit.steering.desiredTrack) : unit.steering.trackAngleError;
+    const double flown = unit.cdu.lights.legChangeActive != 0 ? keyedLegValues(unit).trackAngleError
+                                                               : unit.steering.trackAngleError;
+    const double e = useHeading ? wrap180(unit.sim.heading - unit.steering.desiredTrack) : flown;
     if (unchanged(unit, Right, e, useHeading ? 1 : 2)) return;
     const std::int32_t r = rounded(e);
     writeFormatted(unit.cdu.rightDisplay, RightWidth, "%ld%c", magnitude(r), r > 0 ? 'R' : 'L');

@@ -432,7 +432,7 @@ void cduKey(InsSystem& sys, InsUnit& unit, std::int32_t key, const UpdateContext
             startEditCopy(unit);
             if (mode == entry::StationChoice) c.fromToEdit.toWaypoint = unit.dme.dmeStationActive;
             c.entry.entryMode = mode;
-            updateFromToDisplay(unit);
+            refreshDisplays(unit);
             return;  // the key that opens a leg change is not one of its digits
         }
         c.entry.entryMode = mode;
@@ -467,7 +467,8 @@ void cduKey(InsSystem& sys, InsUnit& unit, std::int32_t key, const UpdateContext
     default:
         break;
     }
-    if (c.entry.entryMode == entry::LegChange || c.entry.entryMode == entry::StationChoice) updateFromToDisplay(unit);
+    // The displays follow a leg being keyed (its distance, course and cross-track) at once.
+    if (c.entry.entryMode == entry::LegChange || c.entry.entryMode == entry::StationChoice) refreshDisplays(unit);
 }
 
 void stepWaypointSelector(InsUnit& unit, std::int32_t delta) {

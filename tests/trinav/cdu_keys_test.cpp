@@ -159,6 +159,22 @@ TEST_F(CduKeys, LegChangeSequences) {
     EXPECT_EQ(unit().cdu.fromTo.fromWaypoint, 3);
 }
 
+TEST_F(CduKeys, CrossTrackDuringALegChangeIsThatOfTheKeyedLeg) {
+    InsUnit& u = unit();
+    storeWaypoint(u, 1, {50.0, 8.0});
+    storeWaypoint(u, 2, {51.0, 8.0});
+    u.positions.indicatedPosition = {50.5, 8.1};  // about 3.8 NM east of the leg 1 -> 2
+    u.nav.groundSpeed = 300.0;
+    u.steering.crossTrack = 0.0;
+    u.cdu.controls.dataSelector = 2;
+    setDisplayMode(u, -1);
+    EXPECT_STREQ(u.cdu.leftDisplay.text, "  00L");
+    keys({LegChangeKey, 1, 2});
+    EXPECT_STREQ(u.cdu.leftDisplay.text, "  38R");
+    keys({CLR});
+    EXPECT_STREQ(u.cdu.leftDisplay.text, "  00L");
+}
+
 TEST_F(CduKeys, HoldWithAPendingUpdateAppliesItAndStaysOn) {
     InsUnit& u = unit();
     u.cdu.controls.dataSelector = 3;
