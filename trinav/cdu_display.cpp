@@ -588,6 +588,8 @@ void updateFromToDisplay(InsUnit& unit) {
             setKind(unit, 1);
         }
     }
+    // The leg search (selectLeg) sets the flashing from legAwaited alone; the kind decides.
+    evaluateFlashing(unit);
     f.changeCount += 1;
 }
 
