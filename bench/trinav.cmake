@@ -11,3 +11,8 @@ endif()
 add_executable(trinav_bench ${CMAKE_CURRENT_LIST_DIR}/trinav_bench.cpp)
 target_link_libraries(trinav_bench PRIVATE trinav_core benchmark::benchmark GTest::gtest)
 target_include_directories(trinav_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests/trinav)
+
+# The CDU display refresh: unchanged values against changed ones.
+add_executable(trinav_cdu_bench ${CMAKE_CURRENT_LIST_DIR}/trinav_cdu_bench.cpp)
+target_link_libraries(trinav_cdu_bench PRIVATE trinav_core benchmark::benchmark)
+target_include_directories(trinav_cdu_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR})

@@ -1,5 +1,7 @@
 #include "trinav/inertial_nav.h"
 
+#include "trinav/cdu_display.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -184,11 +186,12 @@ void applyManualUpdate(InsSystem& sys, InsUnit& unit) {
         }
         setErrorMode(sys, unit, -1);
         freezePositions(unit);
-        // The CDU display returns to its data selector here once the CDU joins.
+        setDisplayMode(unit, displayRow::FromSelector);
     }
     if (n.holdRequest != 0) {
         n.holdRequest = 0;
         freezePositions(unit);
+        setDisplayMode(unit, displayRow::FromSelector);
     }
 }
 

@@ -284,12 +284,33 @@ struct FromToDisplay {
     bool operator==(const FromToDisplay&) const = default;
 };
 
-// The CDU keyboard entry in progress.
+// One keyed number: latitude (also DME elevation) or longitude (also action code). The
+// text keeps the length of its initial text; digits enter from the right.
+struct EntryField {
+    char text[8] = {};
+    std::int32_t hemisphere = 0;   // 0 none, 1 N/E, 2 S/W
+    std::int32_t digitCount = 0;   // -1 while the hemisphere key is awaited
+    std::int32_t maxDigits = 0;
+    double value = 0.0;            // degrees, negative S and W
+    bool operator==(const EntryField&) const = default;
+};
+
+// The CDU keyboard entry in progress (`entryMode` is the input mode, 0 none).
 struct CduEntry {
     std::int32_t entryMode = 0;
-    char buffer[16] = {};
-    std::int32_t length = 0;
+    EntryField latEntry, lonEntry;
     bool operator==(const CduEntry&) const = default;
+};
+
+// The data-selector row the displays follow and what each side last formatted, so that an
+// unchanged value is not formatted again. Index 0 is the left display, 1 the right one.
+struct CduRowState {
+    std::int32_t displayMode = 0;         // row of the display-mode table
+    std::uint32_t modeRefreshCount[2] = {};  // refreshes of each side since the row was entered
+    double lastValue[2] = {-9999999999.9, -9999999999.9};
+    std::int32_t lastSource[2] = {-8888, -8888};  // which source the value came from
+    std::int32_t windFlashOn = 0;         // the wind-shift flash is in its lit half
+    bool operator==(const CduRowState&) const = default;
 };
 
 // Distance and course between two chosen waypoints, for display.
@@ -310,6 +331,7 @@ struct Cdu {
     std::uint8_t keyDown[10] = {};     // keys held for two-key combinations
     CduEntry entry;
     LegPairResult legPairResult;
+    CduRowState row;
     bool operator==(const Cdu&) const = default;
 };
 

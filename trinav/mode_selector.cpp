@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "trinav/cdu_display.h"
 #include "trinav/codes.h"
 #include "trinav/error_modes.h"
 #include "trinav/failures.h"
@@ -107,7 +108,7 @@ void standbyEntry(InsSystem& sys, InsUnit& unit, std::int32_t delta, const Updat
     unit.cdu.entry = CduEntry{};
     clearCodesFromGroup2(unit);
     if (delta > 0) {
-        // The CDU displays are refreshed here once the CDU joins.
+        setDisplayMode(unit, displayRow::FromSelector);
         unit.alignment.standbyDone = 0;
         // The clock is read afresh: the unit's own copy is as old as its last update, and
         // before the worker has ever run it is 0.

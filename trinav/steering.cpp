@@ -166,6 +166,50 @@ void steeringTimers(InsUnit& unit) {
     }
 }
 
+namespace {
+
+// Where `here` stands to the leg from -> to of initial course `legCourse`.
+struct LegGeometry {
+    double crossTrack = 0.0, alongTrackAngle = 0.0, offLegAngle = 0.0;
+    std::int32_t alongState = 0;
+    double desiredTrack = 0.0;
+    Position steeringPoint;
+};
+
+LegGeometry legGeometry(Position here, Position from, Position to, double legCourse, double legDistance) {
+    LegGeometry g;
+    const double b = gcCourse(from, here);
+    const double d = gcDistance(from, here) / NmPerRadian;
+    const double a = b - legCourse;
+    const double xt = safeAsin(std::sin(d) * std::sin(a * DegToRad));
+    g.crossTrack = xt * NmPerRadian;
+    // 90 degrees off the leg's great circle every point of it is as far: half way round.
+    const double cosXt = std::cos(xt);
+    g.alongTrackAngle = cosXt > 0.0 ? safeAcos(std::cos(d) / cosXt) : Pi / 2.0;
+    g.offLegAngle = signedAngle(a);
+    if (std::fabs(g.offLegAngle) > 90.0)
+        g.alongState = -1;
+    else if (g.alongTrackAngle * NmPerRadian > legDistance)
+        g.alongState = 1;
+    else
+        g.alongState = 0;
+
+    if (g.alongState == -1) {
+        g.desiredTrack = legCourse;
+        g.steeringPoint = from;
+    } else if (g.alongState == 1) {
+        g.desiredTrack = legCourse;
+        g.steeringPoint = to;
+    } else {
+        const Position p = alongCircle(from, legCourse, g.alongTrackAngle);
+        g.desiredTrack = gcCourse(p, to);
+        g.steeringPoint = p;
+    }
+    return g;
+}
+
+}  // namespace
+
 void steeringValues(InsUnit& unit) {
     Steering& s = unit.steering;
     const Position here = unit.positions.indicatedPosition;
@@ -175,34 +219,22 @@ void steeringValues(InsUnit& unit) {
     s.distanceToWaypoint = gcDistance(here, to);
     s.timeToGo = timeToGoMinutes(s.distanceToWaypoint, unit.nav.groundSpeed);
 
-    const double b = gcCourse(from, here);
-    const double d = gcDistance(from, here) / NmPerRadian;
-    const double a = b - s.legCourse;
-    const double xt = safeAsin(std::sin(d) * std::sin(a * DegToRad));
-    s.crossTrack = xt * NmPerRadian;
-    // 90 degrees off the leg's great circle every point of it is as far: half way round.
-    const double cosXt = std::cos(xt);
-    s.alongTrackAngle = cosXt > 0.0 ? safeAcos(std::cos(d) / cosXt) : Pi / 2.0;
-    s.offLegAngle = signedAngle(a);
-    if (std::fabs(s.offLegAngle) > 90.0)
-        s.alongState = -1;
-    else if (s.alongTrackAngle * NmPerRadian > s.legDistance)
-        s.alongState = 1;
-    else
-        s.alongState = 0;
-
-    if (s.alongState == -1) {
-        s.desiredTrack = s.legCourse;
-        s.steeringPoint = from;
-    } else if (s.alongState == 1) {
-        s.desiredTrack = s.legCourse;
-        s.steeringPoint = to;
-    } else {
-        const Position p = alongCircle(from, s.legCourse, s.alongTrackAngle);
-        s.desiredTrack = gcCourse(p, to);
-        s.steeringPoint = p;
-    }
+    const LegGeometry g = legGeometry(here, from, to, s.legCourse, s.legDistance);
+    s.crossTrack = g.crossTrack;
+    s.alongTrackAngle = g.alongTrackAngle;
+    s.offLegAngle = g.offLegAngle;
+    s.alongState = g.alongState;
+    s.desiredTrack = g.desiredTrack;
+    s.steeringPoint = g.steeringPoint;
     s.trackAngleError = signedAngle(unit.nav.track - s.desiredTrack);
+}
+
+KeyedLegValues keyedLegValues(const InsUnit& unit) {
+    const Steering& s = unit.steering;
+    const Position from = waypoint(s, unit.cdu.fromToEdit.fromWaypoint), to = waypoint(s, unit.cdu.fromToEdit.toWaypoint);
+    const LegGeometry g =
+        legGeometry(unit.positions.indicatedPosition, from, to, gcCourse(from, to), gcDistance(from, to));
+    return {g.crossTrack, signedAngle(unit.nav.track - g.desiredTrack)};
 }
 
 void legSwitching(InsUnit& unit) {

@@ -32,6 +32,12 @@ void steeringTimers(InsUnit& unit);
 // Course, desired track, bearing, distance and time to the TO waypoint, cross track, track
 // angle error and along-track state (navigation chain).
 void steeringValues(InsUnit& unit);
+// The cross-track distance and track angle error of the leg being keyed in (the FROM and TO
+// of the CDU's working copy), for the XTK/TKE display during a leg change.
+struct KeyedLegValues {
+    double crossTrack = 0.0, trackAngleError = 0.0;
+};
+KeyedLegValues keyedLegValues(const InsUnit& unit);
 // The leg switch and ALERT, when the time to go is below 4 minutes and the last leg is not
 // reached.
 void legSwitching(InsUnit& unit);

@@ -3,10 +3,11 @@
 //   4. the timers;  5. stop if a timer switched the unit off;
 //   6. the mode's work (warm-up, alignment, navigation);  7. the navigation chain;
 //   and, in an update that read no SimState, the power inputs for the next one.
-// The CDU displays join at their place.
+//   8. the CDU displays (left, right, FROM-TO) for a unit in STBY, ALIGN or NAV.
 #include "trinav/unit_update.h"
 
 #include "trinav/alignment.h"
+#include "trinav/cdu_display.h"
 #include "trinav/dme.h"
 #include "trinav/error_modes.h"
 #include "trinav/failures.h"
@@ -110,7 +111,7 @@ bool poweredWork(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
     default:
         return true;  // OFF and ATT: nothing, and no display refresh
     }
-    // The CDU displays are refreshed here once they join.
+    refreshDisplays(unit);
     return true;
 }
 

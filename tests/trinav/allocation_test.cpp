@@ -1,9 +1,10 @@
 // Every operator new of this program is counted, so that a test can show that a pass of
 // the worker over three navigating units (steering, coupled, updating from a DME, mixing)
-// allocates nothing.
+// allocates nothing, nor do the CDU keys and display refreshes between passes.
 #include <gtest/gtest.h>
 
 #include "ins_scenario.h"
+#include "trinav/cdu_keys.h"
 #include "tests/support/allocation_counter.h"
 
 namespace {
@@ -26,7 +27,15 @@ TEST(WorkerPass, AllocatesNothing) {
     s.sys->workerRunning.store(1);
     ASSERT_TRUE(trinav::workerPass(*s.sys, s.host));  // warms up anything done once
     const long before = testsupport::allocations();
-    for (int i = 0; i < 50; ++i) ASSERT_TRUE(trinav::workerPass(*s.sys, s.host));
+    for (int i = 0; i < 50; ++i) {
+        // The CDU of unit 2 turns through every data-selector position and keys a waypoint
+        // latitude between passes: the displays refresh on every row.
+        trinav::InsUnit& u2 = s.unit(2);
+        trinav::stepDataSelector(u2, (i / 8) % 2 == 0 ? +1 : -1);
+        for (std::int32_t key : {2, 1, 0, 0, 0, 0, trinav::ClearKey})
+            trinav::cduKey(*s.sys, u2, key, s.context());
+        ASSERT_TRUE(trinav::workerPass(*s.sys, s.host));
+    }
     EXPECT_EQ(testsupport::allocations() - before, 0);
     // The counter does see allocations.
     const long check = testsupport::allocations();

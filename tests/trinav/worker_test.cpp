@@ -3,12 +3,14 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <thread>
 #include <vector>
 
 #include "ins_scenario.h"
 #include "platform/threads.h"
+#include "trinav/cdu_keys.h"
 #include "trinav/codes.h"
 #include "trinav/dme.h"
 #include "trinav/error_modes.h"
@@ -240,10 +242,25 @@ TEST(WorkerRace, KnobsAndReadsWhileTheWorkerUpdatesThreeUnits) {
                 break;
             default: runSystemInput(sys, host, [](InsSystem& x) { immediateAlignment(x); }); break;
             }
+            // A CDU key or control with every input: entries open and close while the worker
+            // refreshes the displays.
+            input(n, [&](InsUnit& u, const UpdateContext& c) {
+                constexpr std::int32_t keys[] = {2, 5, 0, ClearKey, 6, 1, InsertKey, LegChangeKey, 3, InsertKey};
+                if (i % 7 == 0)
+                    stepDataSelector(u, (i / 7) % 16 < 8 ? +1 : -1);
+                else if (i % 11 == 0)
+                    stepWaypointSelector(u, +1);
+                else
+                    cduKey(sys, u, keys[i % 10], c);
+            });
             lamps += readUnit(sys, n, 0.0, [&](const InsUnit& u) {
+                char text[8];
+                std::memcpy(text, u.cdu.leftDisplay.text, sizeof text);
+                text[7] = '\0';
+                const double shown = static_cast<double>(std::strlen(text) + u.cdu.rightDisplay.changeCount % 2);
                 const int knob = u.selector.knobPulled * 5 + u.selector.modeKnob;
                 return static_cast<double>(navReadyLamp(u) + batteryLamp(sys, u) + knob + u.lamps.alertLight) +
-                       u.positions.indicatedPosition.latitude + u.steering.distanceToWaypoint;
+                       u.positions.indicatedPosition.latitude + u.steering.distanceToWaypoint + shown;
             });
         }
         EXPECT_TRUE(std::isfinite(lamps));
