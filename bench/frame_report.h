@@ -30,6 +30,9 @@ public:
         return x->second;
     }
 
+    // Every benchmark's time, by name.
+    const std::map<std::string, double>& times() const { return times_; }
+
 private:
     std::map<std::string, double> times_;
 };

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "ratio_reporter.h"
+#include "bench/frame_report.h"
 #include "trinav/cdu_display.h"
 
 namespace {
@@ -73,11 +73,11 @@ BENCHMARK(AllChanged)->DenseRange(0, 6);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchsupport::RatioReporter reporter;
+    benchsupport::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     double unchanged = 0.0, changed = 0.0;
-    for (const auto& [name, time] : reporter.times) {
+    for (const auto& [name, time] : reporter.times()) {
         if (name.rfind("Unchanged/", 0) == 0) unchanged += time;
         if (name.rfind("AllChanged/", 0) == 0) changed += time;
     }
