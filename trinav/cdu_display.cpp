@@ -21,8 +21,6 @@ namespace trinav {
 
 namespace {
 
-constexpr double NoValue = -9999999999.9;
-constexpr std::int32_t NoSource = -8888;
 enum Side : int { Left = 0, Right = 1 };
 enum Dot : int { A = 0, B = 1, C = 2, D = 3 };
 
