@@ -65,10 +65,8 @@ int main(int argc, char** argv) {
     // without it here, every last release of the sound library at a kill would unload SDL2
     // and its own libraries, and the next install map them again, which panelhost never does.
     dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_GLOBAL);
-    benchmark::Initialize(&argc, argv);
     benchsupport::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(&argc, argv, reporter);
     int status = 0;
     if (auto unload = reporter.time("CockpitUnload")) {
         std::printf("one unload of the cockpit panel: %.2f ms (goal under 10 ms)", *unload);

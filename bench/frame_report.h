@@ -37,4 +37,12 @@ private:
     std::map<std::string, double> times_;
 };
 
+// Runs the program's benchmarks as Google Benchmark's own main does, reporting through
+// `reporter`, so that the program can then close with its goals.
+inline void runBenchmarks(int* argc, char** argv, TimesReporter& reporter) {
+    benchmark::Initialize(argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}
+
 }  // namespace benchsupport

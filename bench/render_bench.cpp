@@ -60,10 +60,8 @@ BENCHMARK(ChangedOnlyNeedlesMoving);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     benchsupport::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(&argc, argv, reporter);
     int status = 0;
     struct Goal {
         const char* name;

@@ -69,10 +69,8 @@ BENCHMARK(FullRebuild);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     benchsupport::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(&argc, argv, reporter);
     const auto ratio = reporter.ratio("NeedleOnly", "FullRebuild");
     if (!ratio) return 1;
     const double share = *ratio;

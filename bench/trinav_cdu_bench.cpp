@@ -72,10 +72,8 @@ BENCHMARK(AllChanged)->DenseRange(0, 6);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     benchsupport::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(&argc, argv, reporter);
     double unchanged = 0.0, changed = 0.0;
     for (const auto& [name, time] : reporter.times()) {
         if (name.rfind("Unchanged/", 0) == 0) unchanged += time;
