@@ -6,6 +6,8 @@
 #                 then the fuzzing build (clang), each fuzz target over its seed corpus
 # ./run.sh bench  build and run the benchmarks
 # ./run.sh fuzz [SECONDS]  build the fuzz targets and run each for SECONDS (default 300)
+# ./run.sh gallery  build and take the day and night pictures of the gauge pages again
+#                 (docs/gauges/img/, from the scripts of tests/scripts/gallery/)
 set -e
 cd "$(dirname "$0")"
 what=${1:-demo}
@@ -39,6 +41,16 @@ case "$what" in
     build fuzz
     ./fuzz/smoke.sh build/fuzz -max_total_time="${2:-300}"
     ;;
+  gallery)
+    build default
+    top=$(pwd)
+    for script in tests/scripts/gallery/*.script; do
+      name=$(basename "$script" .script)
+      mkdir -p "build/default/gallery/$name"
+      (cd docs/gauges && "$top/build/default/host/panelhost" --panel "$top/${script%.script}.cfg" \
+        --script "$top/$script" --root "$top/build/default/gallery/$name")
+    done
+    ;;
   bench)
     build default
     for b in build/default/bench/*_bench; do
@@ -47,7 +59,7 @@ case "$what" in
     done
     ;;
   *)
-    echo "usage: $0 demo|test|bench|fuzz [SECONDS]" >&2
+    echo "usage: $0 demo|test|bench|gallery|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac
