@@ -202,6 +202,11 @@ def lights():
              (6105, 35, "WPT CHG", "#f2f0e6", "#2a2616")]
     for first, w, legend, lit_face, lit_legend in table:
         for level in range(4):
+            if first == 6105:
+                # the waypoint change key: its cap, the legend lit from behind
+                write(first + level, w, 35, key_cap(0, 0, w, 35) + light_body(w, 35, legend, "none", GLOW[level]),
+                      CAP_DEFS)
+                continue
             write(first + level, w, 35, light_body(w, 35, legend, "#1d1e21", GLOW[level]))
         glow = ('<radialGradient id="g" cx="0.5" cy="0.45" r="0.7"><stop offset="0" stop-color="#ffffff" '
                 'stop-opacity="0.45"/><stop offset="1" stop-color="#ffffff" stop-opacity="0"/></radialGradient>')
