@@ -329,6 +329,12 @@ void Host::runFrame() {
     }
     // Between frames the host tokens show the time reached.
     updateHostTokens();
+    takeSounds();
+}
+
+// Scripted runs keep the calls for their expectations; in the window they are only traced.
+void Host::takeSounds() {
+    sounds.take(options_.virtualTime, [this](const std::string& m) { trace(m); });
 }
 
 void Host::runFrames(std::int64_t count) {

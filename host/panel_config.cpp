@@ -183,6 +183,13 @@ struct Parser {
             std::size_t next = rest.find(',', pos + 1);
             std::string field = rest.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
             auto n = parseInteger(field);
+            // x and y must follow the name: a number written otherwise there (1e12, 2.5) is a
+            // bad position, not the start of a parameter string.
+            if (!n && numbers.size() < 2 && isNumber(field)) {
+                problem("gauge position out of range (x and y are whole numbers from " +
+                        std::to_string(-MaxCoordinate) + " to " + std::to_string(MaxCoordinate) + "): " + trim(field));
+                return false;
+            }
             if (!n) break;
             if (*n < -MaxCoordinate || *n > MaxCoordinate) {
                 problem("gauge position or size out of range: " + trim(field));
@@ -192,6 +199,15 @@ struct Parser {
             pos = next;
         }
         return true;
+    }
+
+    // Any number a reader would take for one: 1e12, -3.5, inf.
+    static bool isNumber(const std::string& field) {
+        std::string t = trim(field);
+        if (t.empty()) return false;
+        char* end = nullptr;
+        std::strtod(t.c_str(), &end);
+        return end == t.c_str() + t.size();
     }
 
     bool pair(const std::string& value, int& a, int& b) {
@@ -262,15 +278,30 @@ PanelConfig parsePanelConfig(const std::string& text, const std::filesystem::pat
 }
 
 PanelConfig loadPanelConfig(const std::filesystem::path& file) {
-    std::string error;
-    auto text = readTextFile(file, "panel configuration", error);
-    if (!text) {
+    auto unread = [&](const std::string& why) {
         PanelConfig cfg;
         cfg.file = file;
-        cfg.problems.push_back(error);
+        cfg.problems.push_back(why);
+        return cfg;
+    };
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        std::string why = file.string() + ": the panel configuration is a folder, not a file";
+        if (std::filesystem::is_regular_file(file / "panel.cfg", ec))
+            why += " (its panel file is " + (file / "panel.cfg").string() + ")";
+        return unread(why);
+    }
+    std::string error;
+    auto text = readTextFile(file, "panel configuration", error);
+    if (!text) return unread(error);
+    if (text->find_first_not_of(" \t\r\n") == std::string::npos)
+        return unread(file.string() + ": the panel configuration is empty");
+    PanelConfig cfg = parsePanelConfig(*text, file);
+    if (cfg.windows.empty()) {
+        cfg.problems.push_back(file.string() + ": the panel configuration has no window to show (no [WindowNN] section "
+                                               "that could be kept)");
         return cfg;
     }
-    PanelConfig cfg = parsePanelConfig(*text, file);
     cfg.read = true;
     return cfg;
 }

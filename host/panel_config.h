@@ -42,12 +42,13 @@ struct PanelConfig {
     std::filesystem::path file;
     std::vector<WindowConfig> windows;
     std::vector<std::string> problems;  // "file:line: message"
-    bool read = false;                  // the file was read (a regular file within the size limit)
+    bool read = false;                  // the file was read (a regular file within the size limit) and has a window
 };
 
 PanelConfig parsePanelConfig(const std::string& text, const std::filesystem::path& file);
-// Reads and parses; a file that cannot be read (missing, not a regular file, larger than
-// MaxTextFileBytes) is one problem and an empty panel, with `read` false.
+// Reads and parses; a file that cannot be read (missing, a folder, not a regular file, larger
+// than MaxTextFileBytes) or holds nothing to show (empty, or no window section that could be
+// kept) is a problem and `read` false: the run cannot go on.
 PanelConfig loadPanelConfig(const std::filesystem::path& file);
 
 // Integer in decimal or 0x hex, optionally signed; nullopt unless the whole text is one.

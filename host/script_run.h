@@ -48,11 +48,8 @@ public:
     std::optional<plat::SoundCall> nextSound();
 
 private:
-    void takeSounds();
-
     std::string name_;
     const ScriptCommand* cmd_ = nullptr;
-    std::vector<plat::SoundCall> sounds_;
 };
 
 struct ScriptError {

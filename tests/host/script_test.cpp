@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "host/names.h"
 #include "host/script.h"
 #include "host_fixture.h"
 
@@ -20,7 +21,7 @@ gauge01=goaround!747Toga, 100, 0
 class ScriptTest : public HostTest {
 protected:
     // Runs a script and returns its exit code; the printed output lands in `output`.
-    int run(const std::string& text) {
+    int run(const std::string& text, host::ScriptOptions options = {}) {
         std::vector<host::ScriptCommand> commands;
         std::string error;
         if (!host::parseScript(text, "t.script", commands, error)) {
@@ -28,7 +29,7 @@ protected:
             return 2;
         }
         std::FILE* f = std::tmpfile();
-        auto r = host::runScript(*host_, commands, "t.script", f);
+        auto r = host::runScript(*host_, commands, "t.script", f, options);
         std::rewind(f);
         output.clear();
         char buf[256];
@@ -134,6 +135,21 @@ TEST_F(ScriptTest, FrameCountsBeyondReachAreScriptErrorsAndOthersRunInFull) {
     EXPECT_EQ(host_->frameCount(), 1504u);
 }
 
+// A broken panel cannot pass a test: every problem reported while the panel was read is a
+// failure of the run, unless the run is lenient as the simulator is.
+TEST_F(ScriptTest, ProblemsOfThePanelFileAreFailuresUnlessLenient) {
+    startPanel(std::string(SwitchesPanel) + "gauge02=goaround!NoSuchGauge, 0, 0\ngauge03=goaround!747Toga, 1e12, 0\n");
+    ASSERT_EQ(host_->problems.size(), 2u);
+    EXPECT_EQ(run("click goaround!747Toga 1 1\nexpect event 65861\n"), 1);
+    EXPECT_NE(output.find("panel problem: " + (dir_ / "panel.cfg").string() + ":5: module \"goaround\" has no gauge"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find(":6: gauge position out of range"), std::string::npos) << output;
+    EXPECT_NE(output.find("1 passed, 2 failed"), std::string::npos) << output;
+    EXPECT_EQ(run("click goaround!747Toga 1 1\nexpect event 65861\n", {.lenient = true}), 0);
+    EXPECT_EQ(output, "1 passed, 0 failed\n");
+}
+
 TEST_F(ScriptTest, NamedVariablesWrittenByTheScriptAreHostOwned) {
     startPanel(SwitchesPanel);
     EXPECT_EQ(run("var wipspeed 10\nexpect var wipspeed 10\nvar wipspeed -2\nexpect var wipspeed -2\n"), 0) << output;
@@ -181,6 +197,17 @@ TEST(ScriptCommands, TheReadmeListsEveryCommandAsTheHostReadsIt) {
         }
     }
     EXPECT_EQ(readme, host);
+}
+
+// docs/tokens.md is the host's table of tokens and events as `panelhost --list-tokens` prints
+// it; after a change of host/names.cpp the page is made again with that command.
+TEST(TokenNames, TheCommittedPageIsTheHostsTable) {
+    std::ifstream in(SOLVANE_SOURCE_DIR "/docs/tokens.md");
+    ASSERT_TRUE(in) << "docs/tokens.md";
+    std::stringstream page;
+    page << in.rdbuf();
+    EXPECT_EQ(page.str(), host::tokensPage())
+        << "docs/tokens.md is out of date: build/default/host/panelhost --list-tokens > docs/tokens.md";
 }
 
 }  // namespace
