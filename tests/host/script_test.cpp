@@ -155,12 +155,42 @@ TEST_F(ScriptTest, NamedVariablesWrittenByTheScriptAreHostOwned) {
     EXPECT_EQ(run("var wipspeed 10\nexpect var wipspeed 10\nvar wipspeed -2\nexpect var wipspeed -2\n"), 0) << output;
 }
 
-TEST_F(ScriptTest, SnapshotWritesAPicture) {
+// A snapshot writes into a folder that exists anywhere, or makes one under the current
+// folder; a path whose missing folders lie outside it is a script error and makes nothing.
+TEST_F(ScriptTest, SnapshotsWriteIntoFoldersThatExistOrAreMadeUnderTheCurrentOne) {
     startPanel(SwitchesPanel);
-    auto file = (dir_ / "shot.png").string();
-    EXPECT_EQ(run("snapshot 0 \"" + file + "\""), 0);
-    EXPECT_TRUE(std::filesystem::exists(file));
-    EXPECT_EQ(run("snapshot 0 \"" + (dir_ / "panel.cfg" / "x.png").string() + "\""), 2);  // under a file
+    auto here = std::filesystem::current_path();
+    std::filesystem::create_directories(dir_ / "work");
+    std::filesystem::current_path(dir_ / "work");
+    std::filesystem::create_directory_symlink(dir_, dir_ / "work" / "out");
+    struct Case {
+        std::string file;
+        int exitCode;
+        std::filesystem::path made;  // the folder the run leaves behind, or the one it must not make
+    } cases[] = {
+        {(dir_ / "shot.png").string(), 0, dir_},                    // an existing folder anywhere
+        {"shots/day/shot.png", 0, dir_ / "work" / "shots" / "day"},  // made under the current one
+        {"plain.png", 0, dir_ / "work"},
+        {(dir_ / "elsewhere" / "x.png").string(), 2, dir_ / "elsewhere"},
+        {"../escape/x.png", 2, dir_ / "escape"},
+        {"shots/../../escape/x.png", 2, dir_ / "escape"},
+        {"out/linked/x.png", 2, dir_ / "linked"},                      // through a link that leads out
+        {(dir_ / "panel.cfg" / "x.png").string(), 2, dir_ / "panel.cfg"},  // under a file
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        int code = run("snapshot 0 \"" + c.file + "\"");
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, c.exitCode) << c.file << ": " << err;
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(std::filesystem::exists(c.made / std::filesystem::path(c.file).filename())) << c.file;
+        }
+        if (c.exitCode == 2 && c.made.filename() != "panel.cfg") {
+            EXPECT_FALSE(std::filesystem::exists(c.made)) << c.file;
+            EXPECT_NE(err.find("makes folders only under the current one"), std::string::npos) << err;
+        }
+    }
+    std::filesystem::current_path(here);
 }
 
 // The README's command table and the host's are the same list: every command and
