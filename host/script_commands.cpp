@@ -12,6 +12,7 @@
 #include <string>
 
 #include "frame/panel_constants.h"
+#include "host/elements/element_kind.h"
 #include "host/outside_commands.h"
 #include "host/script_run.h"
 #include "platform/keyboard.h"
@@ -22,6 +23,10 @@ namespace host {
 namespace {
 
 bool nearlyEqual(double a, double b) { return std::abs(a - b) <= 1e-6 * std::max(1.0, std::abs(b)); }
+
+// A turn (degrees) or travel (pixels) read by a script matches within this: a hundredth is
+// far below what a picture shows, and above the rounding of a reading times its scale.
+constexpr double MovingPartTolerance = 0.01;
 
 std::string show(double v) {
     char buf[64];
@@ -205,6 +210,7 @@ void expectElement(ScriptRun& r) {
                ")");
     const ElementState& s = p.elements[static_cast<std::size_t>(index)];
     const std::string& property = r.word(4);
+    if (property != "shift" && r.size() > 6) r.fail("\"expect element G I " + property + "\" takes one value");
     if (property == "hidden") {
         bool hidden = (s.element->imageFlags & ImageHidden) || (s.element->kind == Icon && s.picture < 0);
         r.check(hidden == r.flag(5), hidden ? "1" : "0");
@@ -215,8 +221,21 @@ void expectElement(ScriptRun& r) {
         r.check(nearlyEqual(s.value, r.number(5)), show(s.value));
     } else if (property == "text") {
         r.check(s.text == r.word(5), "\"" + s.text + "\"");
+    } else if (property == "turn") {
+        const ElementKindRules& kind = kindRules(s.element->kind);
+        if (!kind.turn) r.fail("element " + r.word(3) + " is a " + kind.name + ", which does not turn");
+        double turn = kind.turn(s);
+        r.check(std::abs(turn - r.number(5)) <= MovingPartTolerance, show(turn));
+    } else if (property == "shift") {
+        const ElementKindRules& kind = kindRules(s.element->kind);
+        if (!kind.shift) r.fail("element " + r.word(3) + " is a " + kind.name + ", which does not move");
+        if (r.size() < 7) r.fail("\"expect element G I shift\" takes X and Y");
+        double x, y;
+        kind.shift(s, x, y);
+        r.check(std::abs(x - r.number(5)) <= MovingPartTolerance && std::abs(y - r.number(6)) <= MovingPartTolerance,
+                show(x) + " " + show(y));
     } else {
-        r.fail("element property must be hidden, picture, value or text");
+        r.fail("element property must be hidden, picture, value, text, turn or shift");
     }
 }
 
@@ -265,7 +284,7 @@ constexpr ScriptCommandRule Expectations[] = {
     {"no-event", "", expectNoEvent},
     {"var", "NAME V", expectVar},
     {"token", "N V", expectToken},
-    {"element", "G I PROP V", expectElement},
+    {"element", "G I PROP V [Y]", expectElement},
     {"sound", "\"PATH\"", expectSound},
     {"no-sound", "", expectNoSound},
     {"pixels", "W X Y WIDTH HEIGHT RGB MIN [MAX]", expectPixels},

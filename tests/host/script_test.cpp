@@ -90,6 +90,10 @@ TEST_F(ScriptTest, BadCommandsStopTheRunWithExitCodeTwo) {
         "expect element goaround!747Toga 9 hidden 0",
         "expect element goaround!747Toga 0 colour 1",
         "expect element goaround!747Toga 0 picture 0",  // not an icon
+        "expect element goaround!747Toga 0 turn 0",     // a static image neither turns
+        "expect element goaround!747Toga 0 shift 0 0",  // nor moves
+        "expect element goaround!747Toga 0 hidden 0 1",  // one value only
+        "expect element goaround!747Toga 0 turn 0 1",
         "expect frobs",
     };
     for (const char* line : bad) EXPECT_EQ(run(line), 2) << line;
