@@ -65,6 +65,13 @@ void Host::start() {
     mainWindow_ = plat::registerWindow("FS98MAIN", "panelhost");
     startOutsideServices(*this);
     loadPanel();
+    // The panel's outside blocks exist before any gauge initialises and looks for them; they
+    // are written once, so a script's later writes stand through an unload.
+    for (const BlockSetting& b : config_.blocks) {
+        std::string error;
+        if (!outsideServices(*this)->blocks.writeWord(b.block, b.offset, b.value, error))
+            report(config_.file.string() + ":" + std::to_string(b.line) + ": " + error);
+    }
     for (auto& p : placements_) install(*p);
     for (auto& w : windows_)
         if (w.config.visible) openWindow(w.config.ident, true);

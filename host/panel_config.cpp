@@ -31,7 +31,7 @@ std::string lower(std::string s) {
     return s;
 }
 
-enum class Section { None, Titles, Window, Other };
+enum class Section { None, Titles, Window, Blocks, Other };
 
 // Reads the file line by line; bad lines become problems with their line number.
 struct Parser {
@@ -59,6 +59,7 @@ struct Parser {
         std::string value = trim(s.substr(eq + 1));
         if (section == Section::Titles) titleEntry(key, value);
         if (section == Section::Window) windowEntry(key, value);
+        if (section == Section::Blocks) blockEntry(key, value);
     }
 
     void sectionHeader(const std::string& s) {
@@ -73,6 +74,8 @@ struct Parser {
         auto number = numberAfter(l, "window");
         if (l == "window titles") {
             section = Section::Titles;
+        } else if (l == "outside blocks") {
+            section = Section::Blocks;
         } else if (number) {
             section = Section::Window;
             window = &cfg.windows.emplace_back();
@@ -99,6 +102,23 @@ struct Parser {
             titles[*n] = value;
         else
             problem("unknown entry in [Window Titles]: " + key);
+    }
+
+    // "blockNN=NAME, OFFSET, V": the block's name and offset are checked when the host writes it.
+    void blockEntry(const std::string& key, const std::string& value) {
+        if (!key.starts_with("block")) return problem("unknown entry in [Outside Blocks]: " + key);
+        std::vector<std::string> fields;
+        for (std::size_t at = 0;;) {
+            std::size_t comma = value.find(',', at);
+            fields.push_back(trim(value.substr(at, comma == std::string::npos ? std::string::npos : comma - at)));
+            if (comma == std::string::npos) break;
+            at = comma + 1;
+        }
+        auto offset = fields.size() == 3 ? parseInteger(fields[1]) : std::nullopt;
+        auto word = fields.size() == 3 ? parseInteger(fields[2]) : std::nullopt;
+        if (fields.size() != 3 || fields[0].empty() || !offset || !word || *word < -2147483648LL)
+            return problem("a block line is NAME, OFFSET, V (V a 32-bit word): " + value);
+        cfg.blocks.push_back({fields[0], *offset, static_cast<std::uint32_t>(*word), line});
     }
 
     void windowEntry(const std::string& key, const std::string& value) {

@@ -1,5 +1,6 @@
 // The panel configuration: [Window Titles], [WindowNN] sections with ident=, size_mm=,
-// position=, visible= and gauge lines "gaugeNN=module!Gauge Name, x, y[, w[, h]][, parameters]".
+// position=, visible= and gauge lines "gaugeNN=module!Gauge Name, x, y[, w[, h]][, parameters]",
+// and [Outside Blocks] with the words of outside shared blocks the panel starts with.
 // Bad lines are reported with file and line and skipped; the rest still counts.
 #pragma once
 
@@ -38,9 +39,19 @@ struct WindowConfig {
     std::vector<GaugeLine> gauges;
 };
 
+// A word of an outside shared block the panel starts with: "blockNN=NAME, OFFSET, V" in
+// [Outside Blocks], as the script's `block NAME OFFSET V`.
+struct BlockSetting {
+    std::string block;
+    long long offset = 0;
+    std::uint32_t value = 0;
+    int line = 0;
+};
+
 struct PanelConfig {
     std::filesystem::path file;
     std::vector<WindowConfig> windows;
+    std::vector<BlockSetting> blocks;  // in file order
     std::vector<std::string> problems;  // "file:line: message"
     bool read = false;                  // the file was read (a regular file within the size limit) and has a window
 };

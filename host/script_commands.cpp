@@ -14,6 +14,7 @@
 #include "frame/panel_constants.h"
 #include "host/elements/element_kind.h"
 #include "host/outside_commands.h"
+#include "host/outside_services.h"
 #include "host/script_run.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
@@ -146,10 +147,14 @@ void snapshot(ScriptRun& r) {
     if (!r.host.snapshot(ident, r.word(2))) r.fail("cannot write " + r.word(2));
 }
 
-// An outside component's shared block: created at its first write, kept for the run.
+// An outside component's shared block: created at its first write (here or by the panel
+// file), kept for the host's life.
 void writeBlock(ScriptRun& r) {
     std::string error;
-    if (!r.blocks.writeWord(r.word(1), r.integer(2), static_cast<std::uint32_t>(r.integer(3)), error)) r.fail(error);
+    OutsideServices* outside = outsideServices(r.host);
+    if (!outside) r.fail("the outside components are not running");
+    if (!outside->blocks.writeWord(r.word(1), r.integer(2), static_cast<std::uint32_t>(r.integer(3)), error))
+        r.fail(error);
 }
 
 // Fault injection: the next N thread starts of the platform fail.

@@ -154,6 +154,29 @@ TEST_F(ScriptTest, ProblemsOfThePanelFileAreFailuresUnlessLenient) {
     EXPECT_EQ(output, "1 passed, 0 failed\n");
 }
 
+// A panel can start with an outside block's word set: the attitude indicator, which looks
+// for "mm_master" only at its first initialisation, starts in its night pictures, and a
+// script's `block` writes the same block afterwards. Bad block lines are reported with
+// their line.
+TEST_F(ScriptTest, APanelStartsWithTheOutsideBlocksItSets) {
+    startPanel(R"([Outside Blocks]
+block00=mm_master, 0x168, 1
+block01=nosuch, 0, 1
+block02=mm_master, 0x166, 1
+block03=mm_master, 0x168
+[Window00]
+size_mm=340,340
+gauge00=horizon3!horizon3, 20, 20, 300
+)");
+    EXPECT_TRUE(reported("panel.cfg:3: no outside block named \"nosuch\""));
+    EXPECT_TRUE(reported("panel.cfg:4: offset 358 is not a word of \"mm_master\""));
+    EXPECT_TRUE(reported("panel.cfg:5: a block line is NAME, OFFSET, V"));
+    const char* night = "frame\nexpect element horizon3!horizon3 0 hidden 1\nexpect element horizon3!horizon3 2 hidden 0\n";
+    EXPECT_EQ(run(night, {.lenient = true}), 0) << output;
+    EXPECT_EQ(run("block mm_master 0x168 0\nframe\nexpect element horizon3!horizon3 0 hidden 0\n", {.lenient = true}), 0)
+        << output;
+}
+
 TEST_F(ScriptTest, NamedVariablesWrittenByTheScriptAreHostOwned) {
     startPanel(SwitchesPanel);
     EXPECT_EQ(run("var wipspeed 10\nexpect var wipspeed 10\nvar wipspeed -2\nexpect var wipspeed -2\n"), 0) << output;
