@@ -107,8 +107,9 @@ constexpr std::string_view Directions = R"(## Angles and turns
   heading (token 0x56) runs clockwise from true north, 0 up to 360.
 - A needle's picture points along +x (to the right) at 0 degrees and turns clockwise on the
   screen as its angle grows. A sprite turns clockwise on the screen by its rotation reading
-  times the rotation scale (degrees). A moving image or sprite travels right and down for
-  positive readings.
+  times the rotation scale (degrees). A slider or sprite travels right and down (a sprite
+  along its own, turned axes) by its readings times their scales; a moving image travels
+  from its place at the minimum of its range toward the mask's bottom-right at the maximum.
 - So the attitude indicator, whose sprites turn by the bank times -1, turns its pitch card
   counter-clockwise in a right bank: the horizon's right side rises, as seen from a cockpit
   banking right. A wiper blade whose rotation scale is -1 turns counter-clockwise as its
