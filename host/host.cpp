@@ -327,6 +327,7 @@ void Host::runFrame() {
     for (auto& p : placements_)
         if (p->installed && p->connected) frame(*p);
     applyWindowRequests();
+    takeSounds();  // traced at the frame's time, as its events are
     ++frames_;
     // The frame wait: other participants (a module's worker thread) run meanwhile.
     if (auto* v = plat::virtualClock()) {
@@ -336,7 +337,6 @@ void Host::runFrame() {
     }
     // Between frames the host tokens show the time reached.
     updateHostTokens();
-    takeSounds();
 }
 
 // Scripted runs keep the calls for their expectations; in the window they are only traced.
