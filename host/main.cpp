@@ -7,6 +7,7 @@
 // folders the build puts beside this program.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -110,9 +111,21 @@ void usage(std::FILE* to) {
                      "Runs a panel configuration's gauges: headless on the virtual clock with a script, in a window\n"
                      "without one. Exit codes: 0 all passed, 1 an expectation or a panel problem failed, 2 an error\n"
                      "(a bad option, a panel file or script that cannot be used, a script error).\n\n");
+    // Each option's help wrapped at 100 columns, under its own column.
+    constexpr std::size_t Indent = 21, Width = 100;
     for (const Option& o : Options) {
-        std::fprintf(to, "  %-18s %.*s\n", (std::string(o.name) += o.value.empty() ? "" : " ").append(o.value).c_str(),
-                     static_cast<int>(o.help.size()), o.help.data());
+        std::string line = "  " + (std::string(o.name) += o.value.empty() ? "" : " ").append(o.value);
+        line.resize(std::max(line.size() + 1, Indent), ' ');
+        std::string_view help = o.help;
+        while (!help.empty()) {
+            std::size_t room = Width - std::min(Width - 20, line.size());
+            std::size_t cut = help.size() <= room ? help.size() : help.rfind(' ', room);
+            if (cut == std::string_view::npos || cut == 0) cut = std::min(room, help.size());
+            line.append(help.substr(0, cut));
+            std::fprintf(to, "%s\n", line.c_str());
+            help.remove_prefix(std::min(help.size(), cut + (cut < help.size() && help[cut] == ' ')));
+            line.assign(Indent, ' ');
+        }
     }
 }
 
