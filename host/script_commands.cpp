@@ -132,7 +132,8 @@ void checkSnapshotFolder(ScriptRun& r, const std::filesystem::path& file) {
     std::filesystem::path folder = file.parent_path();
     std::error_code ec;
     if (folder.empty() || std::filesystem::is_directory(folder, ec)) return;
-    if (std::filesystem::exists(folder, ec)) r.fail("cannot write " + file.string() + ": " + folder.string() + " is not a folder");
+    if (std::filesystem::exists(folder, ec))
+        r.fail("cannot write " + file.string() + ": " + folder.string() + " is not a folder");
     std::filesystem::path here = std::filesystem::current_path(ec);
     std::filesystem::path target = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec);
     std::filesystem::path inside = target.lexically_relative(std::filesystem::weakly_canonical(here, ec));
@@ -228,12 +229,12 @@ void expectElement(ScriptRun& r) {
         r.check(s.text == r.word(5), "\"" + s.text + "\"");
     } else if (property == "turn") {
         const ElementKindRules& kind = kindRules(s.element->kind);
-        if (!kind.turn) r.fail("element " + r.word(3) + " is a " + kind.name + ", which does not turn");
+        if (!kind.turn) r.fail("element " + r.word(3) + " (" + kind.name + ") does not turn");
         double turn = kind.turn(s);
         r.check(std::abs(turn - r.number(5)) <= MovingPartTolerance, show(turn));
     } else if (property == "shift") {
         const ElementKindRules& kind = kindRules(s.element->kind);
-        if (!kind.shift) r.fail("element " + r.word(3) + " is a " + kind.name + ", which does not move");
+        if (!kind.shift) r.fail("element " + r.word(3) + " (" + kind.name + ") does not move");
         if (r.size() < 7) r.fail("\"expect element G I shift\" takes X and Y");
         double x, y;
         kind.shift(s, x, y);
