@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -69,20 +68,15 @@ void showEveryRow(InsUnit& u) {
     }
 }
 
-const std::filesystem::path& folder() {
-    static const std::filesystem::path* dir = [] {
-        auto* d = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                            ("trinav-store-fuzz-" + std::to_string(::getpid())));
-        std::filesystem::create_directories(*d / "vantor");
-        plat::setWorkingFolder(*d);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(folder(), ec);
-        });
-        return d;
-    }();
-    return *dir;
-}
+// The run's working folder with its vantor folder; removed when the process ends.
+struct RunFolder {
+    std::filesystem::path path;
+    ~RunFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+RunFolder runFolder;
 
 std::unique_ptr<InsSystem> loaded(StoreFile& store) {
     auto sys = std::make_unique<InsSystem>();
@@ -95,13 +89,16 @@ std::unique_ptr<InsSystem> loaded(StoreFile& store) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    runFolder.path = std::filesystem::temp_directory_path() / ("trinav-store-fuzz-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(runFolder.path / "vantor");
+    plat::setWorkingFolder(runFolder.path);
     // A fresh ticket pauses up to 99 ms; on the virtual clock that costs nothing.
     plat::useVirtualClock();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::filesystem::path file = folder() / "vantor" / "default.isd";
+    const std::filesystem::path file = runFolder.path / "vantor" / "default.isd";
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

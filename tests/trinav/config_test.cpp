@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "ins_scenario.h"
+#include "store_folder.h"
 #include "platform/files.h"
 #include "trinav/codes.h"
 #include "trinav/tokens.h"
@@ -79,28 +80,10 @@ TEST(PanelIcons, AnIconOpensItsWindowAndOneWithoutAWindowIgnoresClicks) {
     EXPECT_EQ(host.windowToggles(), std::vector<std::uint32_t>{12});
 }
 
-class Config : public ::testing::Test {
+class Config : public trinavtest::StoreFolder {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("trinav-config-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_ / "vantor");
-        plat::setWorkingFolder(dir_);
-    }
-    void TearDown() override {
-        plat::setWorkingFolder({});
-        std::filesystem::remove_all(dir_);
-    }
-    std::string bytes(const char* name) const {
-        std::ifstream in(dir_ / "vantor" / name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
     Scenario sc;
     ConfigState config;
-    std::filesystem::path dir_;
 };
 
 TEST_F(Config, TheStoreIsLoadedOnceAModuleLifeFromTheFileItsParameterNames) {

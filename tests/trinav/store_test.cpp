@@ -15,6 +15,7 @@
 #include <string>
 
 #include "ins_scenario.h"
+#include "store_folder.h"
 #include "platform/files.h"
 #include "trinav/codes.h"
 #include "trinav/dme.h"
@@ -56,21 +57,8 @@ std::string newFile() {
     return b;
 }
 
-class Store : public ::testing::Test {
+class Store : public trinavtest::StoreFolder {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("trinav-store-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_ / "vantor");
-        plat::setWorkingFolder(dir_);
-    }
-    void TearDown() override {
-        plat::testing::clearFileFailures();
-        plat::setWorkingFolder({});
-        std::filesystem::remove_all(dir_);
-    }
-
     void load(const char* parameter = nullptr) {
         AllUnitsLock lock(*sc.sys);
         setStorePath(store, parameter);
@@ -84,13 +72,6 @@ protected:
     void nextRun() {
         sc.sys = std::make_unique<InsSystem>();
         store = StoreFile{};
-    }
-    std::filesystem::path file(const char* name = "default.isd") const { return dir_ / "vantor" / name; }
-    std::string bytes(const char* name = "default.isd") const {
-        std::ifstream in(file(name), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
     }
     void write(const std::string& b, const char* name = "default.isd") const {
         std::ofstream(file(name), std::ios::binary) << b;
@@ -107,7 +88,6 @@ protected:
 
     Scenario sc;
     StoreFile store;
-    std::filesystem::path dir_;
 };
 
 TEST_F(Store, AMissingStoreIsCreatedWithNewContentsAndTheUnitsStartFromIt) {
