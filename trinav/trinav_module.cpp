@@ -5,6 +5,7 @@
 
 #include "frame/gauge_frame.h"
 #include "frame/module_host.h"
+#include "trinav/cdu_gauges.h"
 #include "trinav/config_gauges.h"
 #include "trinav/msu_gauges.h"
 #include "trinav/pc_keyboard.h"
@@ -38,6 +39,7 @@ frame::HostLink& moduleHostLink() { return hostLink; }
 }  // namespace trinav
 
 SOLVANE_MODULE_EXPORTS(CurrentModuleVersion, &trinav::msuGauge1, &trinav::msuGauge2, &trinav::msuGauge3,
-                       &trinav::configGauge, &trinav::navModeTripleGauge, &trinav::navModeDualGauge,
-                       &trinav::navModeSingleGauge, &trinav::updateFlagsGauge, &trinav::batParallelGauge,
-                       &trinav::msuPanelIconGauge, &trinav::cduPanelIconGauge);
+                       &trinav::cduGauge1, &trinav::cduGauge2, &trinav::cduGauge3, &trinav::configGauge,
+                       &trinav::navModeTripleGauge, &trinav::navModeDualGauge, &trinav::navModeSingleGauge,
+                       &trinav::updateFlagsGauge, &trinav::batParallelGauge, &trinav::msuPanelIconGauge,
+                       &trinav::cduPanelIconGauge);
