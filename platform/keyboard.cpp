@@ -114,11 +114,13 @@ void setKeyboardFocus(bool on) {
     std::lock_guard lock(k.mutex);
     k.focus = on;
     if (on) return;
+    // Keys waiting in any buffer are gone with the focus; a foreground device also loses
+    // the keyboard, and its next read says so.
     for (auto& d : k.devices) {
+        d->empty();
         if (!d->acquired || !d->foreground()) continue;
         d->acquired = false;
         d->lost = true;
-        d->empty();
     }
 }
 

@@ -136,6 +136,13 @@ TEST_F(KeyboardDevice, TheOlderOwnerCallsReadStrokesOfTheSameKeyboard) {
     ASSERT_TRUE(k);
     EXPECT_FALSE(k->down);
     EXPECT_FALSE(plat::readKey(&first));
+    // A loss of focus empties the buffer but leaves the owner its keyboard.
+    plat::pushKey(58, false);
+    plat::setKeyboardFocus(false);
+    plat::setKeyboardFocus(true);
+    EXPECT_FALSE(plat::readKey(&first));
+    plat::pushKey(59, false);
+    EXPECT_TRUE(plat::readKey(&first));
     plat::releaseKeyboard(&first);
     plat::testing::failKeyboardAcquire(true);
     EXPECT_FALSE(plat::acquireKeyboard(&second));
