@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "host_fixture.h"
@@ -238,11 +239,8 @@ TEST_F(CduGauges, TheLampCheckLastsFromThePressToALaterDragOrRelease) {
 TEST_F(CduGauges, ARandomStreamOfClicksKeepsEveryTextInsideItsElement) {
     switchOn({1, 2, 3});
     toAlign({1, 2, 3});
-    std::uint32_t seed = 20270101u;
-    auto next = [&seed](std::uint32_t n) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % n;
-    };
+    std::minstd_rand random(20270101u);
+    auto next = [&random](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
     constexpr std::uint32_t events[] = {MouseLeftSingle, MouseLeftSingle, MouseLeftSingle, MouseRightSingle,
                                         MouseLeftDrag, MouseLeftRelease};
     for (int i = 0; i < 4000; ++i) {
