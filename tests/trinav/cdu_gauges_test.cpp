@@ -233,6 +233,20 @@ TEST_F(CduGauges, TheLampCheckLastsFromThePressToALaterDragOrRelease) {
     EXPECT_EQ(picture(1, HoldLight), -1);
 }
 
+TEST_F(CduGauges, AReinstalledGaugePaintsItsUnitsDisplaysAgain) {
+    switchOn({1});
+    toAlign({1});
+    const std::string left = text(1, LeftDisplay), fromTo = text(1, FromTo);
+    ASSERT_EQ(fromTo, "01");
+    host_->reload(false);
+    cdu[0] = host_->findPlacement("trinav!CDU1");
+    ASSERT_NE(cdu[0], nullptr);
+    host_->runFrame();
+    EXPECT_EQ(text(1, LeftDisplay), left);
+    EXPECT_EQ(text(1, FromTo), fromTo);
+    EXPECT_EQ(picture(1, KeypadLighting), 0);
+}
+
 // A seeded stream of clicks, left and right, drags and releases, anywhere on the three CDUs
 // while their units run: nothing breaks, and no text element is ever given more characters
 // than it shows.
