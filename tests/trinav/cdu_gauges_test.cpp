@@ -233,6 +233,22 @@ TEST_F(CduGauges, TheLampCheckLastsFromThePressToALaterDragOrRelease) {
     EXPECT_EQ(picture(1, HoldLight), -1);
 }
 
+TEST_F(CduGauges, ThePcButtonMovesTheKeyboardModeAndItsLampFromCduToCdu) {
+    switchOn({1, 2});
+    constexpr At Pc{12, 30};
+    EXPECT_EQ(picture(1, KeyboardLamp), -1);
+    click(1, Pc);
+    host_->runFrame();
+    EXPECT_EQ(picture(1, KeyboardLamp), 0);
+    click(2, Pc);
+    host_->runFrame();
+    EXPECT_EQ(picture(1, KeyboardLamp), -1);
+    EXPECT_EQ(picture(2, KeyboardLamp), 0);
+    click(2, Pc);
+    host_->runFrame();
+    EXPECT_EQ(picture(2, KeyboardLamp), -1);
+}
+
 TEST_F(CduGauges, AReinstalledGaugePaintsItsUnitsDisplaysAgain) {
     switchOn({1});
     toAlign({1});
