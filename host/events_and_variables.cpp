@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frame/panel_constants.h"
+#include "host/flight.h"
 #include "host/host.h"
 
 namespace host {
@@ -20,6 +21,7 @@ void Host::fireKeyEvent(std::uint32_t event, std::uint32_t value) {
         std::snprintf(buf, sizeof buf, "event %u (0x%X) value %u", event, event, value);
         trace(buf);
     }
+    answerFlightEvent(*this, event, value);
     // The panel-window events act on the window their value names.
     if (event == frame::PanelWindowToggleKey) toggleWindow(value);
     if (event == frame::PanelWindowOpenKey) openWindow(value, true);

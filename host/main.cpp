@@ -1,6 +1,6 @@
 // panelhost: runs a panel configuration's gauges outside the simulator.
 //
-//   panelhost --panel FILE [--script FILE] [--root DIR] [--gauges DIR] [--outside DIR|none] [--frame-rate N] [--trace]
+//   panelhost --panel FILE [--script FILE] [--world FILE] [--root DIR] [--gauges DIR] [--outside DIR|none] [--frame-rate N] [--trace]
 //             [--screenshots DIR]
 //
 // With a script the panel runs headless on the virtual clock; without one it opens a window.
@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/flight.h"
 #include "host/host.h"
 #include "host/script.h"
 #include "host/text_file.h"
@@ -23,11 +24,12 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: panelhost --panel FILE [--script FILE] [--root DIR] [--gauges DIR] [--outside DIR|none] [--frame-rate N] "
+                 "usage: panelhost --panel FILE [--script FILE] [--world FILE] [--root DIR] [--gauges DIR] [--outside DIR|none] [--frame-rate N] "
                  "[--trace]\n"
                  "  --panel FILE       panel configuration to run\n"
                  "  --script FILE      scenario to run headless on the virtual clock; without it the panel\n"
                  "                     opens in a window (F1 there lists the keys)\n"
+                 "  --world FILE       world to fly the aircraft in (DME stations, traffic, its start)\n"
                  "  --screenshots DIR  where the window's screenshot key writes (default: the current folder)\n"
                  "  --root DIR         the simulator's working folder (module files and sounds resolve there)\n"
                  "  --gauges DIR       folder of the gauge modules, may be repeated (default: the built one)\n"
@@ -51,6 +53,7 @@ struct CommandLine {
     host::HostOptions host;
     host::WindowOptions window;
     std::string script;
+    std::filesystem::path world;
     bool gaugesGiven = false, outsideGiven = false;
 };
 
@@ -63,6 +66,7 @@ struct ValueOption {
 constexpr ValueOption ValueOptions[] = {
     {"--panel", [](CommandLine& c, const std::string& v) { return c.host.panel = v, true; }},
     {"--script", [](CommandLine& c, const std::string& v) { return c.script = v, true; }},
+    {"--world", [](CommandLine& c, const std::string& v) { return c.world = v, true; }},
     {"--screenshots", [](CommandLine& c, const std::string& v) { return c.window.screenshotDir = v, true; }},
     {"--root", [](CommandLine& c, const std::string& v) { return c.host.root = v, true; }},
     {"--gauges",
@@ -130,6 +134,14 @@ std::optional<CommandLine> readCommandLine(int argc, char** argv, int& exitCode)
     return c;
 }
 
+// The world of --world, when given; false (with the message printed) when it is bad.
+bool startWorld(host::Host& h, const std::filesystem::path& world) {
+    std::string error;
+    if (world.empty() || host::startWorld(h, world, error)) return true;
+    std::fprintf(stderr, "panelhost: %s\n", error.c_str());
+    return false;
+}
+
 // Interactive: real time in a window.
 int runInWindow(CommandLine& c) {
     std::string why;
@@ -144,7 +156,7 @@ int runInWindow(CommandLine& c) {
     plat::setSoundSink(plat::SoundSink::Play);
     host::Host h(c.host);
     h.start();
-    if (!h.panelRead()) return 2;
+    if (!h.panelRead() || !startWorld(h, c.world)) return 2;
     return host::runWindow(h, c.window);
 }
 
@@ -164,7 +176,7 @@ int runScriptFile(const CommandLine& c) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     host::Host h(c.host);
     h.start();
-    if (!h.panelRead()) return 2;
+    if (!h.panelRead() || !startWorld(h, c.world)) return 2;
     return host::runScript(h, commands, c.script, stdout).exitCode();
 }
 

@@ -161,7 +161,15 @@ void ScriptRun::check(bool ok, const std::string& seen) {
 }
 
 void ScriptRun::takeSounds() {
-    for (auto& s : plat::takeRecordedSounds()) sounds_.push_back(std::move(s));
+    for (auto& s : plat::takeRecordedSounds()) {
+        heard_.push_back(s);
+        sounds_.push_back(std::move(s));
+    }
+}
+
+const std::vector<plat::SoundCall>& ScriptRun::heardSounds() {
+    takeSounds();
+    return heard_;
 }
 
 std::optional<plat::SoundCall> ScriptRun::nextSound() {

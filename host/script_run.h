@@ -31,6 +31,7 @@ public:
     outside::BlockPublisher blocks;  // outside shared blocks the script wrote
     ScriptResult result;
 
+    const std::string& scriptName() const { return name_; }
     std::size_t size() const { return cmd_->words.size(); }
     const std::string& word(std::size_t i) const { return cmd_->words[i].text; }
     // The words from i on, joined by spaces.
@@ -46,6 +47,8 @@ public:
     void check(bool ok, const std::string& seen);
     // The next sound call the script has not yet read.
     std::optional<plat::SoundCall> nextSound();
+    // Every sound call of the run so far, read by an expectation or not.
+    const std::vector<plat::SoundCall>& heardSounds();
 
 private:
     void takeSounds();
@@ -53,6 +56,7 @@ private:
     std::string name_;
     const ScriptCommand* cmd_ = nullptr;
     std::vector<plat::SoundCall> sounds_;
+    std::vector<plat::SoundCall> heard_;
 };
 
 struct ScriptError {

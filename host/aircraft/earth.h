@@ -36,4 +36,10 @@ double normalizedLongitude(double lon);
 // arrives on a course turned by about 180 degrees.
 GeoPoint travel(GeoPoint from, double courseDeg, double distanceNm, double* arrivalCourseDeg = nullptr);
 
+// The initial true course of the great circle from `from` to `to` (0 up to 360; 0 for one point).
+double greatCircleCourse(GeoPoint from, GeoPoint to);
+// How far `p` lies off the great-circle leg from `a` to `b`, NM: the distance to the nearer
+// end when it lies before `a` or past `b`, otherwise across the track (never negative).
+double distanceOffLegNm(GeoPoint p, GeoPoint a, GeoPoint b);
+
 }  // namespace aircraft
