@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -64,7 +65,7 @@ struct Flight {
     // Guards `plane`: key events arrive from the gauges' threads.
     std::mutex mutex;
     aircraft::Aircraft plane;
-    bool placed = false;
+    std::atomic<bool> placed{false};  // read by the gauges' threads too
 
     World world;
     std::array<std::optional<DmeStation>, 2> tuned;  // the two receivers' stations

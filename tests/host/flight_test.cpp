@@ -23,21 +23,9 @@ gauge00=goaround!747Toga, 0, 0
 
 class FlightTest : public HostTest {
 protected:
+    // Run as a script in the test's folder, so that its world files are found there.
     int run(const std::string& text) {
-        std::vector<host::ScriptCommand> commands;
-        std::string error;
-        if (!host::parseScript(text, (dir_ / "t.script").string(), commands, error)) {
-            output = error;
-            return 2;
-        }
-        std::FILE* f = std::tmpfile();
-        auto r = host::runScript(*host_, commands, (dir_ / "t.script").string(), f);
-        std::rewind(f);
-        output.clear();
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, f)) output += buf;
-        std::fclose(f);
-        return r.exitCode();
+        return hosttest::runScriptText(*host_, text, (dir_ / "t.script").string(), output);
     }
     void writeWorld(const std::string& text) { std::ofstream(dir_ / "w.txt") << text; }
     aircraft::Aircraft plane() {

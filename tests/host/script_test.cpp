@@ -20,22 +20,7 @@ gauge01=goaround!747Toga, 100, 0
 class ScriptTest : public HostTest {
 protected:
     // Runs a script and returns its exit code; the printed output lands in `output`.
-    int run(const std::string& text) {
-        std::vector<host::ScriptCommand> commands;
-        std::string error;
-        if (!host::parseScript(text, "t.script", commands, error)) {
-            output = error;
-            return 2;
-        }
-        std::FILE* f = std::tmpfile();
-        auto r = host::runScript(*host_, commands, "t.script", f);
-        std::rewind(f);
-        output.clear();
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, f)) output += buf;
-        std::fclose(f);
-        return r.exitCode();
-    }
+    int run(const std::string& text) { return hosttest::runScriptText(*host_, text, "t.script", output); }
     std::string output;
 };
 
