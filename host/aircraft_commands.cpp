@@ -237,12 +237,32 @@ void setRoute(ScriptRun& r) {
     f.largestOffRouteNm = f.largestOffRouteAt = 0;
 }
 
+void addPosition(ScriptRun& r) {
+    Flight& f = flightOf(r.host);
+    PositionShown shown;
+    shown.name = r.word(1);
+    for (const PositionShown& other : f.positions)
+        if (other.name == shown.name) r.fail("a position \"" + shown.name + "\" is already there");
+    Placement& p = r.gauge(2);
+    shown.gauge = p.label;
+    shown.ordinal = p.ordinal;
+    int* elements[] = {&shown.latitude, &shown.south, &shown.longitude, &shown.west};
+    for (std::size_t k = 0; k < 4; ++k) {
+        *elements[k] = r.integer(3 + k);
+        if (*elements[k] < 0 || *elements[k] >= static_cast<int>(p.elements.size()))
+            r.fail("gauge " + r.word(2) + " has no element " + r.word(3 + k));
+    }
+    f.positions.push_back(std::move(shown));
+}
+
 void writeReport(ScriptRun& r) {
     Flight& f = flightOf(r.host);
+    std::vector<ReportedPosition> positions;
+    for (const PositionShown& p : f.positions) positions.push_back({p.name, shownPosition(r.host, p)});
     std::string text;
     {
         std::lock_guard lock(f.mutex);
-        text = flightReport(f, r.host.simSeconds(), r.heardSounds());
+        text = flightReport(f, r.host.simSeconds(), positions, r.heardSounds());
     }
     if (r.size() < 2) {
         std::fputs(text.c_str(), r.out);
@@ -250,6 +270,25 @@ void writeReport(ScriptRun& r) {
     }
     std::ofstream file(r.word(1));
     if (!(file << text)) r.fail("cannot write " + r.word(1));
+}
+
+void expectPosition(ScriptRun& r) {
+    Flight& f = placedFlight(r);
+    expectWord(r, 3, "within", "expect position NAME within NM");
+    const PositionShown* shown = nullptr;
+    for (const PositionShown& p : f.positions)
+        if (p.name == r.word(2)) shown = &p;
+    if (!shown) r.fail("no position \"" + r.word(2) + "\": name it with \"position NAME G LAT S LON W\"");
+    const auto at = shownPosition(r.host, *shown);
+    if (!at) return r.check(false, "no position shown");
+    aircraft::GeoPoint plane;
+    {
+        std::lock_guard lock(f.mutex);
+        plane = f.plane.position;
+    }
+    const double nm = aircraft::distanceNm(*at, plane);
+    r.check(nm <= r.number(4), formatLatitude(at->latitude) + " " + formatLongitude(at->longitude) + ", " + show(nm) +
+                                   " NM from the aircraft");
 }
 
 void expectAircraft(ScriptRun& r) {

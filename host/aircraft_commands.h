@@ -18,7 +18,9 @@ void fly(ScriptRun& r);             // fly S
 void flyUntil(ScriptRun& r);        // until G I PROP V within S
 void addWatch(ScriptRun& r);        // watch NAME G I PROP | watch NAME pixels W X Y WIDTH HEIGHT RGB
 void setRoute(ScriptRun& r);        // route LAT LON …
+void addPosition(ScriptRun& r);     // position NAME G LAT S LON W
 void writeReport(ScriptRun& r);     // report [FILE]
+void expectPosition(ScriptRun& r);  // expect position NAME within NM
 void expectAircraft(ScriptRun& r);  // expect aircraft near LAT LON within NM | heading DEG within D
 
 }  // namespace host

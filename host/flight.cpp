@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -69,10 +70,16 @@ void steerTraffic(Host& host, Flight& f) {
     }
 }
 
+// The distance from the route while the aircraft flies it: from the nearest leg, not counting
+// the time before the route's first point or past its last.
 void noteOffRoute(Flight& f, double seconds) {
     if (f.route.size() < 2 || aircraft::onGround(f.plane)) return;
-    double off = aircraft::distanceOffLegNm(f.plane.position, f.route[0], f.route[1]);
-    for (std::size_t k = 1; k + 1 < f.route.size(); ++k)
+    const std::size_t last = f.route.size() - 2;
+    if (aircraft::legOffset(f.plane.position, f.route[0], f.route[1]).before() ||
+        aircraft::legOffset(f.plane.position, f.route[last], f.route[last + 1]).past())
+        return;
+    double off = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k <= last; ++k)
         off = std::min(off, aircraft::distanceOffLegNm(f.plane.position, f.route[k], f.route[k + 1]));
     if (off > f.largestOffRouteNm) {
         f.largestOffRouteNm = off;
@@ -219,6 +226,41 @@ bool tuneDme(Flight& f, int receiver, const std::string& ident) {
     if (!s) return false;
     slot = *s;
     return true;
+}
+
+namespace {
+
+// "DDMMT" or "DDDMMT" (blanks allowed) in degrees; nullopt without three digits or beyond 180.
+std::optional<double> shownAngle(const std::string& text) {
+    std::string digits;
+    for (char c : text)
+        if (c >= '0' && c <= '9')
+            digits += c;
+        else if (c != ' ')
+            return std::nullopt;
+    if (digits.size() < 3 || digits.size() > 6) return std::nullopt;
+    const double degrees = std::stod(digits.substr(0, digits.size() - 3));
+    const double minutes = std::stod(digits.substr(digits.size() - 3)) / 10.0;
+    if (minutes >= 60.0 || degrees + minutes / 60.0 > 180.0) return std::nullopt;
+    return degrees + minutes / 60.0;
+}
+
+const std::string* elementText(const Placement& p, int element) {
+    if (element < 0 || element >= static_cast<int>(p.elements.size())) return nullptr;
+    return &p.elements[static_cast<std::size_t>(element)].text;
+}
+
+}  // namespace
+
+std::optional<aircraft::GeoPoint> shownPosition(Host& host, const PositionShown& shown) {
+    Placement* p = host.findPlacement(shown.gauge, shown.ordinal);
+    if (!p || !p->installed) return std::nullopt;
+    const std::string *lat = elementText(*p, shown.latitude), *lon = elementText(*p, shown.longitude);
+    const std::string *south = elementText(*p, shown.south), *west = elementText(*p, shown.west);
+    if (!lat || !lon || !south || !west) return std::nullopt;
+    auto la = shownAngle(*lat), lo = shownAngle(*lon);
+    if (!la || !lo || *la > 90.0) return std::nullopt;
+    return aircraft::GeoPoint{*south == "S" ? -*la : *la, *west == "W" ? -*lo : *lo};
 }
 
 std::optional<std::string> watchedValue(Host& host, const FlightWatch& w) {

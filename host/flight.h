@@ -45,6 +45,16 @@ struct FlightWatch {
     std::optional<std::string> last;  // what it showed when last looked at
 };
 
+// A position a gauge shows, as the report and `expect position` read it: degrees, minutes and
+// tenths of a minute (the last three digits) in two text elements, each with the element
+// that shows "S" or "W" for the southern or western half.
+struct PositionShown {
+    std::string name;
+    std::string gauge;
+    int ordinal = 1;
+    int latitude = 0, south = 0, longitude = 0, west = 0;  // element numbers
+};
+
 // One line of the report's log: when, what, and where the aircraft was.
 struct FlightMark {
     double seconds = 0.0;
@@ -77,6 +87,7 @@ struct Flight {
     double largestOffRouteNm = 0.0, largestOffRouteAt = 0.0;
     std::vector<FlightWatch> watches;
     std::vector<FlightMark> marks;
+    std::vector<PositionShown> positions;
     double takeoffAt = -1.0, landingAt = -1.0;
 };
 
@@ -105,6 +116,10 @@ bool tuneDme(Flight& flight, int receiver, const std::string& ident);
 // Whether a DME receiver at the aircraft hears the station, and what it reads then (-1 when not):
 // within the station's range and the radio horizon of the aircraft's height over it.
 double dmeReading(const aircraft::Aircraft& plane, const DmeStation& station);
+
+// The position the gauge shows now (nullopt when it shows none: no digits, or the gauge is
+// not there).
+std::optional<aircraft::GeoPoint> shownPosition(Host& host, const PositionShown& shown);
 
 // What a watch sees now (nullopt while its gauge or window is not there).
 std::optional<std::string> watchedValue(Host& host, const FlightWatch& watch);

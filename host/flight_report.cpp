@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 
+#include "host/aircraft/air_data.h"
 #include "host/aircraft/aircraft.h"
 
 namespace host {
@@ -40,7 +41,8 @@ std::string where(const aircraft::GeoPoint& p, double altitudeFt) {
 std::string formatLatitude(double degrees) { return formatAngle(degrees, 'N', 'S', 2); }
 std::string formatLongitude(double degrees) { return formatAngle(degrees, 'E', 'W', 3); }
 
-std::string flightReport(const Flight& f, double simSeconds, const std::vector<plat::SoundCall>& sounds) {
+std::string flightReport(const Flight& f, double simSeconds, const std::vector<ReportedPosition>& positions,
+                         const std::vector<plat::SoundCall>& sounds) {
     std::string out = "Flight report at " + clockTime(simSeconds) + "\n";
     char line[256];
     if (!f.placed) {
@@ -65,6 +67,15 @@ std::string flightReport(const Flight& f, double simSeconds, const std::vector<p
             out += "    " + clockTime(m.seconds) + "  \"" + m.what + "\"  " + where(m.position, m.altitudeFt) + "\n";
         }
         if (!any) out += "    nothing seen\n";
+    }
+    if (!positions.empty()) out += "  positions shown:\n";
+    for (const ReportedPosition& p : positions) {
+        if (!p.position) {
+            out += "    " + p.name + ": none\n";
+            continue;
+        }
+        std::snprintf(line, sizeof line, ", %.2f NM from the aircraft\n", aircraft::distanceNm(*p.position, f.plane.position));
+        out += "    " + p.name + ": " + formatLatitude(p.position->latitude) + " " + formatLongitude(p.position->longitude) + line;
     }
     std::map<std::string, int> played;
     int stops = 0;

@@ -6,6 +6,7 @@
 // Reads the flight and the sound calls it is given.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ namespace host {
 std::string formatLatitude(double degrees);
 std::string formatLongitude(double degrees);
 
-std::string flightReport(const Flight& flight, double simSeconds, const std::vector<plat::SoundCall>& sounds);
+// A position the report gives with its distance from the aircraft (nothing: not shown).
+struct ReportedPosition {
+    std::string name;
+    std::optional<aircraft::GeoPoint> position;
+};
+
+std::string flightReport(const Flight& flight, double simSeconds, const std::vector<ReportedPosition>& positions,
+                         const std::vector<plat::SoundCall>& sounds);
 
 }  // namespace host

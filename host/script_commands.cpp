@@ -253,6 +253,7 @@ constexpr ScriptCommandRule Commands[] = {
     {"until", "G I PROP V within S", flyUntil},
     {"watch", "NAME WHAT …", addWatch},
     {"route", "LAT LON LAT LON …", setRoute},
+    {"position", "NAME G LAT S LON W", addPosition},
     {"report", "[FILE]", writeReport},
 };
 
@@ -266,6 +267,7 @@ constexpr ScriptCommandRule Expectations[] = {
     {"no-sound", "", expectNoSound},
     {"pixels", "W X Y WIDTH HEIGHT RGB MIN [MAX]", expectPixels},
     {"aircraft", "near|heading …", expectAircraft},
+    {"position", "NAME within NM", expectPosition},
 };
 
 }  // namespace

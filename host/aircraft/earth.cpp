@@ -66,14 +66,20 @@ double greatCircleCourse(GeoPoint from, GeoPoint to) {
     return normalizedDegrees(std::atan2(y, x) * RadToDeg);
 }
 
-double distanceOffLegNm(GeoPoint p, GeoPoint a, GeoPoint b) {
+LegOffset legOffset(GeoPoint p, GeoPoint a, GeoPoint b) {
     const double ap = centralAngle(a, p), ab = centralAngle(a, b);
     const double angle = (greatCircleCourse(a, p) - greatCircleCourse(a, b)) * DegToRad;
     const double across = std::asin(std::fmax(-1.0, std::fmin(1.0, std::sin(ap) * std::sin(angle))));
-    const double along = std::acos(std::fmax(-1.0, std::fmin(1.0, std::cos(ap) / std::cos(across))));
-    if (std::cos(angle) < 0.0) return ap * EarthRadiusNm;                        // before the leg
-    if (along > ab) return centralAngle(b, p) * EarthRadiusNm;                   // past its end
-    return std::fabs(across) * EarthRadiusNm;
+    double along = std::acos(std::fmax(-1.0, std::fmin(1.0, std::cos(ap) / std::cos(across))));
+    if (std::cos(angle) < 0.0) along = -along;
+    return {across * EarthRadiusNm, along * EarthRadiusNm, ab * EarthRadiusNm};
+}
+
+double distanceOffLegNm(GeoPoint p, GeoPoint a, GeoPoint b) {
+    const LegOffset o = legOffset(p, a, b);
+    if (o.before()) return centralAngle(a, p) * EarthRadiusNm;
+    if (o.past()) return centralAngle(b, p) * EarthRadiusNm;
+    return std::fabs(o.acrossNm);
 }
 
 }  // namespace aircraft

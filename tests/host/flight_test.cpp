@@ -187,6 +187,12 @@ TEST(Earth, DistanceOffALegAcrossAlongBeforeAndPast) {
     EXPECT_NEAR(aircraft::distanceOffLegNm({-2.0 / 60, 0.2}, a, b), 2.0, 1e-3);
     EXPECT_NEAR(aircraft::distanceOffLegNm({0, -3.0 / 60}, a, b), 3.0, 1e-3);  // before the start
     EXPECT_NEAR(aircraft::distanceOffLegNm({0, 1 + 4.0 / 60}, a, b), 4.0, 1e-3);  // past the end
+    const aircraft::LegOffset o = aircraft::legOffset({-1.0 / 60, 0.25}, a, b);
+    EXPECT_NEAR(o.acrossNm, 1.0, 1e-3);  // right of an eastbound leg
+    EXPECT_NEAR(o.alongNm, 15.0, 1e-2);
+    EXPECT_NEAR(o.lengthNm, 60.0, 1e-9);
+    EXPECT_TRUE(aircraft::legOffset({0, -0.1}, a, b).before());
+    EXPECT_TRUE(aircraft::legOffset({0, 1.1}, a, b).past());
     EXPECT_NEAR(aircraft::greatCircleCourse({0, 0}, {1, 0}), 0, 1e-9);
     EXPECT_NEAR(aircraft::greatCircleCourse({0, 0}, {0, -1}), 270, 1e-9);
 }
