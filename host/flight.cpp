@@ -32,6 +32,9 @@ Registry& registry() {
     return r;
 }
 
+// What a pixel watch sees while its colour is not there.
+constexpr const char* NothingShown = "none";
+
 // Radio line of sight: 1.23 NM for each square root of a foot of height over the station.
 constexpr double HorizonNmPerRootFoot = 1.23;
 
@@ -95,7 +98,7 @@ void noteWatches(Host& host, Flight& f) {
         if (w.pixels && !wholeSecond) continue;
         auto now = watchedValue(host, w);
         if (!now || now == w.last) continue;
-        if (w.last || !w.pixels || *now != "no")
+        if (w.last || !w.pixels || *now != NothingShown)
             f.marks.push_back({t, w.name, *now, f.plane.position, f.plane.altitudeFt});
         w.last = now;
     }
@@ -268,7 +271,7 @@ std::optional<std::string> watchedValue(Host& host, const FlightWatch& w) {
         if (!host.windowOpen(w.window)) return std::nullopt;
         const WindowPicture* pic = host.paintWindow(w.window);
         if (!pic) return std::nullopt;
-        return countColourPixels(*pic, w.x, w.y, w.width, w.height, w.rgb) > 0 ? "yes" : "no";
+        return countColourPixels(*pic, w.x, w.y, w.width, w.height, w.rgb) > 0 ? w.property : std::string(NothingShown);
     }
     Placement* p = host.findPlacement(w.gauge, w.ordinal);
     if (!p || !p->installed || w.element < 0 || w.element >= static_cast<int>(p->elements.size()))

@@ -37,7 +37,7 @@ struct FlightWatch {
     std::string gauge;  // "module!Gauge Name"
     int ordinal = 1;
     int element = 0;
-    std::string property;
+    std::string property;  // of an element; for pixels, what the colour means ("none" while it is not there)
     bool pixels = false;
     std::uint32_t window = 0;
     int x = 0, y = 0, width = 0, height = 0;
