@@ -47,6 +47,26 @@ void withAircraft(ScriptRun& r, Flight& f, F&& change, const char* refused) {
     writeFlightTokens(r.host, f);
 }
 
+// The gauge, element and property of words at..at+2 ("G I PROP") into the watch.
+void readElement(ScriptRun& r, std::size_t at, FlightWatch& w) {
+    Placement& p = r.gauge(at);
+    w.gauge = p.label;
+    w.ordinal = p.ordinal;
+    w.element = r.integer(at + 1);
+    w.property = r.word(at + 2);
+    if (w.property != "text" && w.property != "picture" && w.property != "value" && w.property != "hidden")
+        r.fail("element property must be hidden, picture, value or text");
+    if (w.element < 0 || w.element >= static_cast<int>(p.elements.size()))
+        r.fail("gauge " + r.word(at) + " has no element " + r.word(at + 1));
+}
+
+// A script error when the list already has an entry of that name.
+template <typename List>
+void requireNewName(ScriptRun& r, const List& list, const std::string& name, const char* what) {
+    for (const auto& other : list)
+        if (other.name == name) r.fail(std::string("a ") + what + " \"" + name + "\" is already there");
+}
+
 constexpr const char* PlaceForm = "aircraft at LAT LON alt FT heading DEG speed KT";
 
 std::string show(double v) {
@@ -160,15 +180,7 @@ void fly(ScriptRun& r) {
 void flyUntil(ScriptRun& r) {
     expectWord(r, 5, "within", "until G I PROP V within S");
     FlightWatch w;
-    Placement& p = r.gauge(1);
-    w.gauge = p.label;
-    w.ordinal = p.ordinal;
-    w.element = r.integer(2);
-    w.property = r.word(3);
-    if (w.property != "text" && w.property != "picture" && w.property != "value" && w.property != "hidden")
-        r.fail("element property must be hidden, picture, value or text");
-    if (w.element < 0 || w.element >= static_cast<int>(p.elements.size()))
-        r.fail("gauge " + r.word(1) + " has no element " + r.word(2));
+    readElement(r, 1, w);
     auto frames = r.host.framesFor(r.number(6));
     if (r.number(6) < 0 || !frames) r.fail("until needs a time of 0 up to " + std::to_string(MaxFramesPerStep) + " frames");
     const std::string& wanted = r.word(4);
@@ -194,8 +206,7 @@ void addWatch(ScriptRun& r) {
     Flight& f = flightOf(r.host);
     FlightWatch w;
     w.name = r.word(1);
-    for (const FlightWatch& other : f.watches)
-        if (other.name == w.name) r.fail("a watch \"" + w.name + "\" is already there");
+    requireNewName(r, f.watches, w.name, "watch");
     if (r.word(2) == "pixels") {
         if (r.size() != 10) r.fail("watch NAME pixels takes W X Y WIDTH HEIGHT RGB");
         w.pixels = true;
@@ -210,15 +221,7 @@ void addWatch(ScriptRun& r) {
         w.property = r.word(9);
     } else {
         if (r.size() != 5) r.fail("watch NAME G I PROP takes a gauge, an element and a property");
-        Placement& p = r.gauge(2);
-        w.gauge = p.label;
-        w.ordinal = p.ordinal;
-        w.element = r.integer(3);
-        w.property = r.word(4);
-        if (w.element < 0 || w.element >= static_cast<int>(p.elements.size()))
-            r.fail("gauge " + r.word(2) + " has no element " + r.word(3));
-        if (w.property != "text" && w.property != "picture" && w.property != "value" && w.property != "hidden")
-            r.fail("element property must be hidden, picture, value or text");
+        readElement(r, 2, w);
     }
     w.last = watchedValue(r.host, w);
     f.watches.push_back(std::move(w));
@@ -241,8 +244,7 @@ void addPosition(ScriptRun& r) {
     Flight& f = flightOf(r.host);
     PositionShown shown;
     shown.name = r.word(1);
-    for (const PositionShown& other : f.positions)
-        if (other.name == shown.name) r.fail("a position \"" + shown.name + "\" is already there");
+    requireNewName(r, f.positions, shown.name, "position");
     Placement& p = r.gauge(2);
     shown.gauge = p.label;
     shown.ordinal = p.ordinal;
