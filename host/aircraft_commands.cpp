@@ -261,10 +261,11 @@ void writeReport(ScriptRun& r) {
     Flight& f = flightOf(r.host);
     std::vector<ReportedPosition> positions;
     for (const PositionShown& p : f.positions) positions.push_back({p.name, shownPosition(r.host, p)});
+    r.host.takeSounds();
     std::string text;
     {
         std::lock_guard lock(f.mutex);
-        text = flightReport(f, r.host.simSeconds(), positions, r.heardSounds());
+        text = flightReport(f, r.host.simSeconds(), positions, r.host.sounds.kept());
     }
     if (r.size() < 2) {
         std::fputs(text.c_str(), r.out);

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "host/script.h"
-#include "outside/mm_master/mm_master.h"
 #include "platform/sound.h"
 
 namespace host {
@@ -28,7 +27,6 @@ public:
     // ----- for the handlers --------------------------------------------------------------------
     Host& host;
     std::FILE* out;
-    outside::BlockPublisher blocks;  // outside shared blocks the script wrote
     ScriptResult result;
 
     const std::string& scriptName() const { return name_; }
@@ -47,16 +45,10 @@ public:
     void check(bool ok, const std::string& seen);
     // The next sound call the script has not yet read.
     std::optional<plat::SoundCall> nextSound();
-    // Every sound call of the run so far, read by an expectation or not.
-    const std::vector<plat::SoundCall>& heardSounds();
 
 private:
-    void takeSounds();
-
     std::string name_;
     const ScriptCommand* cmd_ = nullptr;
-    std::vector<plat::SoundCall> sounds_;
-    std::vector<plat::SoundCall> heard_;
 };
 
 struct ScriptError {

@@ -23,7 +23,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::vector<double> values_;  // parallel to knownTokens()
+    std::vector<double> values_;  // parallel to tokenNames()
 };
 
 }  // namespace host

@@ -26,7 +26,8 @@ inline std::filesystem::path tempDir(const std::string& name) {
 
 // Runs a script's text on a started host as `name`; returns its exit code, with what it
 // printed (or its syntax error) in `output`.
-inline int runScriptText(host::Host& h, const std::string& text, const std::string& name, std::string& output) {
+inline int runScriptText(host::Host& h, const std::string& text, const std::string& name, std::string& output,
+                         host::ScriptOptions options = {}) {
     std::vector<host::ScriptCommand> commands;
     std::string error;
     if (!host::parseScript(text, name, commands, error)) {
@@ -34,7 +35,7 @@ inline int runScriptText(host::Host& h, const std::string& text, const std::stri
         return 2;
     }
     std::FILE* f = std::tmpfile();
-    auto r = host::runScript(h, commands, name, f);
+    auto r = host::runScript(h, commands, name, f, options);
     std::rewind(f);
     output.clear();
     char buf[512];
