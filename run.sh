@@ -22,9 +22,9 @@ build() {
 case "$what" in
   demo)
     build default
-    # A working folder of its own, with the sounds the gauges play.
+    # A working folder of its own, with the sounds the gauges play and the INS's store folder.
     rm -rf out/solvane
-    mkdir -p out/solvane
+    mkdir -p out/solvane/vantor
     cp -R build/default/panels/solvane/sound out/solvane/
     cd out/solvane
     ../../build/default/host/panelhost --panel ../../panels/solvane/panel.cfg \

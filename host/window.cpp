@@ -364,11 +364,13 @@ void Session::key(const SDL_KeyboardEvent& k) {
     bool down = k.type == SDL_KEYDOWN;
     SDL_Scancode sc = k.keysym.scancode;
     bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
-    // The host's own keys never reach the keyboard device.
+    // The host's own keys never reach the keyboard device, except while a gauge holds the
+    // keyboard exclusively: then every key is the device's, as the simulator gives up its own.
     bool hostKey = sc == SDL_SCANCODE_F1 || sc == SDL_SCANCODE_F2 || sc == SDL_SCANCODE_PAUSE ||
                    sc == SDL_SCANCODE_F3 || sc == SDL_SCANCODE_F4 || sc == SDL_SCANCODE_F12 ||
                    (ctrl && (sc == SDL_SCANCODE_Q || (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0))) ||
                    (help_ && sc == SDL_SCANCODE_ESCAPE);
+    if (plat::keyboardHeldExclusively()) hostKey = false;
     if (hostKey) {
         if (!down || k.repeat) return;
         dirty_ = true;

@@ -13,6 +13,8 @@
 #include "platform/clock.h"
 #include "trinav/cdu_display.h"
 #include "trinav/cdu_panel.h"
+#include "trinav/guarded.h"
+#include "trinav/pc_keyboard.h"
 #include "trinav/trinav_module.h"
 #include "trinav/worker.h"
 
@@ -37,24 +39,6 @@ constexpr const char* DotFont = "Arial";
 constexpr std::uint32_t LetterDrawFlags = CentredDrawFlags | 0x100;
 constexpr std::uint32_t DeclaredText = 0xF0A000, DeclaredBackground = 0x00DC00;
 constexpr std::int32_t WesternCharset = 1;
-
-// Nothing thrown inside reaches the host.
-template <class F>
-void guarded(F&& f) noexcept {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-template <class F>
-double guardedValue(double fallback, F&& f) noexcept {
-    try {
-        return f();
-    } catch (...) {
-        return fallback;
-    }
-}
 
 template <int Unit>
 struct CduGauge {
@@ -118,8 +102,10 @@ struct CduGauge {
     static double keypad(ElementHeader*) noexcept {
         return read(-1.0, [](const InsUnit& u) { return cduLit(u) ? 0.0 : -1.0; });
     }
-    // Lit while the unit's CDU is in PC keyboard mode, which the PC keyboard brings.
-    static double keyboardLamp(ElementHeader*) noexcept { return -1.0; }
+    // Lit while the unit's CDU is in PC keyboard mode.
+    static double keyboardLamp(ElementHeader*) noexcept {
+        return read(-1.0, [](const InsUnit&) { return trinav::keyboardLamp(sys(), Unit) != 0 ? 0.0 : -1.0; });
+    }
 
     // ----- clicks -----------------------------------------------------------------------------
     template <CduArea A>
