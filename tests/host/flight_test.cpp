@@ -167,6 +167,15 @@ TEST_F(FlightTest, TheReportLogsTheWatchesTheRouteAndTheSoundsTheSameForTheSameF
     };
     const std::string first = fly();
     EXPECT_EQ(first, fly());
+    // Into a file, the same text; a position never named is a script error.
+    startPanel(TogaPanel);
+    ASSERT_EQ(run("aircraft at 51 0 alt 0 heading 90 speed 0\nreport " + (dir_ / "r.txt").string() + "\n"), 0);
+    std::ifstream written(dir_ / "r.txt");
+    std::string head;
+    std::getline(written, head);
+    EXPECT_EQ(head, "Flight report at 0:00:00");
+    EXPECT_EQ(run("expect position \"unit 1\" within 1\n"), 2);
+    EXPECT_EQ(run("position p goaround!747Toga 0 1 2 9\n"), 2);  // the button has no element 9
     EXPECT_NE(first.find("take-off: 0:00:"), std::string::npos) << first;
     EXPECT_NE(first.find("route: 2 points; largest cross-track error"), std::string::npos) << first;
     // The lamp lit at the TOGA click and went out at 1500 ft.
