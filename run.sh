@@ -1,6 +1,6 @@
 #!/bin/sh
-# ./run.sh demo   set up, build, and run the switches panel demo (prints what the gauges did,
-#                 writes out/switches.png)
+# ./run.sh demo   set up, build, and fly the Solvane cockpit's demo flight headless (prints
+#                 the flight report, writes the snapshots of the main windows to out/solvane/)
 # ./run.sh test   set up, build and run every test: the default build, then AddressSanitizer
 #                 with UndefinedBehaviorSanitizer, then ThreadSanitizer for the threaded parts,
 #                 then the fuzzing build (clang), each fuzz target over its seed corpus
@@ -24,10 +24,13 @@ build() {
 case "$what" in
   demo)
     build default
-    mkdir -p out
-    cd out
-    ../build/default/host/panelhost --panel ../panels/switches/panel.cfg \
-      --script ../panels/switches/demo.script --root ../panels/switches --trace
+    # A working folder of its own, with the sounds the gauges play and the INS's store folder.
+    rm -rf out/solvane
+    mkdir -p out/solvane/vantor
+    cp -R build/default/panels/solvane/sound out/solvane/
+    cd out/solvane
+    ../../build/default/host/panelhost --panel ../../panels/solvane/panel.cfg \
+      --script ../../panels/solvane/flight.script --root .
     ;;
   test)
     build default

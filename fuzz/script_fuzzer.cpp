@@ -3,10 +3,10 @@
 // "747Toga" button, the brake pressure dial and the warning lights) on the virtual clock.
 // A run must end with a verdict, never a crash, whatever the commands.
 //
-// Kept quick and harmless per input: each `frame K` and `wait S` runs at most MaxFrames
-// frames (counts past what a run can reach are left as they are, so that their refusal is
-// tried too), at most MaxCommands commands run, and `snapshot` writes to one file in a
-// folder of the fuzzer's own. The platform state a script may change (thread start failures,
+// Kept quick and harmless per input: each `frame K`, `wait S`, `fly S` and `until … within S`
+// runs at most MaxFrames frames (counts past what a run can reach are left as they are, so that their refusal is
+// tried too), at most MaxCommands commands run, and `snapshot` and `report FILE` write to one
+// file each in a folder of the fuzzer's own. The platform state a script may change (thread start failures,
 // keyboard focus and buffer, recorded sounds) is put back after each input.
 //
 // Reads the built switch gauges; writes the snapshot file in the fuzzer's temporary folder.
@@ -77,6 +77,14 @@ void bound(std::vector<host::ScriptCommand>& commands) {
             v * FrameRate <= static_cast<double>(host::MaxFramesPerStep))
             w[1].text = std::to_string(MaxFrames / FrameRate);
         if (w[0].text == "snapshot" && w.size() == 3) w[2].text = (folder / "snapshot.png").string();
+        // The flight's commands: as wait, and the report into the same folder.
+        if (w[0].text == "fly" && w.size() == 2 && number(w[1].text, v) && v * FrameRate > MaxFrames &&
+            v * FrameRate <= static_cast<double>(host::MaxFramesPerStep))
+            w[1].text = std::to_string(MaxFrames / FrameRate);
+        if (w[0].text == "until" && w.size() == 7 && number(w[6].text, v) && v * FrameRate > MaxFrames &&
+            v * FrameRate <= static_cast<double>(host::MaxFramesPerStep))
+            w[6].text = std::to_string(MaxFrames / FrameRate);
+        if (w[0].text == "report" && w.size() == 2) w[1].text = (folder / "report.txt").string();
     }
 }
 

@@ -46,14 +46,20 @@ public:
             if (!c.stop) lastPlayed_ = c.path;
             seen(c.stop ? "sound stopped: " + (lastPlayed_.empty() ? std::string("(none playing)") : lastPlayed_)
                         : "sound played: " + c.path);
-            if (keep) unread_.push_back(std::move(c));
+            if (keep) {
+                kept_.push_back(c);
+                unread_.push_back(std::move(c));
+            }
         }
     }
     // The next call not yet read by a script expectation.
     std::optional<plat::SoundCall> next();
+    // Every call kept so far, read or not (the flight report lists them).
+    const std::vector<plat::SoundCall>& kept() const { return kept_; }
 
 private:
     std::deque<plat::SoundCall> unread_;
+    std::vector<plat::SoundCall> kept_;
     std::string lastPlayed_;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frame/panel_constants.h"
+#include "host/flight.h"
 #include "host/host.h"
 #include "host/names.h"
 
@@ -22,6 +23,7 @@ void Host::fireKeyEvent(std::uint32_t event, std::uint32_t value) {
         const EventName* name = findEvent(event);
         trace(buf + (name ? std::string(name->name) + ", " : std::string()) + "value " + std::to_string(value));
     }
+    answerFlightEvent(*this, event, value);
     // The panel-window events act on the window their value names.
     if (event == frame::PanelWindowToggleKey) toggleWindow(value);
     if (event == frame::PanelWindowOpenKey) openWindow(value, true);

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "frame/panel_constants.h"
+#include "host/flight.h"
 #include "host/fonts.h"
 #include "host/outside_services.h"
 #include "host/services.h"
@@ -43,6 +44,7 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
 
 Host::~Host() {
     shutdown();
+    stopFlight(*this);
     stopOutsideServices(*this);
     if (mainWindow_) plat::unregisterWindow(mainWindow_);
     if (options_.virtualTime) plat::useRealClock();
@@ -323,6 +325,7 @@ void Host::updateHostTokens() {
 
 void Host::runFrame() {
     updateHostTokens();
+    advanceFlight(*this);
     advanceOutsideServices(*this);
     for (auto& p : placements_)
         if (p->installed && p->connected) frame(*p);

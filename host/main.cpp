@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/flight.h"
 #include "host/host.h"
 #include "host/names.h"
 #include "host/panel_config.h"
@@ -38,6 +39,7 @@ struct CommandLine {
     host::WindowOptions window;
     host::ScriptOptions scriptOptions;
     std::string script;
+    std::filesystem::path world;
     bool gaugesGiven = false, outsideGiven = false;
 };
 
@@ -60,6 +62,8 @@ constexpr Option Options[] = {
      "scenario to run headless on the virtual clock; without it the panel opens in a window (F1 there lists the "
      "keys)",
      [](CommandLine& c, const std::string& v, Action&) { return c.script = v, true; }},
+    {"--world", "FILE", "the world the aircraft flies in (DME stations, traffic, where it starts)",
+     [](CommandLine& c, const std::string& v, Action&) { return c.world = v, true; }},
     {"--root", "DIR", "the simulator's working folder (module files and sounds resolve there)",
      [](CommandLine& c, const std::string& v, Action&) { return c.host.root = v, true; }},
     {"--gauges", "DIR", "folder of the gauge modules, may be repeated (default: the built one)",
@@ -180,6 +184,14 @@ bool panelUsable(const std::filesystem::path& panel) {
     return false;
 }
 
+// The world of --world, when given; false (with the message printed) when it is bad.
+bool startWorld(host::Host& h, const std::filesystem::path& world) {
+    std::string error;
+    if (world.empty() || host::startWorld(h, world, error)) return true;
+    std::fprintf(stderr, "panelhost: %s\n", error.c_str());
+    return false;
+}
+
 // Interactive: real time in a window.
 int runInWindow(CommandLine& c) {
     std::string why;
@@ -194,7 +206,7 @@ int runInWindow(CommandLine& c) {
     plat::setSoundSink(plat::SoundSink::Play);
     host::Host h(c.host);
     h.start();
-    if (!h.panelRead()) return 2;
+    if (!h.panelRead() || !startWorld(h, c.world)) return 2;
     return host::runWindow(h, c.window);
 }
 
@@ -214,7 +226,7 @@ int runScriptFile(const CommandLine& c) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     host::Host h(c.host);
     h.start();
-    if (!h.panelRead()) return 2;
+    if (!h.panelRead() || !startWorld(h, c.world)) return 2;
     return host::runScript(h, commands, c.script, stdout, c.scriptOptions).exitCode();
 }
 

@@ -6,6 +6,7 @@
 // Writes the host's traffic and the outside services; reads the panel window's picture.
 #include "host/outside_commands.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -39,6 +40,21 @@ bool near(std::uint32_t a, std::uint32_t b) {
 }
 
 }  // namespace
+
+int countColourPixels(const WindowPicture& picture, int x, int y, int width, int height, std::uint32_t rgb) {
+    cairo_surface_t* s = picture.surface.get();
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(w, x + width), y1 = std::min(h, y + height);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    int n = 0;
+    for (int j = y0; j < y1; ++j) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + j * stride);
+        for (int i = x0; i < x1; ++i) n += near(row[i] & 0xFFFFFFu, rgb);
+    }
+    return n;
+}
 
 void placeIntruder(ScriptRun& r) {
     const double id = r.number(1);
@@ -96,13 +112,7 @@ void expectPixels(ScriptRun& r) {
     if (x < 0 || y < 0 || x + w > width || y + h > height)
         r.fail("the box lies outside panel window " + r.word(2) + " (" + std::to_string(width) + " x " +
                std::to_string(height) + ")");
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    int n = 0;
-    for (int j = y; j < y + h; ++j) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + j * stride);
-        for (int i = x; i < x + w; ++i) n += near(row[i] & 0xFFFFFFu, rgb);
-    }
+    const int n = countColourPixels(*pic, x, y, w, h, rgb);
     r.check(n >= least && n <= most, std::to_string(n) + " pixels");
 }
 

@@ -3,9 +3,16 @@
 // table (host/script_commands.cpp).
 #pragma once
 
+#include <cstdint>
+
 namespace host {
 
 class ScriptRun;
+struct WindowPicture;
+
+// How many pixels of the picture's box (inside it) lie within a few steps per channel of
+// the colour (0xRRGGBB): smoothed pictures blend the edges of their strokes.
+int countColourPixels(const WindowPicture& picture, int x, int y, int width, int height, std::uint32_t rgb);
 
 void placeIntruder(ScriptRun& r);   // intruder ID at|near A B C HDG GS VS
 void removeIntruder(ScriptRun& r);  // remove-intruder ID

@@ -157,7 +157,9 @@ void ScriptRun::check(bool ok, const std::string& seen) {
         return;
     }
     ++result.failed;
-    std::fprintf(out, "%s:%d: expect %s: saw %s\n", name_.c_str(), cmd_->line, wordsFrom(1).c_str(), seen.c_str());
+    // A command that checks as it runs (until) is named whole.
+    const std::string what = word(0) == "expect" ? wordsFrom(1) : wordsFrom(0);
+    std::fprintf(out, "%s:%d: expect %s: saw %s\n", name_.c_str(), cmd_->line, what.c_str(), seen.c_str());
 }
 
 std::optional<plat::SoundCall> ScriptRun::nextSound() {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "frame/panel_constants.h"
+#include "host/aircraft_commands.h"
 #include "host/elements/element_kind.h"
 #include "host/outside_commands.h"
 #include "host/outside_services.h"
@@ -283,6 +284,20 @@ constexpr ScriptCommandRule Commands[] = {
     {"remove-intruder", "ID", removeIntruder},
     {"uipcmain", "present|absent|version|identity|reply [V]", serviceState},
     {"aps", "V", panelLighting},
+    {"aircraft", "at LAT LON alt FT heading DEG speed KT", placeAircraft},
+    {"autopilot", "altitude|vertical-speed|speed|true-speed|mach|heading|hold V", setAutopilot},
+    {"toga", "", takeOffGoAround},
+    {"land", "", landAircraft},
+    {"wind", "DIR KT", setWind},
+    {"variation", "DEG", setVariation},
+    {"world", "FILE", loadWorldFile},
+    {"dme", "1|2 IDENT|off", tuneReceiver},
+    {"fly", "S", fly},
+    {"until", "G I PROP V within S", flyUntil},
+    {"watch", "NAME WHAT …", addWatch},
+    {"route", "LAT LON LAT LON …", setRoute},
+    {"position", "NAME G LAT S LON W", addPosition},
+    {"report", "[FILE]", writeReport},
 };
 
 constexpr ScriptCommandRule Expectations[] = {
@@ -294,6 +309,8 @@ constexpr ScriptCommandRule Expectations[] = {
     {"sound", "\"PATH\"", expectSound},
     {"no-sound", "", expectNoSound},
     {"pixels", "W X Y WIDTH HEIGHT RGB MIN [MAX]", expectPixels},
+    {"aircraft", "near|heading …", expectAircraft},
+    {"position", "NAME within NM", expectPosition},
 };
 
 }  // namespace

@@ -29,6 +29,7 @@ public:
     std::FILE* out;
     ScriptResult result;
 
+    const std::string& scriptName() const { return name_; }
     std::size_t size() const { return cmd_->words.size(); }
     const std::string& word(std::size_t i) const { return cmd_->words[i].text; }
     // The words from i on, joined by spaces.

@@ -36,4 +36,18 @@ double normalizedLongitude(double lon);
 // arrives on a course turned by about 180 degrees.
 GeoPoint travel(GeoPoint from, double courseDeg, double distanceNm, double* arrivalCourseDeg = nullptr);
 
+// The initial true course of the great circle from `from` to `to` (0 up to 360; 0 for one point).
+double greatCircleCourse(GeoPoint from, GeoPoint to);
+// Where `p` lies against the great-circle leg from `a` to `b`, NM: across the track (right
+// positive), along it from `a` (negative before it), and the leg's length.
+struct LegOffset {
+    double acrossNm = 0.0, alongNm = 0.0, lengthNm = 0.0;
+    bool before() const { return alongNm < 0.0; }
+    bool past() const { return alongNm > lengthNm; }
+};
+LegOffset legOffset(GeoPoint p, GeoPoint a, GeoPoint b);
+// How far `p` lies off that leg, NM: the distance to the nearer end when it lies before `a`
+// or past `b`, otherwise across the track (never negative).
+double distanceOffLegNm(GeoPoint p, GeoPoint a, GeoPoint b);
+
 }  // namespace aircraft

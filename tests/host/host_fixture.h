@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/script.h"
 
 namespace hosttest {
 
@@ -20,6 +22,26 @@ inline std::filesystem::path tempDir(const std::string& name) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+// Runs a script's text on a started host as `name`; returns its exit code, with what it
+// printed (or its syntax error) in `output`.
+inline int runScriptText(host::Host& h, const std::string& text, const std::string& name, std::string& output,
+                         host::ScriptOptions options = {}) {
+    std::vector<host::ScriptCommand> commands;
+    std::string error;
+    if (!host::parseScript(text, name, commands, error)) {
+        output = error;
+        return 2;
+    }
+    std::FILE* f = std::tmpfile();
+    auto r = host::runScript(h, commands, name, f, options);
+    std::rewind(f);
+    output.clear();
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, f)) output += buf;
+    std::fclose(f);
+    return r.exitCode();
 }
 
 class HostTest : public ::testing::Test {

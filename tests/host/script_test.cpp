@@ -22,20 +22,7 @@ class ScriptTest : public HostTest {
 protected:
     // Runs a script and returns its exit code; the printed output lands in `output`.
     int run(const std::string& text, host::ScriptOptions options = {}) {
-        std::vector<host::ScriptCommand> commands;
-        std::string error;
-        if (!host::parseScript(text, "t.script", commands, error)) {
-            output = error;
-            return 2;
-        }
-        std::FILE* f = std::tmpfile();
-        auto r = host::runScript(*host_, commands, "t.script", f, options);
-        std::rewind(f);
-        output.clear();
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, f)) output += buf;
-        std::fclose(f);
-        return r.exitCode();
+        return hosttest::runScriptText(*host_, text, "t.script", output, options);
     }
     std::string output;
 };

@@ -1,0 +1,54 @@
+// libFuzzer target: arbitrary text through the world file reader, then a DME reading of
+// every station from an aircraft at the start the world gives (or a fixed one).
+//
+// Checks: a refused file names itself and a line; a read one keeps every limit (stations
+// and route points within the earth and their counts, identifiers of 1 to 5 letters and
+// digits, ranges 1 to 400 NM, routes of 2 to 64 points, traffic ids unique and not 0); every
+// reading is -1 or a finite slant range.
+//
+// Files: none (the text is parsed in memory).
+#include <cctype>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "host/flight.h"
+#include "host/world.h"
+
+namespace {
+
+bool onEarth(const aircraft::GeoPoint& p) { return std::fabs(p.latitude) <= 90 && std::fabs(p.longitude) <= 180; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string error;
+    auto world = host::parseWorld(text, "w.txt", error);
+    if (!world) {
+        if (error.rfind("w.txt:", 0) != 0) __builtin_trap();
+        return 0;
+    }
+    if (world->stations.size() > host::MaxWorldStations) __builtin_trap();
+    aircraft::Aircraft plane;
+    plane.altitudeFt = 35000;
+    if (world->start) plane.position = world->start->position, plane.altitudeFt = world->start->altitudeFt;
+    for (const host::DmeStation& s : world->stations) {
+        if (s.ident.empty() || s.ident.size() > host::MaxIdentLength) __builtin_trap();
+        for (char c : s.ident)
+            if (!std::isalnum(static_cast<unsigned char>(c))) __builtin_trap();
+        if (!onEarth(s.position) || !(s.rangeNm >= 1 && s.rangeNm <= host::MaxDmeRangeNm)) __builtin_trap();
+        const double reading = host::dmeReading(plane, s);
+        if (reading != -1.0 && !(std::isfinite(reading) && reading >= 0)) __builtin_trap();
+    }
+    std::set<std::uint32_t> ids;
+    for (const host::TrafficRoute& t : world->traffic) {
+        if (t.id == 0 || !ids.insert(t.id).second) __builtin_trap();
+        if (t.points.size() < 2 || t.points.size() > host::MaxRoutePoints) __builtin_trap();
+        for (const auto& p : t.points)
+            if (!onEarth(p)) __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,321 @@
+// The aircraft as a script flies it: placing it, its autopilot targets, take-off and
+// landing, wind and variation, the world and the DME receivers, flying for a time or until a
+// gauge shows something, the report's route and watches, the report, and the expectations
+// on where the aircraft is and where it heads.
+//
+// Writes the host's flight (host/flight.h) and the report file; reads the world file.
+#include "host/aircraft_commands.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "host/aircraft/air_data.h"
+#include "host/aircraft/autopilot.h"
+#include "host/flight.h"
+#include "host/flight_report.h"
+#include "host/script_run.h"
+
+namespace host {
+namespace {
+
+void expectWord(ScriptRun& r, std::size_t i, const char* word, const char* form) {
+    if (r.word(i) == word) return;
+    std::string message = "\"";
+    message.append(r.word(0)).append("\" reads \"").append(form).append("\"");
+    r.fail(message);
+}
+
+// The flight of a placed aircraft (a script error before `aircraft at`).
+Flight& placedFlight(ScriptRun& r) {
+    Flight& f = flightOf(r.host);
+    if (!f.placed) r.fail("no aircraft yet: place it with \"aircraft at LAT LON alt FT heading DEG speed KT\"");
+    return f;
+}
+
+// Runs an aircraft function under the flight's lock; a refusal is a script error.
+template <typename F>
+void withAircraft(ScriptRun& r, Flight& f, F&& change, const char* refused) {
+    bool ok;
+    {
+        std::lock_guard lock(f.mutex);
+        ok = change(f.plane);
+    }
+    if (!ok) r.fail(refused);
+    writeFlightTokens(r.host, f);
+}
+
+// The gauge, element and property of words at..at+2 ("G I PROP") into the watch.
+void readElement(ScriptRun& r, std::size_t at, FlightWatch& w) {
+    Placement& p = r.gauge(at);
+    w.gauge = p.label;
+    w.ordinal = p.ordinal;
+    w.element = r.integer(at + 1);
+    w.property = r.word(at + 2);
+    if (w.property != "text" && w.property != "picture" && w.property != "value" && w.property != "hidden")
+        r.fail("element property must be hidden, picture, value or text");
+    if (w.element < 0 || w.element >= static_cast<int>(p.elements.size()))
+        r.fail("gauge " + r.word(at) + " has no element " + r.word(at + 1));
+}
+
+// A script error when the list already has an entry of that name.
+template <typename List>
+void requireNewName(ScriptRun& r, const List& list, const std::string& name, const char* what) {
+    for (const auto& other : list)
+        if (other.name == name) r.fail(std::string("a ") + what + " \"" + name + "\" is already there");
+}
+
+constexpr const char* PlaceForm = "aircraft at LAT LON alt FT heading DEG speed KT";
+
+std::string show(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+}  // namespace
+
+void placeAircraft(ScriptRun& r) {
+    expectWord(r, 1, "at", PlaceForm);
+    expectWord(r, 4, "alt", PlaceForm);
+    expectWord(r, 6, "heading", PlaceForm);
+    expectWord(r, 8, "speed", PlaceForm);
+    aircraft::Placement p{{r.number(2), r.number(3)}, r.number(5), r.number(7), r.number(9)};
+    if (!(std::fabs(p.position.latitude) <= 90)) r.fail("latitude must be within +-90 degrees");
+    if (!(std::fabs(p.position.longitude) <= 180)) r.fail("longitude must be within +-180 degrees");
+    if (!(p.altitudeFt >= -1500 && p.altitudeFt <= 65000)) r.fail("altitude must be -1500 to 65000 feet");
+    if (!(p.speedKt >= 0 && p.speedKt <= 1400)) r.fail("speed must be 0 to 1400 knots");
+    Flight& f = flightOf(r.host);
+    {
+        std::lock_guard lock(f.mutex);
+        // The aircraft's clock is the host's from here on.
+        f.plane.simSeconds = r.host.simSeconds();
+        if (!aircraft::place(f.plane, p)) r.fail("the aircraft cannot be placed there");
+        f.placed = true;
+    }
+    writeFlightTokens(r.host, f);
+}
+
+void setAutopilot(ScriptRun& r) {
+    Flight& f = placedFlight(r);
+    const std::string& what = r.word(1);
+    const double v = r.number(2);
+    using aircraft::Aircraft;
+    if (what == "altitude")
+        withAircraft(r, f, [&](Aircraft& a) { return aircraft::setAltitudeTarget(a, v); }, "bad altitude");
+    else if (what == "vertical-speed")
+        withAircraft(r, f, [&](Aircraft& a) { return aircraft::setVerticalSpeedTarget(a, v); }, "bad vertical speed");
+    else if (what == "speed" || what == "true-speed" || what == "mach") {
+        const auto kind = what == "speed"        ? aircraft::SpeedKind::Indicated
+                          : what == "true-speed" ? aircraft::SpeedKind::True
+                                                 : aircraft::SpeedKind::Mach;
+        withAircraft(r, f, [&](Aircraft& a) { return aircraft::setSpeedTarget(a, {kind, v}); },
+                     "a speed target must not be negative");
+    } else if (what == "heading")
+        withAircraft(r, f, [&](Aircraft& a) { return aircraft::selectHeading(a, v); }, "bad heading");
+    else if (what == "hold")
+        withAircraft(r, f, [&](Aircraft& a) { return aircraft::setHeadingHold(a, r.flag(2)), true; }, "");
+    else
+        r.fail("autopilot takes altitude, vertical-speed, speed, true-speed, mach, heading or hold");
+}
+
+void takeOffGoAround(ScriptRun& r) {
+    Flight& f = placedFlight(r);
+    withAircraft(r, f, [](aircraft::Aircraft& a) { return aircraft::takeOffGoAround(a); },
+                 "take-off/go-around: no engine running, or already rolling");
+}
+
+void landAircraft(ScriptRun& r) {
+    Flight& f = placedFlight(r);
+    withAircraft(r, f, [](aircraft::Aircraft& a) { return aircraft::land(a); }, "land: the aircraft is on the ground");
+}
+
+void setWind(ScriptRun& r) {
+    const double from = r.number(1), speed = r.number(2);
+    if (!(speed >= 0 && speed <= 300)) r.fail("wind speed must be 0 to 300 knots");
+    Flight& f = flightOf(r.host);
+    withAircraft(r, f, [&](aircraft::Aircraft& a) {
+        a.wind = {aircraft::normalizedDegrees(from), speed};
+        return true;
+    }, "");
+}
+
+void setVariation(ScriptRun& r) {
+    const double v = r.number(1);
+    if (!(std::fabs(v) <= 180)) r.fail("variation must be within +-180 degrees");
+    Flight& f = flightOf(r.host);
+    withAircraft(r, f, [&](aircraft::Aircraft& a) { return a.magneticVariation = v, true; }, "");
+}
+
+void tuneReceiver(ScriptRun& r) {
+    const int receiver = r.integer(1);
+    if (receiver != 1 && receiver != 2) r.fail("dme takes receiver 1 or 2");
+    const std::string ident = r.word(2) == "off" ? "" : r.word(2);
+    Flight& f = flightOf(r.host);
+    if (!tuneDme(f, receiver - 1, ident)) r.fail("no DME station \"" + ident + "\" in the world");
+    if (f.placed) writeFlightTokens(r.host, f);
+}
+
+void loadWorldFile(ScriptRun& r) {
+    // A relative name is taken from the script's own folder, where its world ships.
+    std::filesystem::path file = r.word(1);
+    if (file.is_relative()) file = std::filesystem::path(r.scriptName()).parent_path() / file;
+    std::string error;
+    auto world = loadWorld(file, error);
+    if (!world) r.fail(error);
+    useWorld(flightOf(r.host), std::move(*world));
+}
+
+void fly(ScriptRun& r) {
+    placedFlight(r);
+    const double s = r.number(1);
+    if (s < 0) r.fail("fly must not be negative");
+    auto frames = r.host.framesFor(s);
+    if (!frames) r.fail("fly " + r.word(1) + " is more than " + std::to_string(MaxFramesPerStep) + " frames");
+    r.host.runFrames(*frames);
+}
+
+void flyUntil(ScriptRun& r) {
+    expectWord(r, 5, "within", "until G I PROP V within S");
+    FlightWatch w;
+    readElement(r, 1, w);
+    auto frames = r.host.framesFor(r.number(6));
+    if (r.number(6) < 0 || !frames) r.fail("until needs a time of 0 up to " + std::to_string(MaxFramesPerStep) + " frames");
+    const std::string& wanted = r.word(4);
+    const bool numeric = w.property != "text";
+    auto reached = [&] {
+        auto v = watchedValue(r.host, w);
+        if (!v) return false;
+        if (!numeric) return *v == wanted;
+        return std::fabs(std::stod(*v) - r.number(4)) <= 1e-6 * std::max(1.0, std::fabs(r.number(4)));
+    };
+    std::int64_t k = 0;
+    while (!reached() && k < *frames) {
+        r.host.runFrame();
+        ++k;
+    }
+    auto seen = watchedValue(r.host, w);
+    std::string shown = "\"";
+    shown.append(seen.value_or("")).append("\" after ").append(r.word(6)).append(" s");
+    r.check(reached(), shown);
+}
+
+void addWatch(ScriptRun& r) {
+    Flight& f = flightOf(r.host);
+    FlightWatch w;
+    w.name = r.word(1);
+    requireNewName(r, f.watches, w.name, "watch");
+    if (r.word(2) == "pixels") {
+        if (r.size() != 10) r.fail("watch NAME pixels takes W X Y WIDTH HEIGHT RGB");
+        w.pixels = true;
+        w.window = static_cast<std::uint32_t>(r.integer(3));
+        if (!r.host.windowExists(w.window)) r.fail("no panel window with ident " + r.word(3));
+        w.x = r.integer(4), w.y = r.integer(5), w.width = r.integer(6), w.height = r.integer(7);
+        if (w.width <= 0 || w.height <= 0) r.fail("the box needs a width and height above 0");
+        const double rgb = r.number(8);
+        if (!(rgb >= 0 && rgb <= 0xFFFFFF)) r.fail("the colour is 0xRRGGBB");
+        w.rgb = static_cast<std::uint32_t>(rgb);
+        // The ninth word names what the colour means in the report.
+        w.property = r.word(9);
+    } else {
+        if (r.size() != 5) r.fail("watch NAME G I PROP takes a gauge, an element and a property");
+        readElement(r, 2, w);
+    }
+    w.last = watchedValue(r.host, w);
+    f.watches.push_back(std::move(w));
+}
+
+void setRoute(ScriptRun& r) {
+    if (r.size() < 5 || r.size() % 2 == 0) r.fail("route takes two or more points, each LAT LON");
+    std::vector<aircraft::GeoPoint> route;
+    for (std::size_t i = 1; i + 1 < r.size(); i += 2) {
+        const aircraft::GeoPoint p{r.number(i), r.number(i + 1)};
+        if (!(std::fabs(p.latitude) <= 90 && std::fabs(p.longitude) <= 180)) r.fail("a route point lies off the earth");
+        route.push_back(p);
+    }
+    Flight& f = flightOf(r.host);
+    f.route = std::move(route);
+    f.largestOffRouteNm = f.largestOffRouteAt = 0;
+}
+
+void addPosition(ScriptRun& r) {
+    Flight& f = flightOf(r.host);
+    PositionShown shown;
+    shown.name = r.word(1);
+    requireNewName(r, f.positions, shown.name, "position");
+    Placement& p = r.gauge(2);
+    shown.gauge = p.label;
+    shown.ordinal = p.ordinal;
+    int* elements[] = {&shown.latitude, &shown.south, &shown.longitude, &shown.west};
+    for (std::size_t k = 0; k < 4; ++k) {
+        *elements[k] = r.integer(3 + k);
+        if (*elements[k] < 0 || *elements[k] >= static_cast<int>(p.elements.size()))
+            r.fail("gauge " + r.word(2) + " has no element " + r.word(3 + k));
+    }
+    f.positions.push_back(std::move(shown));
+}
+
+void writeReport(ScriptRun& r) {
+    Flight& f = flightOf(r.host);
+    std::vector<ReportedPosition> positions;
+    for (const PositionShown& p : f.positions) positions.push_back({p.name, shownPosition(r.host, p)});
+    r.host.takeSounds();
+    std::string text;
+    {
+        std::lock_guard lock(f.mutex);
+        text = flightReport(f, r.host.simSeconds(), positions, r.host.sounds.kept());
+    }
+    if (r.size() < 2) {
+        std::fputs(text.c_str(), r.out);
+        return;
+    }
+    std::ofstream file(r.word(1));
+    if (!(file << text)) r.fail("cannot write " + r.word(1));
+}
+
+void expectPosition(ScriptRun& r) {
+    Flight& f = placedFlight(r);
+    expectWord(r, 3, "within", "expect position NAME within NM");
+    const PositionShown* shown = nullptr;
+    for (const PositionShown& p : f.positions)
+        if (p.name == r.word(2)) shown = &p;
+    if (!shown) r.fail("no position \"" + r.word(2) + "\": name it with \"position NAME G LAT S LON W\"");
+    const auto at = shownPosition(r.host, *shown);
+    if (!at) return r.check(false, "no position shown");
+    aircraft::GeoPoint plane;
+    {
+        std::lock_guard lock(f.mutex);
+        plane = f.plane.position;
+    }
+    const double nm = aircraft::distanceNm(*at, plane);
+    r.check(nm <= r.number(4), formatLatitude(at->latitude) + " " + formatLongitude(at->longitude) + ", " + show(nm) +
+                                   " NM from the aircraft");
+}
+
+void expectAircraft(ScriptRun& r) {
+    Flight& f = placedFlight(r);
+    const std::string& what = r.word(2);
+    aircraft::Aircraft a;
+    {
+        std::lock_guard lock(f.mutex);
+        a = f.plane;
+    }
+    if (what == "near") {
+        if (r.size() != 7) r.fail("expect aircraft near LAT LON within NM");
+        expectWord(r, 5, "within", "expect aircraft near LAT LON within NM");
+        const double nm = aircraft::distanceNm(a.position, {r.number(3), r.number(4)});
+        r.check(nm <= r.number(6), formatLatitude(a.position.latitude) + " " + formatLongitude(a.position.longitude) +
+                                       ", " + show(nm) + " NM away");
+    } else if (what == "heading") {
+        if (r.size() != 6) r.fail("expect aircraft heading DEG within D");
+        expectWord(r, 4, "within", "expect aircraft heading DEG within D");
+        const double off = std::fabs(aircraft::signedDegrees(a.trueHeading - r.number(3)));
+        r.check(off <= r.number(5), "heading " + show(a.trueHeading));
+    } else {
+        r.fail("expect aircraft takes near or heading");
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,89 @@
+// Writing the flight report (host/flight_report.h).
+//
+// Reads the flight record and the recorded sound calls.
+#include "host/flight_report.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "host/aircraft/air_data.h"
+#include "host/aircraft/aircraft.h"
+
+namespace host {
+namespace {
+
+std::string formatAngle(double degrees, char positive, char negative, int width) {
+    const char hemisphere = degrees < 0 ? negative : positive;
+    // Tenths of a minute, rounded half away from zero, so 59.96' carries into the degree.
+    const long long tenths = std::llround(std::fabs(degrees) * 600.0);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%c%0*lld %02lld.%lld", hemisphere, width, tenths / 600, tenths % 600 / 10,
+                  tenths % 10);
+    return buf;
+}
+
+std::string clockTime(double seconds) {
+    const long long s = std::llround(seconds);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    return buf;
+}
+
+std::string where(const aircraft::GeoPoint& p, double altitudeFt) {
+    char alt[32];
+    std::snprintf(alt, sizeof alt, "%.0f ft", std::round(altitudeFt));
+    return formatLatitude(p.latitude) + " " + formatLongitude(p.longitude) + " " + alt;
+}
+
+}  // namespace
+
+std::string formatLatitude(double degrees) { return formatAngle(degrees, 'N', 'S', 2); }
+std::string formatLongitude(double degrees) { return formatAngle(degrees, 'E', 'W', 3); }
+
+std::string flightReport(const Flight& f, double simSeconds, const std::vector<ReportedPosition>& positions,
+                         const std::vector<plat::SoundCall>& sounds) {
+    std::string out = "Flight report at " + clockTime(simSeconds) + "\n";
+    char line[256];
+    if (!f.placed) {
+        out += "  no aircraft placed\n";
+    } else {
+        out += "  aircraft: " + where(f.plane.position, f.plane.altitudeFt) +
+               (aircraft::onGround(f.plane) ? ", on the ground" : ", in the air") + "\n";
+        if (f.takeoffAt >= 0) out += "  take-off: " + clockTime(f.takeoffAt) + "\n";
+        if (f.landingAt >= 0) out += "  landing: " + clockTime(f.landingAt) + "\n";
+    }
+    if (f.route.size() >= 2) {
+        std::snprintf(line, sizeof line, "  route: %zu points; largest cross-track error %.2f NM at %s\n",
+                      f.route.size(), f.largestOffRouteNm, clockTime(f.largestOffRouteAt).c_str());
+        out += line;
+    }
+    for (const FlightWatch& w : f.watches) {
+        out += "  " + w.name + ":\n";
+        bool any = false;
+        for (const FlightMark& m : f.marks) {
+            if (m.watch != w.name) continue;
+            any = true;
+            out += "    " + clockTime(m.seconds) + "  \"" + m.what + "\"  " + where(m.position, m.altitudeFt) + "\n";
+        }
+        if (!any) out += "    nothing seen\n";
+    }
+    if (!positions.empty()) out += "  positions shown:\n";
+    for (const ReportedPosition& p : positions) {
+        if (!p.position) {
+            out += "    " + p.name + ": none\n";
+            continue;
+        }
+        std::snprintf(line, sizeof line, ", %.2f NM from the aircraft\n", aircraft::distanceNm(*p.position, f.plane.position));
+        out += "    " + p.name + ": " + formatLatitude(p.position->latitude) + " " + formatLongitude(p.position->longitude) + line;
+    }
+    std::map<std::string, int> played;
+    int stops = 0;
+    for (const plat::SoundCall& s : sounds) s.stop ? ++stops : ++played[s.path];
+    std::snprintf(line, sizeof line, "  sounds played: %zu\n", sounds.size() - static_cast<std::size_t>(stops));
+    out += line;
+    for (const auto& [path, count] : played) out += "    \"" + path + "\" x " + std::to_string(count) + "\n";
+    return out;
+}
+
+}  // namespace host

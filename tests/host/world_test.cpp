@@ -1,0 +1,85 @@
+// World files: what a good one holds, and the first problem of a bad one named with its line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/world.h"
+
+namespace {
+
+TEST(WorldFile, ReadsStationsVariationGroundWindStartAndTraffic) {
+    std::string error;
+    auto w = host::parseWorld("# a world\n"
+                              "variation -1.5\n"
+                              "ground 83   # the airfield\n"
+                              "wind 270 25\n"
+                              "aircraft 51.47 -0.45 alt 83 heading 270 speed 0\n"
+                              "dme LON 51.4875 -0.4667 80\n"
+                              "dme CPT 51.4926 -1.2195 700 120\n"
+                              "traffic 7 alt 12000 speed 300 start 60 route 51 -1 51 -2 52 -2\n",
+                              "w.txt", error);
+    ASSERT_TRUE(w) << error;
+    EXPECT_DOUBLE_EQ(w->magneticVariation, -1.5);
+    EXPECT_DOUBLE_EQ(w->groundElevationFt.value(), 83);
+    EXPECT_DOUBLE_EQ(w->wind->directionDeg, 270);
+    EXPECT_DOUBLE_EQ(w->start->position.longitude, -0.45);
+    ASSERT_EQ(w->stations.size(), 2u);
+    EXPECT_DOUBLE_EQ(w->station("LON")->rangeNm, host::DefaultDmeRangeNm);
+    EXPECT_DOUBLE_EQ(w->station("CPT")->rangeNm, 120);
+    EXPECT_EQ(w->station("XXX"), nullptr);
+    ASSERT_EQ(w->traffic.size(), 1u);
+    EXPECT_EQ(w->traffic[0].id, 7u);
+    EXPECT_DOUBLE_EQ(w->traffic[0].startSeconds, 60);
+    EXPECT_EQ(w->traffic[0].points.size(), 3u);
+}
+
+TEST(WorldFile, TheFirstProblemIsNamedWithItsLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"variation 1\nvariation x\n", "w.txt:2: variation \"x\" is not a number"},
+        {"variation 200\n", "w.txt:1: variation 200 is outside -180 to 180"},
+        {"dme ABC 91 0 0\n", "w.txt:1: latitude 91 is outside -90 to 90"},
+        {"dme ABC 50 0\n", "w.txt:1: missing elevation"},
+        {"dme TOOLONG 50 0 0\n", "w.txt:1: identifier \"TOOLONG\" is longer than 5"},
+        {"dme A-B 50 0 0\n", "w.txt:1: identifier \"A-B\" may hold only letters and digits"},
+        {"dme ABC 50 0 0\ndme ABC 51 0 0\n", "w.txt:2: station ABC is already there"},
+        {"dme ABC 50 0 0 0\n", "w.txt:1: range 0 is outside 1 to 400"},
+        {"dme ABC 50 0 0 100 9\n", "w.txt:1: unexpected \"9\" at the end of the line"},
+        {"dme ABC 50 nan 0\n", "w.txt:1: longitude \"nan\" is not a number"},
+        {"traffic 0 alt 1 speed 1 route 0 0 1 1\n", "w.txt:1: traffic id 0 is outside 1 to 4.29497e+09"},
+        {"traffic 1.5 alt 1 speed 1 route 0 0 1 1\n", "w.txt:1: traffic id must be a whole number"},
+        {"traffic 1 alt 1 speed 1 route 0 0\n", "w.txt:1: a route needs at least two points"},
+        {"traffic 1 alt 1 speed 1 route 0 0 1\n", "w.txt:1: a route point needs a latitude and a longitude"},
+        {"traffic 1 height 1 speed 1 route 0 0 1 1\n", "w.txt:1: expected \"alt\", found \"height\""},
+        {"traffic 1 alt 1 speed 1 route 0 0 1 1\ntraffic 1 alt 1 speed 1 route 0 0 1 1\n",
+         "w.txt:2: traffic 1 is already there"},
+        {"aircraft 51 0 alt 0 heading 400 speed 0\n", "w.txt:1: heading 400 is outside 0 to 360"},
+        {"\n\nrunway 27L\n", "w.txt:3: unknown item \"runway\" (variation, ground, wind, aircraft, dme or traffic)"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(host::parseWorld(c.text, "w.txt", error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(WorldFile, LimitsBoundARoute) {
+    std::string route = "traffic 1 alt 1 speed 1 route";
+    for (std::size_t k = 0; k <= host::MaxRoutePoints; ++k) route += " 1 1";
+    std::string error;
+    EXPECT_FALSE(host::parseWorld(route + "\n", "w.txt", error));
+    EXPECT_EQ(error, "w.txt:1: a route has at most 64 points");
+}
+
+TEST(WorldFile, TheShippedWorldReads) {
+    std::string error;
+    auto w = host::loadWorld(SOLVANE_SOURCE_DIR "/panels/solvane/world.txt", error);
+    ASSERT_TRUE(w) << error;
+    EXPECT_GE(w->stations.size(), 4u);
+    EXPECT_TRUE(w->start);
+}
+
+}  // namespace
