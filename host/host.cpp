@@ -158,6 +158,8 @@ std::optional<std::uint32_t> Host::shownPixel(std::uint32_t ident, int x, int y)
     const WindowPicture* pic = paintWindow(ident);
     if (!pic) return std::nullopt;
     cairo_surface_t* s = pic->surface.get();
+    // The gauge asks in design pixels; the picture may be zoomed.
+    x = static_cast<int>(std::floor(x * zoom_)), y = static_cast<int>(std::floor(y * zoom_));
     if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) || y >= cairo_image_surface_get_height(s))
         return std::nullopt;
     auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
@@ -182,12 +184,13 @@ void Host::layout(Placement& p) {
     }
     int w = p.line.width.value_or(p.header.designWidthMm > 0 ? p.header.designWidthMm : natW);
     int h = p.line.height.value_or(std::max(1, static_cast<int>(std::lround(static_cast<double>(w) * natH / natW))));
-    p.x = p.line.x;
-    p.y = p.line.y;
-    p.width = w;
-    p.height = h;
-    p.scaleX = static_cast<double>(w) / natW;
-    p.scaleY = static_cast<double>(h) / natH;
+    // On the window at its zoom; the header keeps the design pixels.
+    p.x = static_cast<int>(std::lround(p.line.x * zoom_));
+    p.y = static_cast<int>(std::lround(p.line.y * zoom_));
+    p.width = zoomed(w);
+    p.height = zoomed(h);
+    p.scaleX = static_cast<double>(p.width) / natW;
+    p.scaleY = static_cast<double>(p.height) / natH;
     p.header.positionX = p.x;
     p.header.positionY = p.y;
     p.header.pixelWidth = w;
@@ -341,6 +344,15 @@ std::optional<std::int64_t> Host::framesFor(double seconds) const {
     return std::llround(frames);
 }
 
+void Host::setZoom(double zoom) {
+    if (!(zoom > 0) || zoom == zoom_) return;
+    zoom_ = zoom;
+    for (auto& p : placements_)
+        if (p->installed) layout(*p);
+    for (auto& w : windows_) w.picture.reset();
+    ++layout_;
+}
+
 bool Host::setToken(std::int32_t number, double value) { return tokens.set(number, value); }
 
 bool Host::windowExists(std::uint32_t ident) const { return findWindow(ident) != nullptr; }
@@ -394,6 +406,8 @@ void Host::applyWindowChange(std::uint32_t ident, WindowChange change) {
     if (open == w->open) return;
     w->open = open;
     ++layout_;
+    // A closed window keeps no picture; it is painted afresh when it opens again.
+    if (!open) w->picture.reset();
     trace(std::string(open ? "window opened: " : "window closed: ") + std::to_string(ident) + " \"" + w->config.title +
           "\"");
     for (Placement* p : w->placements) connect(*p, open);

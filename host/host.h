@@ -12,6 +12,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -141,6 +143,15 @@ public:
     void forceNight(bool on) { nightForced_ = on; }
     bool nightForced() const { return nightForced_; }
     bool night() const;
+    // The interactive window's zoom: every panel window and gauge is laid out and painted
+    // at this many pixels per design pixel (1 in scripts); the gauges still see design
+    // pixels in their headers, clicks and pixel reads. Pictures are painted afresh.
+    void setZoom(double zoom);
+    double zoom() const { return zoom_; }
+    // A design length at the zoom, in window pixels (at least 1).
+    int zoomed(int designPixels) const {
+        return std::max(1, static_cast<int>(std::lround(designPixels * zoom_)));
+    }
     // Changes whenever gauges are installed or killed, or windows open or close.
     std::uint64_t layoutGeneration() const { return layout_; }
 
@@ -217,6 +228,7 @@ private:
     std::vector<std::int32_t> warnedTokens_;
 
     bool nightForced_ = false;
+    double zoom_ = 1;
     std::uint64_t layout_ = 1;
     struct Held {
         Placement* placement = nullptr;

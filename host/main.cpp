@@ -29,6 +29,7 @@ void usage() {
                  "  --script FILE      scenario to run headless on the virtual clock; without it the panel\n"
                  "                     opens in a window (F1 there lists the keys)\n"
                  "  --screenshots DIR  where the window's screenshot key writes (default: the current folder)\n"
+                 "  --record FILE      write what is done in the window as a script to FILE\n"
                  "  --root DIR         the simulator's working folder (module files and sounds resolve there)\n"
                  "  --gauges DIR       folder of the gauge modules, may be repeated (default: the built one)\n"
                  "  --outside DIR      folder of the outside libraries such as GaugeSound (default: the built one);\n"
@@ -64,6 +65,7 @@ constexpr ValueOption ValueOptions[] = {
     {"--panel", [](CommandLine& c, const std::string& v) { return c.host.panel = v, true; }},
     {"--script", [](CommandLine& c, const std::string& v) { return c.script = v, true; }},
     {"--screenshots", [](CommandLine& c, const std::string& v) { return c.window.screenshotDir = v, true; }},
+    {"--record", [](CommandLine& c, const std::string& v) { return c.window.record = v, true; }},
     {"--root", [](CommandLine& c, const std::string& v) { return c.host.root = v, true; }},
     {"--gauges",
      [](CommandLine& c, const std::string& v) {

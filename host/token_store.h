@@ -3,14 +3,28 @@
 // refused loudly (a script error, a one-time warning for a module), never read as 0 silently.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "frame/gauge_records.h"
 
 namespace host {
+
+// A token the host knows: its number, what it is (with its unit in brackets) and whether it
+// carries an integer.
+struct TokenInfo {
+    std::int32_t number;
+    std::string_view name;
+    bool integer;  // integer tokens carry a 32-bit integer in the low half of the value
+};
+// Every token the host knows, by number.
+std::span<const TokenInfo> knownTokens();
 
 class TokenStore {
 public:
@@ -20,10 +34,14 @@ public:
     std::optional<double> get(std::int32_t number) const;
     // Fills a module's record (type word, current and previous value); false when unknown.
     bool fill(TokenVar& var) const;
+    // The tokens some gauge has read so far, by number.
+    std::vector<std::int32_t> readTokens() const;
 
 private:
     mutable std::mutex mutex_;
     std::vector<double> values_;  // parallel to knownTokens()
+    // Which tokens a gauge has read; flags, so that a read costs no lock of its own.
+    std::unique_ptr<std::atomic<bool>[]> read_;
 };
 
 }  // namespace host

@@ -71,7 +71,7 @@ bool Host::night() const {
 WindowPicture* Host::paintWindow(std::uint32_t ident, bool full) {
     PanelWindow* w = findWindow(ident);
     if (!w) return nullptr;
-    int width = std::max(1, w->config.width), height = std::max(1, w->config.height);
+    int width = zoomed(w->config.width), height = zoomed(w->config.height);
     if (!w->picture) w->picture = std::make_unique<WindowPicture>();
     WindowPicture& pic = *w->picture;
     if (!pic.surface) {

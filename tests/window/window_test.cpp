@@ -168,7 +168,7 @@ TEST(InteractiveWindow, ARealClickOnTheTogaButtonFiresItsEventAndTheScreenshotSh
 
     // xdotool waits for the window to be mapped (its own polling, bounded by the deadline).
     int status = 0;
-    std::string window = run({"timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^panelhost"},
+    std::string window = run({"timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--name", "panelhost$"},
                              env, dir, 70, &status);
     if (status != 0 || window.empty()) {
         kill(host, SIGKILL);
