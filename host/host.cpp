@@ -69,6 +69,7 @@ void Host::start() {
     for (auto& w : windows_)
         if (w.config.visible) openWindow(w.config.ident, true);
     applyWindowRequests();
+    releaseHiddenPictures();  // what the gauges of closed windows decoded as they installed
 }
 
 Module* Host::moduleFor(const std::string& name, int line) {
@@ -309,6 +310,7 @@ void Host::reload(bool unloadModules) {
     bitmaps_.prune();
     for (auto ident : open) openWindow(ident, true);
     applyWindowRequests();
+    releaseHiddenPictures();
 }
 
 void Host::updateHostTokens() {
@@ -391,9 +393,10 @@ void Host::applyWindowRequests() {
             std::lock_guard lock(requestMutex_);
             requests.swap(windowRequests_);
         }
-        if (requests.empty()) return;
+        if (requests.empty()) break;
         for (auto [ident, change] : requests) applyWindowChange(ident, change);
     }
+    if (windowClosed_) releaseHiddenPictures();
 }
 
 void Host::applyWindowChange(std::uint32_t ident, WindowChange change) {
@@ -407,7 +410,7 @@ void Host::applyWindowChange(std::uint32_t ident, WindowChange change) {
     w->open = open;
     ++layout_;
     // A closed window keeps no picture; it is painted afresh when it opens again.
-    if (!open) w->picture.reset();
+    if (!open) w->picture.reset(), windowClosed_ = true;
     trace(std::string(open ? "window opened: " : "window closed: ") + std::to_string(ident) + " \"" + w->config.title +
           "\"");
     for (Placement* p : w->placements) connect(*p, open);

@@ -136,6 +136,10 @@ public:
     // repainted to the picture's damage, which the caller showing it clears once shown. The
     // picture stays the host's. nullptr for an unknown window.
     WindowPicture* paintWindow(std::uint32_t ident, bool full = false);
+    // Lets go of what only closed windows' gauges show: their decoded pictures (decoded
+    // again when a window showing them opens) and the needles' and keyed copies made from
+    // them. The host does it whenever a window closes, and once the panel has started.
+    void releaseHiddenPictures();
     // Writes the window's standing picture, brought up to date, as a PNG.
     bool snapshot(std::uint32_t ident, const std::filesystem::path& file);
     // Night: the panel is drawn dimmed and elements with the lighting flag (0x4) lit. Token
@@ -228,6 +232,7 @@ private:
     std::vector<std::int32_t> warnedTokens_;
 
     bool nightForced_ = false;
+    bool windowClosed_ = false;  // since the last releaseHiddenPictures
     double zoom_ = 1;
     std::uint64_t layout_ = 1;
     struct Held {

@@ -17,10 +17,7 @@
 
 namespace host {
 
-Bitmap::~Bitmap() {
-    if (rgb) cairo_surface_destroy(rgb);
-    if (keyed) cairo_surface_destroy(keyed);
-}
+Bitmap::~Bitmap() { release(); }
 
 GaugeHeader* Module::findGauge(const std::string& gaugeName) const {
     if (!linkage) return nullptr;
@@ -129,31 +126,83 @@ cairo_surface_t* keyedCopy(cairo_surface_t* rgb) {
     return out;
 }
 
-std::shared_ptr<const Bitmap> BitmapCache::decode(const unsigned char* png, std::size_t size) {
-    std::string key(reinterpret_cast<const char*>(png), size);
-    auto found = byPng_.find(key);
-    if (found != byPng_.end()) return found->second;
-    PngReader reader{png, size};
+namespace {
+
+// The PNG bytes as RGB24, the 32-bit 0x00RRGGBB layout gauges see; nullptr when they do not
+// decode.
+cairo_surface_t* decodePng(const std::string& png) {
+    PngReader reader{reinterpret_cast<const unsigned char*>(png.data()), png.size()};
     cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(readPng, &reader);
     if (cairo_surface_status(decoded) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(decoded);
         return nullptr;
     }
-    // Normalise to RGB24, the 32-bit 0x00RRGGBB layout gauges see.
     int w = cairo_image_surface_get_width(decoded), h = cairo_image_surface_get_height(decoded);
-    auto b = std::make_shared<Bitmap>();
-    b->rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_t* cr = cairo_create(b->rgb);
+    cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(rgb);
     cairo_set_source_surface(cr, decoded, 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_destroy(decoded);
-    b->keyed = keyedCopy(b->rgb);
-    b->keyedBands = keyedBandsOf(b->keyed);
-    b->width = w;
-    b->height = h;
-    return byPng_.emplace(std::move(key), std::move(b)).first->second;
+    return rgb;
+}
+
+// A form that cannot be decoded again (no memory) is a blank picture of the size, so that
+// drawing never meets a null surface.
+cairo_surface_t* blank(cairo_format_t format, int w, int h) { return cairo_image_surface_create(format, w, h); }
+
+}  // namespace
+
+std::shared_ptr<Bitmap> Bitmap::fromPng(std::string png) {
+    auto b = std::make_shared<Bitmap>();
+    b->png_ = std::move(png);
+    cairo_surface_t* rgb = decodePng(b->png_);
+    if (!rgb) return nullptr;
+    b->width = cairo_image_surface_get_width(rgb);
+    b->height = cairo_image_surface_get_height(rgb);
+    cairo_surface_t* keyed = keyedCopy(rgb);
+    b->keyedBands = keyedBandsOf(keyed);
+    cairo_surface_destroy(keyed);
+    cairo_surface_destroy(rgb);
+    return b;
+}
+
+cairo_surface_t* Bitmap::rgb() const {
+    if (!rgb_) {
+        rgb_ = decodePng(png_);
+        if (!rgb_) rgb_ = blank(CAIRO_FORMAT_RGB24, width, height);
+    }
+    return rgb_;
+}
+
+cairo_surface_t* Bitmap::keyed() const {
+    if (!keyed_) {
+        // Made from the plain form, which stays only when it was asked for itself.
+        bool had = rgb_ != nullptr;
+        keyed_ = keyedCopy(rgb());
+        if (!had) {
+            cairo_surface_destroy(rgb_);
+            rgb_ = nullptr;
+        }
+    }
+    return keyed_;
+}
+
+void Bitmap::release() const {
+    if (rgb_) cairo_surface_destroy(rgb_);
+    if (keyed_) cairo_surface_destroy(keyed_);
+    rgb_ = keyed_ = nullptr;
+}
+
+std::shared_ptr<const Bitmap> BitmapCache::decode(const unsigned char* png, std::size_t size) {
+    std::string_view key(reinterpret_cast<const char*>(png), size);
+    auto found = byPng_.find(key);
+    if (found != byPng_.end()) return found->second;
+    std::shared_ptr<const Bitmap> b = Bitmap::fromPng(std::string(key));
+    if (!b) return nullptr;
+    // Keyed by the bitmap's own copy of the bytes, which lives as long as the entry.
+    return byPng_.emplace(std::string_view(b->png()), b).first->second;
 }
 
 void BitmapCache::prune() {

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -29,17 +30,34 @@ struct PictureBand {
 };
 constexpr int PictureBands = 16;
 
+// A module's picture. Its size and bands are known from the start; its pixels are decoded
+// from the PNG bytes when a form is first asked for, each form on its own, and let go again
+// when no open window shows it (release), so that memory follows what is open.
 struct Bitmap {
-    cairo_surface_t* rgb = nullptr;    // RGB24 as the module carries it
-    cairo_surface_t* keyed = nullptr;  // ARGB32 with black made transparent
     int width = 0, height = 0;
     // The picture cut across its width into bands of equal width (fewer for a narrow one),
     // each with the rows its keyed form covers.
     std::vector<PictureBand> keyedBands;
+    // RGB24 as the module carries it.
+    cairo_surface_t* rgb() const;
+    // ARGB32 with black made transparent.
+    cairo_surface_t* keyed() const;
+    // Lets go of the decoded forms; the next use decodes them again.
+    void release() const;
+    bool decoded() const { return rgb_ || keyed_; }
+    // The PNG bytes, decoded once to learn the size and bands; nullptr when they do not decode.
+    static std::shared_ptr<Bitmap> fromPng(std::string png);
+    const std::string& png() const { return png_; }
+
     Bitmap() = default;
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
     ~Bitmap();
+
+private:
+    std::string png_;
+    mutable cairo_surface_t* rgb_ = nullptr;
+    mutable cairo_surface_t* keyed_ = nullptr;
 };
 
 // Decoded bitmaps by the PNG bytes they were decoded from. A host keeps one for all its
@@ -55,7 +73,7 @@ public:
     std::size_t size() const { return byPng_.size(); }
 
 private:
-    std::unordered_map<std::string, std::shared_ptr<const Bitmap>> byPng_;
+    std::unordered_map<std::string_view, std::shared_ptr<const Bitmap>> byPng_;
 };
 
 struct Module {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <unordered_set>
 
 #include "frame/panel_constants.h"
 #include "host/host.h"
@@ -135,6 +136,30 @@ void Host::repaint(PanelWindow& w, const cairo_region_t* region, bool everything
     }
     cairo_destroy(cr);
     cairo_surface_flush(pic.surface.get());
+}
+
+void Host::releaseHiddenPictures() {
+    windowClosed_ = false;
+    std::unordered_set<const Bitmap*> shown;
+    auto each = [](ElementState& s, auto&& with) {
+        for (const Bitmap* b : {s.bitmap, s.mask}) if (b) with(b);
+        for (const Bitmap* b : s.pictures) if (b) with(b);
+    };
+    for (auto& w : windows_)
+        if (w.open)
+            for (Placement* p : w.placements)
+                for (auto& s : p->elements) each(s, [&](const Bitmap* b) { shown.insert(b); });
+    for (auto& w : windows_) {
+        if (w.open) continue;
+        for (Placement* p : w.placements)
+            for (auto& s : p->elements) {
+                each(s, [&](const Bitmap* b) {
+                    if (!shown.contains(b)) b->release();
+                });
+                s.padded = {};
+                s.ownKeyed.reset();
+            }
+    }
 }
 
 bool Host::snapshot(std::uint32_t ident, const std::filesystem::path& file) {

@@ -5,7 +5,7 @@ namespace host {
 
 cairo_surface_t* pictureOf(const ElementHeader* e, const Bitmap* b) {
     if (!b) return nullptr;
-    return (e->imageFlags & ImageTransparent) ? b->keyed : b->rgb;
+    return (e->imageFlags & ImageTransparent) ? b->keyed() : b->rgb();
 }
 
 void setNightTint(cairo_t* cr) { cairo_set_source_rgba(cr, NightRed, NightGreen, NightBlue, NightAlpha); }

@@ -45,7 +45,7 @@ void paintThroughMask(cairo_t* cr, const Bitmap& mask, double mx, double my, boo
     cairo_clip(cr);
     if (dim) cairo_push_group(cr);
     setSource();
-    cairo_mask_surface(cr, mask.keyed, mx, my);
+    cairo_mask_surface(cr, mask.keyed(), mx, my);
     if (dim) {
         cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
         setNightTint(cr);

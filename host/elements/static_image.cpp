@@ -24,7 +24,7 @@ void install(const ElementInstall& in, ElementState& s) {
         return;
     }
     cairo_t* cr = cairo_create(s.own->cairoSurface());
-    cairo_set_source_surface(cr, s.bitmap->rgb, 0, 0);
+    cairo_set_source_surface(cr, s.bitmap->rgb(), 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);
