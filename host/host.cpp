@@ -192,8 +192,8 @@ void Host::layout(Placement& p) {
     p.height = zoomed(h);
     p.scaleX = static_cast<double>(p.width) / natW;
     p.scaleY = static_cast<double>(p.height) / natH;
-    p.header.positionX = p.x;
-    p.header.positionY = p.y;
+    p.header.positionX = p.line.x;
+    p.header.positionY = p.line.y;
     p.header.pixelWidth = w;
     p.header.pixelHeight = h;
 }

@@ -64,7 +64,19 @@ int elementAt(const Placement& p, int windowX, int windowY) {
 
 SessionRecorder::SessionRecorder(Host& host, const std::string& title) : host_(host) {
     lines_.push_back("# A session in panelhost's window on " + title + ", replayed as it was flown.");
-    catchUp();  // what the panel fired as it started
+    for (auto& l : firedLines()) lines_.push_back(std::move(l));  // what the panel fired as it started
+}
+
+std::vector<std::string> SessionRecorder::firedLines() {
+    std::vector<std::string> out;
+    while (auto e = host_.events.next())
+        out.push_back("expect event " + std::to_string(e->event) + " " + std::to_string(e->value));
+    return out;
+}
+
+void SessionRecorder::framesRan(std::int64_t count) {
+    pending_ += count;
+    for (auto& l : firedLines()) afterWait_.push_back(std::move(l));
 }
 
 void SessionRecorder::catchUp() {
@@ -74,14 +86,15 @@ void SessionRecorder::catchUp() {
         lines_.push_back(back && *back == pending_ ? "wait " + number(seconds) : "frame " + std::to_string(pending_));
         pending_ = 0;
     }
-    while (auto e = host_.events.next())
-        lines_.push_back("expect event " + std::to_string(e->event) + " " + std::to_string(e->value));
+    for (auto& l : afterWait_) lines_.push_back(std::move(l));
+    afterWait_.clear();
 }
 
 void SessionRecorder::action(const std::string& line) {
+    std::vector<std::string> own = firedLines();
     catchUp();
     lines_.push_back(line);
-    catchUp();
+    for (auto& l : own) lines_.push_back(std::move(l));
 }
 
 void SessionRecorder::mark(const Placement& p, int index) {
@@ -116,6 +129,24 @@ bool SessionRecorder::save(const std::filesystem::path& file, std::string& error
         error = "cannot write the recorded session to " + file.string();
         return false;
     }
+    return true;
+}
+
+bool ScriptedChanges::perform(const std::string& line, std::string& error, bool record) {
+    std::vector<ScriptCommand> commands;
+    error.clear();
+    if (!parseScript(line, "window", commands, error) || commands.size() != 1) {
+        if (error.empty()) error = "not one command: " + line;
+        return false;
+    }
+    try {
+        run_.run(commands.front());
+    } catch (const ScriptError& e) {
+        error = e.message;
+        return false;
+    }
+    run_.host.applyWindowRequests();
+    if (record && recorder_) recorder_->action(line);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/script_run.h"
 
 namespace host {
 
@@ -34,9 +35,11 @@ class SessionRecorder {
 public:
     // `title` goes into the script's opening comment.
     SessionRecorder(Host& host, const std::string& title);
-    // Frames the host ran since the last call.
-    void framesRan(std::int64_t count) { pending_ += count; }
-    // A command the user's action came to, already done, in the script language.
+    // Frames the host ran since the last call, told as soon as they ran: the events they
+    // fired are taken then, to follow their wait.
+    void framesRan(std::int64_t count);
+    // A command the user's action came to, just done, in the script language: the events
+    // fired since the last call are its own.
     void action(const std::string& line);
     // `expect element` lines for what element `index` of the placement shows now.
     void mark(const Placement& p, int index);
@@ -47,10 +50,27 @@ public:
 
 private:
     void catchUp();  // the wait for the frames run, then the events they fired
+    std::vector<std::string> firedLines();  // `expect event` lines for the events not yet taken
 
     Host& host_;
     std::vector<std::string> lines_;
     std::int64_t pending_ = 0;
+    std::vector<std::string> afterWait_;  // what the pending frames fired
+};
+
+// The changes a user makes in the window (tokens, variables, windows, night, reloads), done
+// by the script language's own commands so that they keep its rules, and recorded.
+class ScriptedChanges {
+public:
+    ScriptedChanges(Host& host, SessionRecorder* recorder) : run_(host, "window", stdout), recorder_(recorder) {}
+    // Does the one command of the line; false with `error` set when the command refuses it.
+    // With `record`, a change done is written to the recording.
+    bool perform(const std::string& line, std::string& error, bool record = true);
+    void recordInto(SessionRecorder* recorder) { recorder_ = recorder; }
+
+private:
+    ScriptRun run_;
+    SessionRecorder* recorder_;
 };
 
 }  // namespace host

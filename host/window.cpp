@@ -151,7 +151,7 @@ SDL_Cursor* arrowCursor(bool up) {
 
 class Session {
 public:
-    Session(Host& h, const WindowOptions& o) : host_(h), options_(o), layout_(screenLayout(h)), run_(h, "window", stdout) {}
+    Session(Host& h, const WindowOptions& o) : host_(h), options_(o), layout_(screenLayout(h)), changes_(h, nullptr) {}
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -209,8 +209,8 @@ private:
     Host& host_;
     WindowOptions options_;
     ScreenLayout layout_;
-    ScriptRun run_;                                // the window's changes go through the script's commands
     std::unique_ptr<SessionRecorder> recorder_;
+    ScriptedChanges changes_;                      // the window's changes go through the script's commands
     std::vector<std::uint32_t> order_;              // open panel windows, bottom to top
     std::vector<std::uint32_t> wasOpen_;            // open when last looked at
     SDL_Window* window_ = nullptr;
@@ -390,7 +390,10 @@ void Session::runFrames(int count) {
 
 int Session::run() {
     if (!open()) return 2;
-    if (!options_.record.empty()) recorder_ = std::make_unique<SessionRecorder>(host_, title());
+    if (!options_.record.empty()) {
+        recorder_ = std::make_unique<SessionRecorder>(host_, title());
+        changes_.recordInto(recorder_.get());
+    }
     std::printf("panelhost: window open; F1 lists the keys\n");
     std::fflush(stdout);
     double interval = 1.0 / std::max(1, host_.frameRate());
@@ -528,25 +531,15 @@ void Session::handle(const SDL_Event& e) {
 // Does a change the way the script's command of that line does it, and records it; a
 // refused change is said in the console and on the status line.
 bool Session::perform(const std::string& line, bool record) {
-    std::vector<ScriptCommand> commands;
     std::string error;
-    if (!parseScript(line, "window", commands, error) || commands.size() != 1) {
-        note_ = state_.message = "error: " + (error.empty() ? line : error);
+    dirty_ = true;
+    if (!changes_.perform(line, error, record)) {
+        note_ = state_.message = "error: " + error;
         return false;
     }
-    try {
-        run_.run(commands.front());
-    } catch (const ScriptError& e) {
-        note_ = state_.message = "error: " + e.message;
-        dirty_ = true;
-        return false;
-    }
-    host_.applyWindowRequests();
     if (host_.layoutGeneration() != shownLayout_) followOpenWindows();
     state_.message = line;
     state_.refresh(host_);
-    dirty_ = true;
-    if (record && recorder_) recorder_->action(line);
     return true;
 }
 

@@ -1,0 +1,282 @@
+// What the interactive window does that needs no display: a session recorded through the
+// recording code and replayed headless, the state console's rows and set-ups, the zoom,
+// and the memory a closed window gives back.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/gauge_records.h"
+#include "host/console.h"
+#include "host/host.h"
+#include "host/record.h"
+#include "host/script.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The switches on the main window, and the brake gauge again on a second window that
+// starts closed.
+constexpr const char* Panel = R"([Window Titles]
+Window00=Switches
+Window01=Brakes again
+
+[Window00]
+ident=0
+size_mm=640,400
+visible=1
+gauge00=goaround!747Toga, 40, 40, 104
+gauge01=brakepsi!Kesto Brake Pressure, 200, 20, 302
+gauge02=warnlights!Kesto Solvane Warning Lights, 70, 320, 500
+
+[Window01]
+ident=7
+size_mm=320,320
+visible=0
+gauge00=brakepsi!Kesto Brake Pressure, 0, 0, 302
+
+[Window02]
+ident=9
+size_mm=1024,768
+visible=1
+)";
+
+class WindowState : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("solvane-windowstate-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::ofstream(dir_ / "panel.cfg") << Panel;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::unique_ptr<host::Host> startHost() {
+        host::HostOptions o;
+        o.panel = dir_ / "panel.cfg";
+        o.gauges = {SOLVANE_GAUGES_DIR};
+        o.root = dir_;
+        auto h = std::make_unique<host::Host>(o);
+        h->start();
+        return h;
+    }
+    fs::path dir_;
+};
+
+std::uint32_t pixel(cairo_surface_t* s, int x, int y) {
+    cairo_surface_flush(s);
+    auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+    return row[x] & 0xFFFFFFu;
+}
+
+bool near(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 8) return false;
+    return true;
+}
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A user flies the panel: the window's calls, in the order the window makes them.
+TEST_F(WindowState, ARecordedSessionReplaysHeadlessWithTheSameEventsAndTexts) {
+    std::string script;
+    {
+        auto h = startHost();
+        host::SessionRecorder rec(*h, "Switches");
+        host::ScriptedChanges changes(*h, &rec);
+        std::string error;
+        auto frames = [&](int n) {
+            h->runFrames(n);
+            rec.framesRan(n);
+        };
+        frames(3);
+        host::Placement* toga = h->findPlacement("goaround!747Toga");
+        ASSERT_NE(toga, nullptr);
+        // A press on the button (taken, so recorded), held, then let go.
+        ASSERT_TRUE(h->press(*toga, 13, 13, MouseLeftSingle));
+        rec.action(host::clickLine(*toga, 13, 13, MouseLeftSingle));
+        h->releaseHeld();
+        frames(7);
+        ASSERT_TRUE(changes.perform("token 0x7C 1", error)) << error;  // the console: TO/GA lamp on
+        ASSERT_TRUE(changes.perform("token 0x140 8192", error)) << error;
+        EXPECT_FALSE(changes.perform("token 1 5", error)) << "the tick count follows the simulated time";
+        EXPECT_NE(error.find("kept by the host"), std::string::npos) << error;
+        ASSERT_TRUE(changes.perform("var solvane_test_word 12", error)) << error;
+        frames(40);  // the needle turns to its reading at its rate
+        ASSERT_TRUE(changes.perform("open 7", error)) << error;
+        frames(2);
+        plat::pushKey(0x1E, true);
+        rec.action("key 0x1E down");
+        plat::pushKey(0x1E, false);
+        rec.action("key 0x1E up");
+        ASSERT_TRUE(h->press(*toga, 2, 24, MouseLeftSingle));
+        rec.action(host::clickLine(*toga, 2, 24, MouseLeftSingle));
+        h->releaseHeld();
+        ASSERT_TRUE(changes.perform("close 7", error)) << error;
+        frames(5);
+        // The marks: the lamp, the needles, the lamps' strings and pictures.
+        for (const char* label : {"goaround!747Toga", "brakepsi!Kesto Brake Pressure", "warnlights!Kesto Solvane Warning Lights"}) {
+            host::Placement* p = h->findPlacement(label);
+            ASSERT_NE(p, nullptr);
+            for (int i = 0; i < static_cast<int>(p->elements.size()); ++i) rec.mark(*p, i);
+        }
+        frames(4);
+        script = rec.script();
+    }
+    EXPECT_EQ(count(script, "expect event 65861"), 2) << script;
+    EXPECT_NE(script.find("click goaround!747Toga 13 13 left"), std::string::npos) << script;
+    EXPECT_NE(script.find("wait 0.388888889\ntoken 0x7C 1"), std::string::npos) << "7 frames at 18 a second\n" << script;
+    EXPECT_NE(script.find("expect element goaround!747Toga 1 hidden 0"), std::string::npos) << script;
+    EXPECT_NE(script.find("expect element \"brakepsi!Kesto Brake Pressure\" 1 value 8192"), std::string::npos) << script;
+    EXPECT_EQ(script.find("token 1 5"), std::string::npos) << "a refused change is not recorded";
+
+    // Replayed on a fresh host, every expectation holds, and there is no event left over.
+    auto h = startHost();
+    std::vector<host::ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(host::parseScript(script + "expect no-event\n", "recorded", commands, error)) << error;
+    std::FILE* out = std::tmpfile();
+    host::ScriptResult r = host::runScript(*h, commands, "recorded", out);
+    std::fclose(out);
+    EXPECT_FALSE(r.scriptError);
+    EXPECT_EQ(r.failed, 0) << script;
+    EXPECT_EQ(r.passed, count(script, "\nexpect ") + 1);
+    EXPECT_EQ(h->frameCount(), 61u) << "the waits add up to the frames the session ran";
+}
+
+TEST_F(WindowState, TheConsoleListsWhatTheGaugesReadAndItsChangesKeepTheScriptsRules) {
+    auto h = startHost();
+    h->runFrame();
+    host::StateConsole console;
+    console.refresh(*h);
+    const host::ConsoleRow* lamp = nullptr;
+    const host::ConsoleRow* brake = nullptr;
+    for (const auto& r : console.rows()) {
+        if (r.token && r.number == 124) lamp = &r;
+        if (r.token && r.number == 320) brake = &r;
+        EXPECT_TRUE(r.token || !r.name.empty());
+    }
+    ASSERT_NE(lamp, nullptr) << "the TO/GA button reads token 124";
+    ASSERT_NE(brake, nullptr) << "the brake gauge reads token 320";
+    EXPECT_EQ(lamp->name, "take-off/go-around lamp");
+    EXPECT_FALSE(brake->keptByHost);
+    for (const auto& r : console.rows()) EXPECT_NE(r.number, 0x236) << "no gauge here reads the engines";
+
+    // Typed values: integer tokens truncate toward zero; text that is no number is refused.
+    struct Typed {
+        const char* text;
+        const char* line;
+    };
+    const Typed cases[] = {{"2.7", "token 0x140 2"}, {"-2.7", "token 0x140 -2"}, {"0x10", "token 0x140 16"},
+                           {"1e3", "token 0x140 1000"}};
+    int row = -1;
+    for (int i = 0; i < static_cast<int>(console.rows().size()); ++i)
+        if (console.rows()[static_cast<std::size_t>(i)].number == 320 && console.rows()[static_cast<std::size_t>(i)].token) row = i;
+    for (const Typed& c : cases) {
+        console.beginEdit(row);
+        console.type(c.text);
+        auto line = console.commit();
+        ASSERT_TRUE(line) << c.text;
+        EXPECT_EQ(*line, c.line);
+    }
+    console.beginEdit(row);
+    console.type("-");
+    EXPECT_FALSE(console.commit());
+    EXPECT_NE(console.message.find("not a number"), std::string::npos);
+    // A drag right by 25 pixels from the value it had.
+    console.beginDrag(row, 100);
+    EXPECT_EQ(console.dragTo(125, false), "token 0x140 25");
+    EXPECT_EQ(console.dragTo(90, true), "token 0x140 -100");
+
+    // Every set-up is lines the script takes, and does what it says.
+    host::ScriptedChanges changes(*h, nullptr);
+    std::string error;
+    for (const auto& setup : host::consoleSetups())
+        for (const char* line : setup.lines) EXPECT_TRUE(changes.perform(line, error)) << setup.name << ": " << error;
+    EXPECT_TRUE(changes.perform(host::nightLine(*h), error)) << error;
+    EXPECT_EQ(h->tokens.get(10), 1.0);
+    EXPECT_EQ(h->tokens.get(0x254), 1.0);
+    EXPECT_EQ(h->tokens.get(60), 0.0) << "airborne came after on the ground";
+    EXPECT_EQ(host::nightLine(*h), "token 10 0");
+    // A variable's row after a script wrote it, with its value.
+    ASSERT_TRUE(changes.perform("var \"a word\" 5", error)) << error;
+    console.refresh(*h);
+    bool found = false;
+    for (const auto& r : console.rows())
+        if (!r.token && r.name == "a word") found = r.value == 5 && host::settingLine(r, 6) == "var \"a word\" 6";
+    EXPECT_TRUE(found);
+}
+
+TEST_F(WindowState, AZoomedPanelIsPaintedAtTheZoomAndClicksStayInDesignPixels) {
+    auto h = startHost();
+    h->setToken(124, 1);
+    h->runFrames(2);
+    cairo_surface_t* one = h->paintWindow(0)->surface.get();
+    std::uint32_t lamp = pixel(one, 40 + 52, 40 + 52);
+    std::uint32_t background = pixel(one, 620, 200);
+    h->setZoom(2);
+    h->runFrame();
+    cairo_surface_t* two = h->paintWindow(0)->surface.get();
+    EXPECT_EQ(cairo_image_surface_get_width(two), 1280);
+    EXPECT_EQ(cairo_image_surface_get_height(two), 800);
+    // The same picture, drawn from the same pixels at twice the size.
+    EXPECT_TRUE(near(pixel(two, 2 * 92, 2 * 92), lamp)) << std::hex << pixel(two, 2 * 92, 2 * 92) << " " << lamp;
+    EXPECT_EQ(pixel(two, 1240, 400), background);
+    host::Placement* toga = h->findPlacement("goaround!747Toga");
+    EXPECT_EQ(toga->x, 80);
+    EXPECT_EQ(toga->header.positionX, 40) << "the gauge still sees its design place";
+    EXPECT_TRUE(h->click(*toga, 25, 25, MouseLeftSingle));
+    auto e = h->events.next();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->event, 65861u);
+}
+
+TEST_F(WindowState, AClosedWindowHoldsNoPictureAndIsDrawnAfreshWhenOpened) {
+    auto h = startHost();
+    h->setToken(320, 5000);
+    h->openWindow(7, true);
+    h->applyWindowRequests();
+    h->runFrames(60);
+    const host::PanelWindow* w = nullptr;
+    for (const auto& pw : h->windows())
+        if (pw.config.ident == 7) w = &pw;
+    ASSERT_NE(w, nullptr);
+    cairo_surface_t* before = h->paintWindow(7)->surface.get();
+    std::vector<std::uint32_t> shown;
+    for (int y = 0; y < 320; y += 3)
+        for (int x = 0; x < 320; x += 3) shown.push_back(pixel(before, x, y));
+    const host::Bitmap* face = w->placements.front()->elements[0].bitmap;
+    ASSERT_NE(face, nullptr);
+
+    h->openWindow(7, false);
+    h->applyWindowRequests();
+    EXPECT_EQ(w->picture, nullptr);
+    EXPECT_TRUE(face->decoded()) << "the same face shows on the open main window";
+
+    h->openWindow(0, false);
+    h->applyWindowRequests();
+    EXPECT_FALSE(face->decoded()) << "no open window shows it any more";
+
+    h->openWindow(7, true);
+    h->applyWindowRequests();
+    h->runFrame();
+    cairo_surface_t* after = h->paintWindow(7)->surface.get();
+    std::size_t k = 0, differ = 0;
+    for (int y = 0; y < 320; y += 3)
+        for (int x = 0; x < 320; x += 3) differ += pixel(after, x, y) != shown[k++];
+    EXPECT_EQ(differ, 0u) << "drawn afresh, it shows what it showed";
+}
+
+}  // namespace
