@@ -66,6 +66,14 @@ std::string fitted(cairo_t* cr, std::string text, double width) {
 
 std::vector<ConsoleRow> consoleRows(Host& host) {
     std::vector<ConsoleRow> rows;
+    // The named variables first: they are few, and known once the gauges are installed.
+    for (const std::string& name : host.vars.names()) {
+        ConsoleRow r;
+        r.token = false;
+        r.name = name;
+        r.value = host.vars.read(name).value_or(0);
+        rows.push_back(std::move(r));
+    }
     auto known = knownTokens();
     for (std::int32_t n : host.tokens.readTokens()) {
         auto info = std::find_if(known.begin(), known.end(), [n](const TokenInfo& t) { return t.number == n; });
@@ -82,13 +90,6 @@ std::vector<ConsoleRow> consoleRows(Host& host) {
         r.integer = info->integer;
         r.value = host.tokens.get(n).value_or(0);
         r.keptByHost = n == frame::TickCountToken || n == frame::SimSecondsToken;
-        rows.push_back(std::move(r));
-    }
-    for (const std::string& name : host.vars.names()) {
-        ConsoleRow r;
-        r.token = false;
-        r.name = name;
-        r.value = host.vars.read(name).value_or(0);
         rows.push_back(std::move(r));
     }
     return rows;

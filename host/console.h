@@ -28,8 +28,8 @@ struct ConsoleRow {
     bool keptByHost = false;    // tokens 1 and 0x25C follow the simulated time
 };
 
-// What the console lists now: the tokens some gauge read, by number, then every named
-// variable by name.
+// What the console lists now: every named variable by name, then the tokens some gauge
+// read, by number.
 std::vector<ConsoleRow> consoleRows(Host& host);
 // The script line that sets a row to a value (integers and integer tokens truncated).
 std::string settingLine(const ConsoleRow& row, double value);

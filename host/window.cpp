@@ -537,6 +537,7 @@ bool Session::perform(const std::string& line, bool record) {
         note_ = state_.message = "error: " + error;
         return false;
     }
+    host_.trace("window: " + line);
     if (host_.layoutGeneration() != shownLayout_) followOpenWindows();
     state_.message = line;
     state_.refresh(host_);
@@ -1100,6 +1101,7 @@ void Session::drawHelp(cairo_t* cr) {
 }
 
 void Session::screenshot() {
+    if (dirty_) present();  // with what the keys and clicks before it did
     plat::LocalTime t = plat::clock().localTime();
     char name[96];
     std::snprintf(name, sizeof name, "panelhost-%04d%02d%02d-%02d%02d%02d-%d.png", t.year, t.month, t.day, t.hour,

@@ -13,6 +13,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/window.h"
 
 extern char** environ;
 
@@ -72,6 +74,63 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
     return pid;
 }
 
+// Starts a program with its output (stdout and stderr) on a pipe; the pipe's reading end
+// in `readFd`.
+pid_t spawnPiped(const std::vector<std::string>& args, const std::vector<std::string>& env, int& readFd) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> argv, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    readFd = fds[0];
+    return pid;
+}
+
+// What a program prints, line by line as it comes; every read blocks with a deadline.
+class Output {
+public:
+    explicit Output(int fd) : fd_(fd) {}
+    ~Output() { close(fd_); }
+    // Reads until a line holding `text` has come (true) or `seconds` passed or the pipe ended.
+    // That line is in `line`; everything read so far stays in all().
+    bool waitFor(const std::string& text, int seconds, std::string* line = nullptr) {
+        for (;;) {
+            std::size_t end;
+            while ((end = pending_.find('\n')) != std::string::npos) {
+                std::string l = pending_.substr(0, end);
+                pending_.erase(0, end + 1);
+                all_ += l + "\n";
+                if (l.find(text) != std::string::npos) {
+                    if (line) *line = l;
+                    return true;
+                }
+            }
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, seconds * 1000) <= 0) return false;
+            char buf[4096];
+            ssize_t n = read(fd_, buf, sizeof buf);
+            if (n <= 0) return false;
+            pending_.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    const std::string& all() const { return all_; }
+
+private:
+    int fd_;
+    std::string pending_, all_;
+};
+
 // Waits for a child to end, at most `seconds`; its exit status, or -1 when it did not end.
 int waitFor(pid_t pid, int seconds) {
     int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
@@ -113,10 +172,10 @@ std::string readFile(const fs::path& file) {
 class VirtualDisplay {
 public:
     // Starts Xvfb on a free display; it writes the display's number once it accepts clients.
-    bool start(const fs::path& dir) {
+    bool start(const fs::path& dir, const std::string& screen = "1024x768x24") {
         int fds[2];
         if (pipe(fds) != 0) return false;
-        pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+        pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
                      environment({}), dir / "xvfb.log", fds[0]);
         close(fds[1]);
         std::string number;
@@ -217,6 +276,161 @@ TEST(InteractiveWindow, ARealClickOnTheTogaButtonFiresItsEventAndTheScreenshotSh
     }
     cairo_surface_destroy(picture);
     fs::remove_all(dir);
+}
+
+
+// The cockpit brought to life in the window with real X events: the state console powers
+// the aircraft and runs the wipers, whose blade is seen moving; the window list opens and
+// closes a station's window by name; the zoom enlarges the whole panel.
+TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork) {
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    fs::path dir = fs::temp_directory_path() / ("solvane-window-cockpit-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    VirtualDisplay x;
+    ASSERT_TRUE(x.start(dir, "2400x1600x24")) << readFile(dir / "xvfb.log");
+    auto env = environment({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                            "LSAN_OPTIONS=suppressions=" SOLVANE_WINDOW_LSAN});
+    const std::string panel = SOLVANE_SOURCE_DIR "/panels/cockpit/panel.cfg";
+
+    // Where the console lists the wipers' variables, and the list the captain's instrument
+    // panel: the same panel started headless tells (named variables come first, by name).
+    std::size_t wipspeedRow = 0, stopRow = 0, captainRow = 0, visorRow = 0;
+    std::uint32_t captainIdent = 0;
+    host::ScreenLayout one, zoomed;
+    {
+        host::HostOptions o;
+        o.panel = panel;
+        o.gauges = {SOLVANE_GAUGES_DIR};
+        host::Host h(o);
+        h.start();
+        auto names = h.vars.names();
+        wipspeedRow = static_cast<std::size_t>(std::find(names.begin(), names.end(), "wipspeed") - names.begin());
+        stopRow = static_cast<std::size_t>(std::find(names.begin(), names.end(), "stop") - names.begin());
+        ASSERT_LT(wipspeedRow, names.size());
+        ASSERT_LT(stopRow, names.size());
+        for (std::size_t i = 0; i < h.windows().size(); ++i)
+            if (h.windows()[i].config.title.rfind("Captain: instrument panel", 0) == 0) {
+                captainRow = i;
+                captainIdent = h.windows()[i].config.ident;
+            }
+        ASSERT_NE(captainIdent, 0u);
+        for (std::size_t i = 0; i < h.windows().size(); ++i)
+            if (h.windows()[i].config.ident == 57) visorRow = i;
+        one = host::screenLayout(h);
+        h.setZoom(1.5);
+        zoomed = host::screenLayout(h);
+    }
+
+    int fd = -1;
+    pid_t host = spawnPiped({SOLVANE_PANELHOST, "--panel", panel, "--root", SOLVANE_COCKPIT_ROOT, "--trace",
+                             "--screenshots", dir.string()}, env, fd);
+    ASSERT_GT(host, 0);
+    Output out(fd);
+    struct Stop {
+        pid_t pid;
+        ~Stop() {
+            if (pid > 0 && waitFor(pid, 0) < 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } stop{host};
+    ASSERT_TRUE(out.waitFor("window open", 60)) << out.all();
+    int status = 0;
+    std::string window = run({"timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--name", "panelhost$"},
+                             env, dir, 70, &status);
+    ASSERT_EQ(status, 0);
+    window = window.substr(0, window.find('\n'));
+    auto xdo = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        run(args, env, dir, 30, &status);
+        EXPECT_EQ(status, 0);
+    };
+    auto click = [&](int px, int py) {
+        xdo({"mousemove", "--window", window, std::to_string(px), std::to_string(py), "click", "1"});
+    };
+    auto keys = [&](std::vector<std::string> k) {
+        std::vector<std::string> args{"key", "--window", window, "--clearmodifiers"};
+        args.insert(args.end(), k.begin(), k.end());
+        xdo(args);
+    };
+    // A screenshot as the window shows it now; its file once the host says it wrote it.
+    auto screenshot = [&]() -> cairo_surface_t* {
+        keys({"F12"});
+        std::string line;
+        if (!out.waitFor("panelhost: screenshot ", 30, &line)) return nullptr;
+        std::string file = line.substr(line.find("screenshot ") + 11);
+        cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
+        if (!std::getenv("SOLVANE_KEEP_SHOTS")) fs::remove(file);
+        return s;
+    };
+    xdo({"windowfocus", "--sync", window});
+
+    // The main panel station from the selection picture.
+    click(400, 300);
+    ASSERT_TRUE(out.waitFor("window opened: 17 ", 30)) << out.all();
+    // The station's droop nose and visor window opens over the windscreen: closed from the
+    // window list.
+    ASSERT_TRUE(out.waitFor("window opened: 57 ", 30)) << out.all();
+    keys({"F5"});
+    auto listRow = [](std::size_t row) { return 30 + static_cast<int>(row) * 18 + 9; };
+    click(200, listRow(visorRow));
+    ASSERT_TRUE(out.waitFor("window closed: 57 ", 30)) << out.all();
+    keys({"F5"});
+
+    // The console beside the panel: power on, then the wipers' two variables typed in.
+    keys({"F6", "ctrl+p"});
+    ASSERT_TRUE(out.waitFor("window: token 752 28", 30)) << out.all();
+    const int consoleX = 1024 + 300, rowY = 44 + 9;
+    click(consoleX, rowY + static_cast<int>(wipspeedRow) * 18);
+    xdo({"type", "--window", window, "5"});
+    keys({"Return"});
+    ASSERT_TRUE(out.waitFor("window: var wipspeed 5", 30)) << out.all();
+    cairo_surface_t* parked = screenshot();
+    ASSERT_NE(parked, nullptr) << out.all();
+    EXPECT_EQ(cairo_image_surface_get_width(parked), one.width + 380) << "the console lies beside the panel";
+    click(consoleX, rowY + static_cast<int>(stopRow) * 18);
+    xdo({"type", "--window", window, "1"});
+    keys({"Return", "F3", "F3"});  // and the simulation sixteen times as fast
+    ASSERT_TRUE(out.waitFor("window: var stop 1", 30)) << out.all();
+
+    // The blade leaves its parked place: screenshots until one shows the windscreen changed
+    // (each waits for the host's word that it was written).
+    int moved = 0;
+    for (int attempt = 0; attempt < 60 && moved < 2000; ++attempt) {
+        cairo_surface_t* now = screenshot();
+        ASSERT_NE(now, nullptr) << out.all();
+        moved = 0;
+        for (int yy = 0; yy < 600; yy += 2)
+            for (int xx = 62; xx < 962; xx += 2) moved += pixel(now, xx, yy) != pixel(parked, xx, yy);
+        cairo_surface_destroy(now);
+    }
+    EXPECT_GE(moved, 2000) << "the wiper blade moved across the windscreen";
+    cairo_surface_destroy(parked);
+    keys({"F3"});  // back to real time
+
+    // The window list: the captain's instrument panel opened and closed again by name.
+    keys({"F5"});
+    const int listY = listRow(captainRow);
+    click(200, listY);
+    ASSERT_TRUE(out.waitFor("window opened: " + std::to_string(captainIdent) + " ", 30)) << out.all();
+    click(200, listY);
+    ASSERT_TRUE(out.waitFor("window closed: " + std::to_string(captainIdent) + " ", 30)) << out.all();
+    keys({"F5"});
+
+    // Zoomed, the panel and its console fill a larger window.
+    keys({"F11"});
+    cairo_surface_t* shot = screenshot();
+    ASSERT_NE(shot, nullptr) << out.all();
+    EXPECT_EQ(cairo_image_surface_get_width(shot), zoomed.width + 380);
+    EXPECT_EQ(cairo_image_surface_get_height(shot), zoomed.height + ::host::StatusLineHeight);
+    cairo_surface_destroy(shot);
+
+    keys({"ctrl+q"});
+    EXPECT_EQ(waitFor(host, 60), 0) << out.all();
+    stop.pid = -1;
+    if (!std::getenv("SOLVANE_KEEP_SHOTS")) fs::remove_all(dir);
 }
 
 }  // namespace
