@@ -352,6 +352,7 @@ void Host::setZoom(double zoom) {
     for (auto& p : placements_)
         if (p->installed) layout(*p);
     for (auto& w : windows_) w.picture.reset();
+    releasePictures(false);  // the art rendered for the old zoom; the new one renders it as drawn
     ++layout_;
 }
 

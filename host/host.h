@@ -139,7 +139,7 @@ public:
     // Lets go of what only closed windows' gauges show: their decoded pictures (decoded
     // again when a window showing them opens) and the needles' and keyed copies made from
     // them. The host does it whenever a window closes, and once the panel has started.
-    void releaseHiddenPictures();
+    void releaseHiddenPictures() { releasePictures(true); }
     // Writes the window's standing picture, brought up to date, as a PNG.
     bool snapshot(std::uint32_t ident, const std::filesystem::path& file);
     // Night: the panel is drawn dimmed and elements with the lighting flag (0x4) lit. Token
@@ -204,6 +204,8 @@ private:
     PanelWindow* findWindow(std::uint32_t ident);
     const PanelWindow* findWindow(std::uint32_t ident) const;
     void repaint(PanelWindow& window, const cairo_region_t* region, bool everything);
+    // Lets go of the decoded pictures of every gauge, or of those only closed windows show.
+    void releasePictures(bool onlyHidden);
     void install(Placement& p);
     void kill(Placement& p);
     void connect(Placement& p, bool on);

@@ -42,11 +42,17 @@ struct Bitmap {
     cairo_surface_t* rgb() const;
     // ARGB32 with black made transparent.
     cairo_surface_t* keyed() const;
-    // Lets go of the decoded forms; the next use decodes them again.
+    // The forms drawn at `scale` picture pixels a design pixel: above 1, when the module
+    // carries the art, rendered from it at that size, with the surface's device scale set
+    // so that it is drawn in design pixels like the form above; otherwise those forms.
+    cairo_surface_t* rgbAt(double scale) const;
+    cairo_surface_t* keyedAt(double scale) const;
+    // Lets go of the decoded and rendered forms; the next use makes them again.
     void release() const;
-    bool decoded() const { return rgb_ || keyed_; }
-    // The PNG bytes, decoded once to learn the size and bands; nullptr when they do not decode.
-    static std::shared_ptr<Bitmap> fromPng(std::string png);
+    bool decoded() const { return rgb_ || keyed_ || !scaled_.empty(); }
+    // The PNG bytes, decoded once to learn the size and bands, and the art they were
+    // rendered from (may be empty); nullptr when the bytes do not decode.
+    static std::shared_ptr<Bitmap> fromPng(std::string png, std::string svg = {});
     const std::string& png() const { return png_; }
 
     Bitmap() = default;
@@ -55,9 +61,17 @@ struct Bitmap {
     ~Bitmap();
 
 private:
-    std::string png_;
+    struct Scaled {
+        double scale = 1;
+        cairo_surface_t* rgb = nullptr;
+        cairo_surface_t* keyed = nullptr;
+    };
+    const Scaled* scaledForm(double scale) const;
+
+    std::string png_, svg_;
     mutable cairo_surface_t* rgb_ = nullptr;
     mutable cairo_surface_t* keyed_ = nullptr;
+    mutable std::vector<Scaled> scaled_;  // the last few sizes asked for
 };
 
 // Decoded bitmaps by the PNG bytes they were decoded from. A host keeps one for all its
@@ -67,7 +81,9 @@ private:
 class BitmapCache {
 public:
     // The bitmap of these PNG bytes, decoded on first use; nullptr when they do not decode.
-    std::shared_ptr<const Bitmap> decode(const unsigned char* png, std::size_t size);
+    // `svg` is the art the bitmap was rendered from, when the module carries it.
+    std::shared_ptr<const Bitmap> decode(const unsigned char* png, std::size_t size, const char* svg = nullptr,
+                                         std::size_t svgSize = 0);
     // Lets go of the bitmaps no module holds any more.
     void prune();
     std::size_t size() const { return byPng_.size(); }

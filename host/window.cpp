@@ -204,6 +204,11 @@ private:
     Target designPoint(Placement& p, int x, int y) const;
     const ScreenPlace* placeOf(std::uint32_t ident) const;
     int panelWidth() const { return width_ - (console_ ? StateConsole::Width : 0); }
+    // The window list's rows: where the first lies, how many fit, which comes first (the
+    // chosen one stays in sight). Worked out alike for drawing and for clicks.
+    static constexpr int ListTop = 30;
+    std::size_t listFits() const { return static_cast<std::size_t>(std::max(1, (panelHeight() - 40) / ListRowHeight)); }
+    std::size_t listFirst() const { return listChoice_ >= listFits() ? listChoice_ - listFits() + 1 : 0; }
     int panelHeight() const { return height_ - StatusLineHeight; }
 
     Host& host_;
@@ -246,8 +251,6 @@ private:
     SDL_Cursor* handCursor_ = nullptr;
 
     int dragStartX_ = 0;
-    int listTop_ = 0;
-    std::size_t listFirst_ = 0;
 
     int framesCounted_ = 0;
     double fpsSince_ = 0, fps_ = 0;
@@ -743,8 +746,8 @@ void Session::consoleButton(const SDL_MouseButtonEvent& b, bool down) {
 }
 
 void Session::listButton(int y) {
-    std::size_t row = static_cast<std::size_t>(std::max(0, y - listTop_) / ListRowHeight) + listFirst_;
-    if (y < listTop_ || row >= layout_.windows.size()) return;
+    std::size_t row = static_cast<std::size_t>(std::max(0, y - ListTop) / ListRowHeight) + listFirst();
+    if (y < ListTop || row >= layout_.windows.size()) return;
     listChoice_ = row;
     std::uint32_t ident = layout_.windows[row].ident;
     perform((host_.windowOpen(ident) ? "close " : "open ") + std::to_string(ident));
@@ -1033,13 +1036,10 @@ void Session::drawList(cairo_t* cr) {
     cairo_save(cr);
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 12);
-    std::size_t n = layout_.windows.size();
-    int fits = std::max(1, (panelHeight() - 40) / ListRowHeight);
-    listFirst_ = listChoice_ >= static_cast<std::size_t>(fits) ? listChoice_ - static_cast<std::size_t>(fits) + 1 : 0;
-    std::size_t shown = std::min(n - std::min(n, listFirst_), static_cast<std::size_t>(fits));
+    std::size_t n = layout_.windows.size(), first = listFirst();
+    std::size_t shown = std::min(n - std::min(n, first), listFits());
     double w = std::min(panelWidth() - 16.0, 560.0), h = static_cast<double>(shown) * ListRowHeight + 34;
-    double x = 8, y = 4;
-    listTop_ = static_cast<int>(y) + 26;
+    double x = 8, y = ListTop - 26;
     setRgb(cr, 0x000000, 0.86);
     cairo_rectangle(cr, x, y, w, h);
     cairo_fill(cr);
@@ -1048,9 +1048,9 @@ void Session::drawList(cairo_t* cr) {
     cairo_show_text(cr, "Panel windows: click one, or Up/Down and Enter, to open or close it (F5 closes this list)");
     const auto& windows = host_.windows();
     for (std::size_t i = 0; i < shown; ++i) {
-        std::size_t k = listFirst_ + i;
+        std::size_t k = first + i;
         const PanelWindow& pw = windows[k];
-        double ry = listTop_ + static_cast<double>(i) * ListRowHeight;
+        double ry = ListTop + static_cast<double>(i) * ListRowHeight;
         if (k == listChoice_) {
             setRgb(cr, 0x304860);
             cairo_rectangle(cr, x + 4, ry, w - 8, ListRowHeight);

@@ -10,6 +10,7 @@
 
 #include "frame/panel_constants.h"
 #include "host/host.h"
+#include "host/elements/pictures.h"
 #include "host/renderer.h"
 
 namespace host {
@@ -131,6 +132,9 @@ void Host::repaint(PanelWindow& w, const cairo_region_t* region, bool everything
         cairo_save(cr);
         cairo_translate(cr, p->x, p->y);
         cairo_scale(cr, p->scaleX, p->scaleY);
+        // Zoomed, the gauge's art is rendered at the size it is drawn; at the panel's own
+        // size the bitmaps are drawn as the module carries them.
+        PictureScale scale(zoom_ > 1 ? std::max(p->scaleX, p->scaleY) : 1);
         drawPlacement(cr, *p, pic.night, everything ? nullptr : region);
         cairo_restore(cr);
     }
@@ -138,19 +142,22 @@ void Host::repaint(PanelWindow& w, const cairo_region_t* region, bool everything
     cairo_surface_flush(pic.surface.get());
 }
 
-void Host::releaseHiddenPictures() {
+void Host::releasePictures(bool onlyHidden) {
     windowClosed_ = false;
     std::unordered_set<const Bitmap*> shown;
     auto each = [](ElementState& s, auto&& with) {
-        for (const Bitmap* b : {s.bitmap, s.mask}) if (b) with(b);
-        for (const Bitmap* b : s.pictures) if (b) with(b);
+        for (const Bitmap* b : {s.bitmap, s.mask})
+            if (b) with(b);
+        for (const Bitmap* b : s.pictures)
+            if (b) with(b);
     };
-    for (auto& w : windows_)
-        if (w.open)
-            for (Placement* p : w.placements)
-                for (auto& s : p->elements) each(s, [&](const Bitmap* b) { shown.insert(b); });
+    if (onlyHidden)
+        for (auto& w : windows_)
+            if (w.open)
+                for (Placement* p : w.placements)
+                    for (auto& s : p->elements) each(s, [&](const Bitmap* b) { shown.insert(b); });
     for (auto& w : windows_) {
-        if (w.open) continue;
+        if (onlyHidden && w.open) continue;
         for (Placement* p : w.placements)
             for (auto& s : p->elements) {
                 each(s, [&](const Bitmap* b) {

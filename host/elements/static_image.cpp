@@ -47,6 +47,8 @@ cairo_surface_t* keyedOwn(ElementState& s) {
 // The picture a static image shows: its own pixels (which the gauge may paint), keyed when
 // the element asks for transparency.
 cairo_surface_t* shownPicture(ElementState& s) {
+    // Pixels the gauge never painted are the bitmap's: drawn larger, from its art.
+    if (s.own && s.version == 0 && pictureScale() > 1) return pictureOf(s.element, s.bitmap);
     if (s.own) return (s.element->imageFlags & ImageTransparent) ? keyedOwn(s) : s.own->cairoSurface();
     return pictureOf(s.element, s.bitmap);
 }

@@ -5,7 +5,6 @@
 
 #include <cairo.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "host/record.h"
 #include "host/script.h"
 #include "platform/keyboard.h"
+#include "tests/window/picture_checks.h"
 
 namespace {
 
@@ -71,17 +71,8 @@ protected:
     fs::path dir_;
 };
 
-std::uint32_t pixel(cairo_surface_t* s, int x, int y) {
-    cairo_surface_flush(s);
-    auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
-    return row[x] & 0xFFFFFFu;
-}
-
-bool near(std::uint32_t a, std::uint32_t b) {
-    for (int shift : {0, 8, 16})
-        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 8) return false;
-    return true;
-}
+using windowtest::near;
+using windowtest::pixel;
 
 int count(const std::string& text, const std::string& what) {
     int n = 0;
@@ -241,6 +232,27 @@ TEST_F(WindowState, AZoomedPanelIsPaintedAtTheZoomAndClicksStayInDesignPixels) {
     auto e = h->events.next();
     ASSERT_TRUE(e);
     EXPECT_EQ(e->event, 65861u);
+}
+
+// Zoomed, the gauges' art is rendered at the drawn size: the brake gauge's face and needles
+// come out sharper than its picture at the panel's size enlarged, and in the same place.
+TEST_F(WindowState, AZoomedPanelDrawsItsArtSharpAtTheDrawnSize) {
+    auto h = startHost();
+    h->setToken(320, 6000);
+    h->runFrames(60);
+    // The design-size picture enlarged twice, as a window that only scaled it would show it.
+    host::SurfaceRef enlarged = windowtest::enlarged(h->paintWindow(0)->surface.get(), 2);
+    h->setZoom(2);
+    h->runFrame();
+    cairo_surface_t* two = h->paintWindow(0)->surface.get();
+    // The brake gauge: 302 pixels at (200, 20), twice that now.
+    const int x0 = 400, y0 = 40, x1 = 400 + 604, y1 = 40 + 604;
+    double sharp = windowtest::sharpness(two, x0, y0, x1, y1), soft = windowtest::sharpness(enlarged.get(), x0, y0, x1, y1);
+    EXPECT_GT(sharp, 1.25 * soft) << sharp << " against " << soft;
+    int alike = 0, all = 0;
+    for (int y = y0; y < y1; y += 7)
+        for (int x = x0; x < x1; x += 7, ++all) alike += near(pixel(two, x, y), pixel(enlarged.get(), x, y));
+    EXPECT_GT(alike, all * 8 / 10) << "the same picture, in the same place";
 }
 
 TEST_F(WindowState, AClosedWindowHoldsNoPictureAndIsDrawnAfreshWhenOpened) {

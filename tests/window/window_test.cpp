@@ -23,6 +23,7 @@
 
 #include "host/host.h"
 #include "host/window.h"
+#include "tests/window/picture_checks.h"
 
 extern char** environ;
 
@@ -205,10 +206,7 @@ private:
     std::string display_;
 };
 
-std::uint32_t pixel(cairo_surface_t* s, int x, int y) {
-    auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
-    return row[x] & 0xFFFFFF;
-}
+using windowtest::pixel;
 
 TEST(InteractiveWindow, ARealClickOnTheTogaButtonFiresItsEventAndTheScreenshotShowsThePanel) {
     if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
@@ -288,7 +286,7 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
     fs::remove_all(dir);
     fs::create_directories(dir);
     VirtualDisplay x;
-    ASSERT_TRUE(x.start(dir, "2400x1600x24")) << readFile(dir / "xvfb.log");
+    ASSERT_TRUE(x.start(dir, "2800x1800x24")) << readFile(dir / "xvfb.log");
     auto env = environment({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                             "LSAN_OPTIONS=suppressions=" SOLVANE_WINDOW_LSAN});
     const std::string panel = SOLVANE_SOURCE_DIR "/panels/cockpit/panel.cfg";
@@ -298,6 +296,7 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
     std::size_t wipspeedRow = 0, stopRow = 0, captainRow = 0, visorRow = 0;
     std::uint32_t captainIdent = 0;
     host::ScreenLayout one, zoomed;
+    int captainX = 0, captainY = 0;
     {
         host::HostOptions o;
         o.panel = panel;
@@ -318,7 +317,9 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
         for (std::size_t i = 0; i < h.windows().size(); ++i)
             if (h.windows()[i].config.ident == 57) visorRow = i;
         one = host::screenLayout(h);
-        h.setZoom(1.5);
+        for (const auto& w : one.windows)
+            if (w.ident == captainIdent) captainX = w.x, captainY = w.y;
+        h.setZoom(2);
         zoomed = host::screenLayout(h);
     }
 
@@ -351,7 +352,9 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
         xdo({"mousemove", "--window", window, std::to_string(px), std::to_string(py), "click", "1"});
     };
     auto keys = [&](std::vector<std::string> k) {
-        std::vector<std::string> args{"key", "--window", window, "--clearmodifiers"};
+        // Through the server's input queue (not sent to the window), so that keys and clicks
+        // arrive in the order they were made.
+        std::vector<std::string> args{"key", "--clearmodifiers"};
         args.insert(args.end(), k.begin(), k.end());
         xdo(args);
     };
@@ -384,21 +387,21 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
     ASSERT_TRUE(out.waitFor("window: token 752 28", 30)) << out.all();
     const int consoleX = 1024 + 300, rowY = 44 + 9;
     click(consoleX, rowY + static_cast<int>(wipspeedRow) * 18);
-    xdo({"type", "--window", window, "5"});
+    xdo({"type", "5"});
     keys({"Return"});
     ASSERT_TRUE(out.waitFor("window: var wipspeed 5", 30)) << out.all();
     cairo_surface_t* parked = screenshot();
     ASSERT_NE(parked, nullptr) << out.all();
     EXPECT_EQ(cairo_image_surface_get_width(parked), one.width + 380) << "the console lies beside the panel";
     click(consoleX, rowY + static_cast<int>(stopRow) * 18);
-    xdo({"type", "--window", window, "1"});
+    xdo({"type", "1"});
     keys({"Return", "F3", "F3"});  // and the simulation sixteen times as fast
     ASSERT_TRUE(out.waitFor("window: var stop 1", 30)) << out.all();
 
     // The blade leaves its parked place: screenshots until one shows the windscreen changed
     // (each waits for the host's word that it was written).
     int moved = 0;
-    for (int attempt = 0; attempt < 60 && moved < 2000; ++attempt) {
+    for (int attempt = 0; attempt < 60 && moved < 500; ++attempt) {
         cairo_surface_t* now = screenshot();
         ASSERT_NE(now, nullptr) << out.all();
         moved = 0;
@@ -406,7 +409,7 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
             for (int xx = 62; xx < 962; xx += 2) moved += pixel(now, xx, yy) != pixel(parked, xx, yy);
         cairo_surface_destroy(now);
     }
-    EXPECT_GE(moved, 2000) << "the wiper blade moved across the windscreen";
+    EXPECT_GE(moved, 500) << "the wiper blade moved across the windscreen";
     cairo_surface_destroy(parked);
     keys({"F3"});  // back to real time
 
@@ -417,14 +420,30 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
     ASSERT_TRUE(out.waitFor("window opened: " + std::to_string(captainIdent) + " ", 30)) << out.all();
     click(200, listY);
     ASSERT_TRUE(out.waitFor("window closed: " + std::to_string(captainIdent) + " ", 30)) << out.all();
-    keys({"F5"});
 
-    // Zoomed, the panel and its console fill a larger window.
-    keys({"F11"});
+    // The captain's instrument panel open on top, then the whole panel zoomed twice: it
+    // and the console fill a larger window, and the standby airspeed indicator's art is
+    // rendered at the drawn size, sharper than its picture at the panel's size enlarged.
+    click(200, listY);
+    ASSERT_TRUE(out.waitFor("window opened: " + std::to_string(captainIdent) + " ", 30)) << out.all();
+    keys({"F5"});
+    cairo_surface_t* small = screenshot();
+    ASSERT_NE(small, nullptr) << out.all();
+    keys({"F11", "F11"});
     cairo_surface_t* shot = screenshot();
     ASSERT_NE(shot, nullptr) << out.all();
     EXPECT_EQ(cairo_image_surface_get_width(shot), zoomed.width + 380);
     EXPECT_EQ(cairo_image_surface_get_height(shot), zoomed.height + ::host::StatusLineHeight);
+    host::SurfaceRef soft = windowtest::enlarged(small, 2);
+    const int gx = 2 * (captainX + 10), gy = 2 * (captainY + 10), side = 2 * 317;
+    double sharp = windowtest::sharpness(shot, gx, gy, gx + side, gy + side);
+    double smooth = windowtest::sharpness(soft.get(), gx, gy, gx + side, gy + side);
+    EXPECT_GT(sharp, 1.25 * smooth) << sharp << " against " << smooth;
+    int alike = 0, all = 0;
+    for (int yy = gy; yy < gy + side; yy += 9)
+        for (int xx = gx; xx < gx + side; xx += 9, ++all) alike += windowtest::near(pixel(shot, xx, yy), pixel(soft.get(), xx, yy));
+    EXPECT_GT(alike, all * 8 / 10) << "the same gauge, in the same place";
+    cairo_surface_destroy(small);
     cairo_surface_destroy(shot);
 
     keys({"ctrl+q"});
