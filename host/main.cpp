@@ -176,5 +176,9 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     std::optional<CommandLine> c = readCommandLine(argc, argv, exitCode);
     if (!c) return exitCode;
+    if (!c->script.empty() && !c->window.record.empty()) {
+        std::fprintf(stderr, "panelhost: --record writes what is done in the window; a --script run has none\n");
+        return 2;
+    }
     return c->script.empty() ? runInWindow(*c) : runScriptFile(*c);
 }

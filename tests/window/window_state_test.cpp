@@ -16,6 +16,7 @@
 #include "host/host.h"
 #include "host/record.h"
 #include "host/script.h"
+#include "host/window_outline.h"
 #include "platform/keyboard.h"
 #include "tests/window/picture_checks.h"
 
@@ -253,6 +254,28 @@ TEST_F(WindowState, AZoomedPanelDrawsItsArtSharpAtTheDrawnSize) {
     for (int y = y0; y < y1; y += 7)
         for (int x = x0; x < x1; x += 7, ++all) alike += near(pixel(two, x, y), pixel(enlarged.get(), x, y));
     EXPECT_GT(alike, all * 8 / 10) << "the same picture, in the same place";
+}
+
+// The outline key's boxes: the TO/GA button's click area, inside the gauge.
+TEST_F(WindowState, TheOutlineShowsTheMouseAreasWithinTheGauge) {
+    auto h = startHost();
+    host::Placement* toga = h->findPlacement("goaround!747Toga");
+    auto areas = host::mouseAreasOf(*toga);
+    ASSERT_FALSE(areas.empty());
+    bool clickable = false;
+    const int w = static_cast<int>(toga->width / toga->scaleX), hh = static_cast<int>(toga->height / toga->scaleY);
+    for (const auto& a : areas) {
+        clickable = clickable || a.clickable;
+        EXPECT_GE(a.x, 0);
+        EXPECT_GE(a.y, 0);
+        EXPECT_LE(a.x + a.width, w);
+        EXPECT_LE(a.y + a.height, hh);
+        // What the host's own hit test finds in the middle of a clickable area.
+        if (a.clickable) {
+            EXPECT_TRUE(h->hover(*toga, a.x + a.width / 2, a.y + a.height / 2).clickable);
+        }
+    }
+    EXPECT_TRUE(clickable);
 }
 
 TEST_F(WindowState, AClosedWindowHoldsNoPictureAndIsDrawnAfreshWhenOpened) {

@@ -1,7 +1,8 @@
 // panelhost's window on a virtual X server: real X pointer events click the TO/GA button
 // of the switches panel, the host's screenshot key and its quit key follow; the host's log
 // must show the take-off/go-around event and the screenshot must show the panel as the
-// host draws it. Every wait has a deadline and blocks on a descriptor; nothing sleeps.
+// host draws it. On the cockpit, the state console, the window list and the zoom are driven
+// by keys and clicks. Every wait has a deadline and blocks on a descriptor; nothing sleeps.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -54,6 +55,20 @@ std::vector<std::string> environment(const std::vector<std::string>& replaced) {
     return out;
 }
 
+// Starts a program with the file actions given (they are destroyed here).
+pid_t spawnWith(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                posix_spawn_file_actions_t& actions) {
+    std::vector<char*> argv, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
 // Starts a program; its output goes to `outFile` (or stays ours), `closeFd` is closed in it.
 pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& outFile = {},
             int closeFd = -1) {
@@ -64,15 +79,7 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
     }
     if (closeFd >= 0) posix_spawn_file_actions_addclose(&actions, closeFd);
-    std::vector<char*> argv, envp;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return spawnWith(args, env, actions);
 }
 
 // Starts a program with its output (stdout and stderr) on a pipe; the pipe's reading end
@@ -85,14 +92,7 @@ pid_t spawnPiped(const std::vector<std::string>& args, const std::vector<std::st
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<char*> argv, envp;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t pid = spawnWith(args, env, actions);
     close(fds[1]);
     readFd = fds[0];
     return pid;
