@@ -8,6 +8,7 @@
 
 #include "frame/panel_constants.h"
 #include "frame/readings.h"
+#include "host/names.h"
 #include "host/record.h"
 
 namespace host {
@@ -74,22 +75,16 @@ std::vector<ConsoleRow> consoleRows(Host& host) {
         r.value = host.vars.read(name).value_or(0);
         rows.push_back(std::move(r));
     }
-    auto known = knownTokens();
     for (std::int32_t n : host.tokens.readTokens()) {
-        auto info = std::find_if(known.begin(), known.end(), [n](const TokenInfo& t) { return t.number == n; });
-        if (info == known.end()) continue;
+        const TokenName* info = findToken(n);
+        if (!info) continue;
         ConsoleRow r;
         r.number = n;
-        std::string label(info->name);
-        std::size_t bracket = label.find(" (");
-        if (bracket != std::string::npos && label.back() == ')') {
-            r.unit = label.substr(bracket + 2, label.size() - bracket - 3);
-            label.resize(bracket);
-        }
-        r.name = label;
+        r.name = info->name;
+        r.unit = info->unit;
         r.integer = info->integer;
         r.value = host.tokens.get(n).value_or(0);
-        r.keptByHost = n == frame::TickCountToken || n == frame::SimSecondsToken;
+        r.keptByHost = info->hostKept;
         rows.push_back(std::move(r));
     }
     return rows;

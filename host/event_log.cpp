@@ -13,4 +13,11 @@ std::optional<FiredEvent> EventLog::next() {
     return events_[read_++];
 }
 
+std::optional<plat::SoundCall> SoundLog::next() {
+    if (unread_.empty()) return std::nullopt;
+    plat::SoundCall c = std::move(unread_.front());
+    unread_.pop_front();
+    return c;
+}
+
 }  // namespace host

@@ -1,11 +1,17 @@
-// Key events fired by gauges (and by the host for mouse areas), in order, with the
-// simulated time they were fired at. Thread-safe: the INS worker fires events too.
+// What the gauges did, in order, for scripts to check: the key events fired by gauges (and by
+// the host for mouse areas) with the simulated time they were fired at, and the sound calls
+// taken from the platform. The event log is thread-safe (the INS worker fires events too);
+// the sound log lives on the panel thread.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
+
+#include "platform/sound.h"
 
 namespace host {
 
@@ -26,6 +32,29 @@ private:
     mutable std::mutex mutex_;
     std::vector<FiredEvent> events_;
     std::size_t read_ = 0;
+};
+
+// The sound calls the platform recorded, taken at the end of every frame (and before a
+// script reads one) so that a trace shows each as it happens.
+class SoundLog {
+public:
+    // Takes the calls recorded since the last take; each goes to `seen` (as "sound played:
+    // PATH" or "sound stopped: PATH of the last sound played") and, when `keep`, into the log.
+    template <class Seen>
+    void take(bool keep, Seen&& seen) {
+        for (plat::SoundCall& c : plat::takeRecordedSounds()) {
+            if (!c.stop) lastPlayed_ = c.path;
+            seen(c.stop ? "sound stopped: " + (lastPlayed_.empty() ? std::string("(none playing)") : lastPlayed_)
+                        : "sound played: " + c.path);
+            if (keep) unread_.push_back(std::move(c));
+        }
+    }
+    // The next call not yet read by a script expectation.
+    std::optional<plat::SoundCall> next();
+
+private:
+    std::deque<plat::SoundCall> unread_;
+    std::string lastPlayed_;
 };
 
 }  // namespace host

@@ -10,6 +10,7 @@
 
 #include "frame/panel_constants.h"
 #include "host/host.h"
+#include "host/names.h"
 
 namespace host {
 
@@ -17,8 +18,9 @@ void Host::fireKeyEvent(std::uint32_t event, std::uint32_t value) {
     events.fire(event, value, simSeconds());
     if (options_.trace) {
         char buf[80];
-        std::snprintf(buf, sizeof buf, "event %u (0x%X) value %u", event, event, value);
-        trace(buf);
+        std::snprintf(buf, sizeof buf, "event %u (0x%X) ", event, event);
+        const EventName* name = findEvent(event);
+        trace(buf + (name ? std::string(name->name) + ", " : std::string()) + "value " + std::to_string(value));
     }
     // The panel-window events act on the window their value names.
     if (event == frame::PanelWindowToggleKey) toggleWindow(value);

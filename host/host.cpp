@@ -65,6 +65,13 @@ void Host::start() {
     mainWindow_ = plat::registerWindow("FS98MAIN", "panelhost");
     startOutsideServices(*this);
     loadPanel();
+    // The panel's outside blocks exist before any gauge initialises and looks for them; they
+    // are written once, so a script's later writes stand through an unload.
+    for (const BlockSetting& b : config_.blocks) {
+        std::string error;
+        if (!outsideServices(*this)->blocks.writeWord(b.block, b.offset, b.value, error))
+            report(config_.file.string() + ":" + std::to_string(b.line) + ": " + error);
+    }
     for (auto& p : placements_) install(*p);
     for (auto& w : windows_)
         if (w.config.visible) openWindow(w.config.ident, true);
@@ -325,6 +332,7 @@ void Host::runFrame() {
     for (auto& p : placements_)
         if (p->installed && p->connected) frame(*p);
     applyWindowRequests();
+    takeSounds();  // traced at the frame's time, as its events are
     ++frames_;
     // The frame wait: other participants (a module's worker thread) run meanwhile.
     if (auto* v = plat::virtualClock()) {
@@ -334,6 +342,11 @@ void Host::runFrame() {
     }
     // Between frames the host tokens show the time reached.
     updateHostTokens();
+}
+
+// Scripted runs keep the calls for their expectations; in the window they are only traced.
+void Host::takeSounds() {
+    sounds.take(options_.virtualTime, [this](const std::string& m) { trace(m); });
 }
 
 void Host::runFrames(std::int64_t count) {

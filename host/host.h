@@ -166,6 +166,9 @@ public:
     TokenStore tokens;
     NamedVars vars;
     EventLog events;
+    SoundLog sounds;
+    // Takes the sound calls made since the last take into `sounds` (traced as they come).
+    void takeSounds();
     std::vector<std::string> problems;  // everything reported so far
     void report(const std::string& message);
     void trace(const std::string& message);

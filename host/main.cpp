@@ -1,42 +1,27 @@
 // panelhost: runs a panel configuration's gauges outside the simulator.
 //
-//   panelhost --panel FILE [--script FILE] [--root DIR] [--gauges DIR] [--outside DIR|none] [--frame-rate N] [--trace]
-//             [--screenshots DIR]
+//   panelhost --panel FILE [--script FILE] [options]   (panelhost --help lists them)
 //
 // With a script the panel runs headless on the virtual clock; without one it opens a window.
 // Reads the panel file and the script; the gauges and outside libraries default to the
 // folders the build puts beside this program.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "host/host.h"
+#include "host/names.h"
+#include "host/panel_config.h"
 #include "host/script.h"
 #include "host/text_file.h"
 #include "host/window.h"
 #include "platform/sound.h"
 
 namespace {
-
-void usage() {
-    std::fprintf(stderr,
-                 "usage: panelhost --panel FILE [--script FILE] [--root DIR] [--gauges DIR] [--outside DIR|none] [--frame-rate N] "
-                 "[--trace]\n"
-                 "  --panel FILE       panel configuration to run\n"
-                 "  --script FILE      scenario to run headless on the virtual clock; without it the panel\n"
-                 "                     opens in a window (F1 there lists the keys)\n"
-                 "  --screenshots DIR  where the window's screenshot key writes (default: the current folder)\n"
-                 "  --record FILE      write what is done in the window as a script to FILE\n"
-                 "  --root DIR         the simulator's working folder (module files and sounds resolve there)\n"
-                 "  --gauges DIR       folder of the gauge modules, may be repeated (default: the built one)\n"
-                 "  --outside DIR      folder of the outside libraries such as GaugeSound (default: the built one);\n"
-                 "                     'none' leaves them out\n"
-                 "  --frame-rate N     panel frames per second (default 18)\n"
-                 "  --trace            print events, sounds and window changes as they happen\n");
-}
 
 std::filesystem::path builtGaugesDir() {
     std::error_code ec;
@@ -51,34 +36,45 @@ std::filesystem::path builtOutsideDir() { return builtGaugesDir().parent_path() 
 struct CommandLine {
     host::HostOptions host;
     host::WindowOptions window;
+    host::ScriptOptions scriptOptions;
     std::string script;
     bool gaugesGiven = false, outsideGiven = false;
 };
 
-// An option that takes a value; false (with the message printed) when the value is bad.
-struct ValueOption {
+// What the program does after reading its options.
+enum class Action { Run, Help, Version, ListTokens };
+
+// An option: its word, the value it takes (empty for none), its help, and what it does with
+// the value; false (with the message printed) when the value is bad.
+struct Option {
     std::string_view name;
-    bool (*take)(CommandLine&, const std::string& value);
+    std::string_view value;
+    std::string_view help;
+    bool (*take)(CommandLine&, const std::string& value, Action& action);
 };
 
-constexpr ValueOption ValueOptions[] = {
-    {"--panel", [](CommandLine& c, const std::string& v) { return c.host.panel = v, true; }},
-    {"--script", [](CommandLine& c, const std::string& v) { return c.script = v, true; }},
-    {"--screenshots", [](CommandLine& c, const std::string& v) { return c.window.screenshotDir = v, true; }},
-    {"--record", [](CommandLine& c, const std::string& v) { return c.window.record = v, true; }},
-    {"--root", [](CommandLine& c, const std::string& v) { return c.host.root = v, true; }},
-    {"--gauges",
-     [](CommandLine& c, const std::string& v) {
+constexpr Option Options[] = {
+    {"--panel", "FILE", "panel configuration to run",
+     [](CommandLine& c, const std::string& v, Action&) { return c.host.panel = v, true; }},
+    {"--script", "FILE",
+     "scenario to run headless on the virtual clock; without it the panel opens in a window (F1 there lists the "
+     "keys)",
+     [](CommandLine& c, const std::string& v, Action&) { return c.script = v, true; }},
+    {"--root", "DIR", "the simulator's working folder (module files and sounds resolve there)",
+     [](CommandLine& c, const std::string& v, Action&) { return c.host.root = v, true; }},
+    {"--gauges", "DIR", "folder of the gauge modules, may be repeated (default: the built one)",
+     [](CommandLine& c, const std::string& v, Action&) {
          c.host.gauges.push_back(v);
          return c.gaugesGiven = true;
      }},
-    {"--outside",
-     [](CommandLine& c, const std::string& v) {
+    {"--outside", "DIR|none",
+     "folder of the outside libraries such as GaugeSound (default: the built one); 'none' leaves them out",
+     [](CommandLine& c, const std::string& v, Action&) {
          if (v != "none") c.host.outside.push_back(v);
          return c.outsideGiven = true;
      }},
-    {"--frame-rate",
-     [](CommandLine& c, const std::string& v) {
+    {"--frame-rate", "N", "panel frames per second, 1 to 1000 (default 18)",
+     [](CommandLine& c, const std::string& v, Action&) {
          auto n = host::parseInteger(v);
          if (!n || *n < 1 || *n > 1000) {
              std::fprintf(stderr, "panelhost: --frame-rate must be 1 to 1000\n");
@@ -87,49 +83,103 @@ constexpr ValueOption ValueOptions[] = {
          c.host.frameRate = static_cast<int>(*n);
          return true;
      }},
+    {"--trace", "", "print every key event (with its name), sound played and stopped, and window change",
+     [](CommandLine& c, const std::string&, Action&) { return c.host.trace = true; }},
+    {"--lenient", "",
+     "in a script run, carry on past the panel file's problems as the simulator does instead of counting each "
+     "as a failure",
+     [](CommandLine& c, const std::string&, Action&) { return c.scriptOptions.lenient = true; }},
+    {"--screenshots", "DIR", "where the window's screenshot key writes (default: the current folder)",
+     [](CommandLine& c, const std::string& v, Action&) { return c.window.screenshotDir = v, true; }},
+    {"--record", "FILE", "write what is done in the window as a script to FILE when the window closes",
+     [](CommandLine& c, const std::string& v, Action&) { return c.window.record = v, true; }},
+    {"--list-tokens", "", "print the tokens and key events the host knows, with names, units and signs (Markdown)",
+     [](CommandLine&, const std::string&, Action& a) { return a = Action::ListTokens, true; }},
+    {"--version", "", "print the version and end",
+     [](CommandLine&, const std::string&, Action& a) { return a = Action::Version, true; }},
+    {"--help", "", "print this help and end",
+     [](CommandLine&, const std::string&, Action& a) { return a = Action::Help, true; }},
 };
 
-const ValueOption* findValueOption(std::string_view name) {
-    for (const ValueOption& o : ValueOptions)
+const Option* findOption(std::string_view name) {
+    if (name == "-h") name = "--help";
+    for (const Option& o : Options)
         if (o.name == name) return &o;
     return nullptr;
 }
 
+void usage(std::FILE* to) {
+    std::fprintf(to, "usage: panelhost --panel FILE [--script FILE] [options]\n"
+                     "Runs a panel configuration's gauges: headless on the virtual clock with a script, in a window\n"
+                     "without one. Exit codes: 0 all passed, 1 an expectation or a panel problem failed, 2 an error\n"
+                     "(a bad option, a panel file or script that cannot be used, a script error).\n\n");
+    // Each option's help wrapped at 100 columns, under its own column.
+    constexpr std::size_t Indent = 21, Width = 100;
+    for (const Option& o : Options) {
+        std::string line = "  " + (std::string(o.name) += o.value.empty() ? "" : " ").append(o.value);
+        line.resize(std::max(line.size() + 1, Indent), ' ');
+        std::string_view help = o.help;
+        while (!help.empty()) {
+            std::size_t room = Width - std::min(Width - 20, line.size());
+            std::size_t cut = help.size() <= room ? help.size() : help.rfind(' ', room);
+            if (cut == std::string_view::npos || cut == 0) cut = std::min(room, help.size());
+            line.append(help.substr(0, cut));
+            std::fprintf(to, "%s\n", line.c_str());
+            help.remove_prefix(std::min(help.size(), cut + (cut < help.size() && help[cut] == ' ')));
+            line.assign(Indent, ' ');
+        }
+    }
+}
+
 // Reads the options; nullopt with the exit code in `exitCode` when the program ends here
-// (help, or a bad option).
+// (help, version, the token list, or a bad option).
 std::optional<CommandLine> readCommandLine(int argc, char** argv, int& exitCode) {
     CommandLine c;
+    Action action = Action::Run;
     exitCode = 2;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            usage();
-            exitCode = 0;
-            return std::nullopt;
-        }
-        if (a == "--trace") {
-            c.host.trace = true;
-            continue;
-        }
-        const ValueOption* option = findValueOption(a);
+        const Option* option = findOption(a);
         if (!option) {
-            std::fprintf(stderr, "panelhost: unknown option %s\n", a.c_str());
-            usage();
+            std::fprintf(stderr, "panelhost: unknown option %s (panelhost --help lists them)\n", a.c_str());
             return std::nullopt;
         }
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "panelhost: %s needs a value\n", a.c_str());
-            return std::nullopt;
+        std::string value;
+        if (!option->value.empty()) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "panelhost: %s needs a value (%.*s)\n", a.c_str(),
+                             static_cast<int>(option->value.size()), option->value.data());
+                return std::nullopt;
+            }
+            value = argv[++i];
         }
-        if (!option->take(c, argv[++i])) return std::nullopt;
+        if (!option->take(c, value, action)) return std::nullopt;
     }
+    exitCode = 0;
+    switch (action) {
+        case Action::Help: usage(stdout); return std::nullopt;
+        case Action::Version: std::printf("panelhost %s\n", PANELHOST_VERSION); return std::nullopt;
+        case Action::ListTokens: std::fputs(host::tokensPage().c_str(), stdout); return std::nullopt;
+        case Action::Run: break;
+    }
+    exitCode = 2;
     if (!c.gaugesGiven) c.host.gauges.push_back(builtGaugesDir());
     if (!c.outsideGiven) c.host.outside.push_back(builtOutsideDir());
     if (c.host.panel.empty()) {
-        usage();
+        std::fprintf(stderr, "panelhost: --panel FILE is needed\n");
+        usage(stderr);
         return std::nullopt;
     }
     return c;
+}
+
+// A panel file that cannot be run (missing, unreadable, a folder, empty) ends the program
+// before anything starts, with or without a script.
+bool panelUsable(const std::filesystem::path& panel) {
+    host::PanelConfig cfg = host::loadPanelConfig(panel);
+    if (cfg.read) return true;
+    for (const std::string& p : cfg.problems) std::fprintf(stderr, "panelhost: %s\n", p.c_str());
+    return false;
 }
 
 // Interactive: real time in a window.
@@ -167,7 +217,7 @@ int runScriptFile(const CommandLine& c) {
     host::Host h(c.host);
     h.start();
     if (!h.panelRead()) return 2;
-    return host::runScript(h, commands, c.script, stdout).exitCode();
+    return host::runScript(h, commands, c.script, stdout, c.scriptOptions).exitCode();
 }
 
 }  // namespace
@@ -180,5 +230,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "panelhost: --record writes what is done in the window; a --script run has none\n");
         return 2;
     }
+    if (!panelUsable(c->host.panel)) return 2;
     return c->script.empty() ? runInWindow(*c) : runScriptFile(*c);
 }

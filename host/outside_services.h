@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/traffic.h"
+#include "outside/mm_master/mm_master.h"
 #include "outside/uipcmain/uipc_service.h"
 #include "platform/library.h"
 
@@ -18,6 +19,9 @@ class Host;
 
 struct OutsideServices {
     outside::UipcService uipc;
+    // The shared blocks of outside components ("mm_master") that the panel file or a
+    // script wrote: each made at its first write and held for the host's life.
+    outside::BlockPublisher blocks;
     HostTraffic traffic;
     plat::Library* aps = nullptr;  // held for the host's life once found
     ~OutsideServices();

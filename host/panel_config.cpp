@@ -31,7 +31,7 @@ std::string lower(std::string s) {
     return s;
 }
 
-enum class Section { None, Titles, Window, Other };
+enum class Section { None, Titles, Window, Blocks, Other };
 
 // Reads the file line by line; bad lines become problems with their line number.
 struct Parser {
@@ -59,6 +59,7 @@ struct Parser {
         std::string value = trim(s.substr(eq + 1));
         if (section == Section::Titles) titleEntry(key, value);
         if (section == Section::Window) windowEntry(key, value);
+        if (section == Section::Blocks) blockEntry(key, value);
     }
 
     void sectionHeader(const std::string& s) {
@@ -73,6 +74,8 @@ struct Parser {
         auto number = numberAfter(l, "window");
         if (l == "window titles") {
             section = Section::Titles;
+        } else if (l == "outside blocks") {
+            section = Section::Blocks;
         } else if (number) {
             section = Section::Window;
             window = &cfg.windows.emplace_back();
@@ -99,6 +102,23 @@ struct Parser {
             titles[*n] = value;
         else
             problem("unknown entry in [Window Titles]: " + key);
+    }
+
+    // "blockNN=NAME, OFFSET, V": the block's name and offset are checked when the host writes it.
+    void blockEntry(const std::string& key, const std::string& value) {
+        if (!key.starts_with("block")) return problem("unknown entry in [Outside Blocks]: " + key);
+        std::vector<std::string> fields;
+        for (std::size_t at = 0;;) {
+            std::size_t comma = value.find(',', at);
+            fields.push_back(trim(value.substr(at, comma == std::string::npos ? std::string::npos : comma - at)));
+            if (comma == std::string::npos) break;
+            at = comma + 1;
+        }
+        auto offset = fields.size() == 3 ? parseInteger(fields[1]) : std::nullopt;
+        auto word = fields.size() == 3 ? parseInteger(fields[2]) : std::nullopt;
+        if (fields.size() != 3 || fields[0].empty() || !offset || !word || *word < -2147483648LL)
+            return problem("a block line is NAME, OFFSET, V (V a 32-bit word): " + value);
+        cfg.blocks.push_back({fields[0], *offset, static_cast<std::uint32_t>(*word), line});
     }
 
     void windowEntry(const std::string& key, const std::string& value) {
@@ -183,6 +203,13 @@ struct Parser {
             std::size_t next = rest.find(',', pos + 1);
             std::string field = rest.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
             auto n = parseInteger(field);
+            // x and y must follow the name: a number written otherwise there (1e12, 2.5) is a
+            // bad position, not the start of a parameter string.
+            if (!n && numbers.size() < 2 && isNumber(field)) {
+                problem("gauge position out of range (x and y are whole numbers from " +
+                        std::to_string(-MaxCoordinate) + " to " + std::to_string(MaxCoordinate) + "): " + trim(field));
+                return false;
+            }
             if (!n) break;
             if (*n < -MaxCoordinate || *n > MaxCoordinate) {
                 problem("gauge position or size out of range: " + trim(field));
@@ -192,6 +219,15 @@ struct Parser {
             pos = next;
         }
         return true;
+    }
+
+    // Any number a reader would take for one: 1e12, -3.5, inf.
+    static bool isNumber(const std::string& field) {
+        std::string t = trim(field);
+        if (t.empty()) return false;
+        char* end = nullptr;
+        std::strtod(t.c_str(), &end);
+        return end == t.c_str() + t.size();
     }
 
     bool pair(const std::string& value, int& a, int& b) {
@@ -262,15 +298,30 @@ PanelConfig parsePanelConfig(const std::string& text, const std::filesystem::pat
 }
 
 PanelConfig loadPanelConfig(const std::filesystem::path& file) {
-    std::string error;
-    auto text = readTextFile(file, "panel configuration", error);
-    if (!text) {
+    auto unread = [&](const std::string& why) {
         PanelConfig cfg;
         cfg.file = file;
-        cfg.problems.push_back(error);
+        cfg.problems.push_back(why);
+        return cfg;
+    };
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        std::string why = file.string() + ": the panel configuration is a folder, not a file";
+        if (std::filesystem::is_regular_file(file / "panel.cfg", ec))
+            why += " (its panel file is " + (file / "panel.cfg").string() + ")";
+        return unread(why);
+    }
+    std::string error;
+    auto text = readTextFile(file, "panel configuration", error);
+    if (!text) return unread(error);
+    if (text->find_first_not_of(" \t\r\n") == std::string::npos)
+        return unread(file.string() + ": the panel configuration is empty");
+    PanelConfig cfg = parsePanelConfig(*text, file);
+    if (cfg.windows.empty()) {
+        cfg.problems.push_back(file.string() + ": the panel configuration has no window to show (no [WindowNN] section "
+                                               "that could be kept)");
         return cfg;
     }
-    PanelConfig cfg = parsePanelConfig(*text, file);
     cfg.read = true;
     return cfg;
 }

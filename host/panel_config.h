@@ -1,5 +1,6 @@
 // The panel configuration: [Window Titles], [WindowNN] sections with ident=, size_mm=,
-// position=, visible= and gauge lines "gaugeNN=module!Gauge Name, x, y[, w[, h]][, parameters]".
+// position=, visible= and gauge lines "gaugeNN=module!Gauge Name, x, y[, w[, h]][, parameters]",
+// and [Outside Blocks] with the words of outside shared blocks the panel starts with.
 // Bad lines are reported with file and line and skipped; the rest still counts.
 #pragma once
 
@@ -38,16 +39,27 @@ struct WindowConfig {
     std::vector<GaugeLine> gauges;
 };
 
+// A word of an outside shared block the panel starts with: "blockNN=NAME, OFFSET, V" in
+// [Outside Blocks], as the script's `block NAME OFFSET V`.
+struct BlockSetting {
+    std::string block;
+    long long offset = 0;
+    std::uint32_t value = 0;
+    int line = 0;
+};
+
 struct PanelConfig {
     std::filesystem::path file;
     std::vector<WindowConfig> windows;
+    std::vector<BlockSetting> blocks;  // in file order
     std::vector<std::string> problems;  // "file:line: message"
-    bool read = false;                  // the file was read (a regular file within the size limit)
+    bool read = false;                  // the file was read (a regular file within the size limit) and has a window
 };
 
 PanelConfig parsePanelConfig(const std::string& text, const std::filesystem::path& file);
-// Reads and parses; a file that cannot be read (missing, not a regular file, larger than
-// MaxTextFileBytes) is one problem and an empty panel, with `read` false.
+// Reads and parses; a file that cannot be read (missing, a folder, not a regular file, larger
+// than MaxTextFileBytes) or holds nothing to show (empty, or no window section that could be
+// kept) is a problem and `read` false: the run cannot go on.
 PanelConfig loadPanelConfig(const std::filesystem::path& file);
 
 // Integer in decimal or 0x hex, optionally signed; nullopt unless the whole text is one.

@@ -160,21 +160,19 @@ void ScriptRun::check(bool ok, const std::string& seen) {
     std::fprintf(out, "%s:%d: expect %s: saw %s\n", name_.c_str(), cmd_->line, wordsFrom(1).c_str(), seen.c_str());
 }
 
-void ScriptRun::takeSounds() {
-    for (auto& s : plat::takeRecordedSounds()) sounds_.push_back(std::move(s));
-}
-
 std::optional<plat::SoundCall> ScriptRun::nextSound() {
-    takeSounds();
-    if (sounds_.empty()) return std::nullopt;
-    plat::SoundCall s = std::move(sounds_.front());
-    sounds_.erase(sounds_.begin());
-    return s;
+    host.takeSounds();
+    return host.sounds.next();
 }
 
 ScriptResult runScript(Host& host, const std::vector<ScriptCommand>& commands, const std::string& name,
-                       std::FILE* out) {
+                       std::FILE* out, ScriptOptions options) {
     ScriptRun r(host, name, out);
+    if (!options.lenient)
+        for (const std::string& problem : host.problems) {
+            ++r.result.failed;
+            std::fprintf(out, "panel problem: %s\n", problem.c_str());
+        }
     for (const auto& c : commands) {
         try {
             r.run(c);

@@ -39,10 +39,17 @@ struct ScriptResult {
 bool parseScript(const std::string& text, const std::string& name, std::vector<ScriptCommand>& out,
                  std::string& error);
 
+struct ScriptOptions {
+    // Run as the simulator would, past the problems of the panel file; otherwise each problem
+    // the host reported before the run (a bad line, a missing module or gauge) is a failure,
+    // so that a broken panel cannot pass a test.
+    bool lenient = false;
+};
+
 // Runs the commands against a started host. Output (failures, the closing line, echo) goes
 // to `out`; script errors to stderr.
 ScriptResult runScript(Host& host, const std::vector<ScriptCommand>& commands, const std::string& name,
-                       std::FILE* out);
+                       std::FILE* out, ScriptOptions options = {});
 
 // ----- the command table ---------------------------------------------------------------------------
 class ScriptRun;

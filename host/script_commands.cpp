@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "frame/panel_constants.h"
+#include "host/elements/element_kind.h"
 #include "host/outside_commands.h"
+#include "host/outside_services.h"
 #include "host/script_run.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
@@ -21,6 +24,10 @@ namespace host {
 namespace {
 
 bool nearlyEqual(double a, double b) { return std::abs(a - b) <= 1e-6 * std::max(1.0, std::abs(b)); }
+
+// A turn (degrees) or travel (pixels) read by a script matches within this: a hundredth is
+// far below what a picture shows, and above the rounding of a reading times its scale.
+constexpr double MovingPartTolerance = 0.01;
 
 std::string show(double v) {
     char buf[64];
@@ -118,15 +125,37 @@ void writeVar(ScriptRun& r) { r.host.vars.write(r.word(1), r.integer(2)); }
 void reload(ScriptRun& r) { r.host.reload(false); }
 void unload(ScriptRun& r) { r.host.reload(true); }
 
+// A snapshot goes into a folder that exists, or one the host may make under the current
+// folder; a script cannot make folders elsewhere on the disk (a path through a link that leads
+// out counts as elsewhere).
+void checkSnapshotFolder(ScriptRun& r, const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path();
+    std::error_code ec;
+    if (folder.empty() || std::filesystem::is_directory(folder, ec)) return;
+    if (std::filesystem::exists(folder, ec))
+        r.fail("cannot write " + file.string() + ": " + folder.string() + " is not a folder");
+    std::filesystem::path here = std::filesystem::current_path(ec);
+    std::filesystem::path target = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec);
+    std::filesystem::path inside = target.lexically_relative(std::filesystem::weakly_canonical(here, ec));
+    if (ec || inside.empty() || *inside.begin() == "..")
+        r.fail("cannot write " + file.string() + ": the folder " + folder.string() +
+               " does not exist, and a snapshot makes folders only under the current one (" + here.string() + ")");
+}
+
 void snapshot(ScriptRun& r) {
     std::uint32_t ident = windowIdent(r, 1);
+    checkSnapshotFolder(r, r.word(2));
     if (!r.host.snapshot(ident, r.word(2))) r.fail("cannot write " + r.word(2));
 }
 
-// An outside component's shared block: created at its first write, kept for the run.
+// An outside component's shared block: created at its first write (here or by the panel
+// file), kept for the host's life.
 void writeBlock(ScriptRun& r) {
     std::string error;
-    if (!r.blocks.writeWord(r.word(1), r.integer(2), static_cast<std::uint32_t>(r.integer(3)), error)) r.fail(error);
+    OutsideServices* outside = outsideServices(r.host);
+    if (!outside) r.fail("the outside components are not running");
+    if (!outside->blocks.writeWord(r.word(1), r.integer(2), static_cast<std::uint32_t>(r.integer(3)), error))
+        r.fail(error);
 }
 
 // Fault injection: the next N thread starts of the platform fail.
@@ -187,6 +216,7 @@ void expectElement(ScriptRun& r) {
                ")");
     const ElementState& s = p.elements[static_cast<std::size_t>(index)];
     const std::string& property = r.word(4);
+    if (property != "shift" && r.size() > 6) r.fail("\"expect element G I " + property + "\" takes one value");
     if (property == "hidden") {
         bool hidden = (s.element->imageFlags & ImageHidden) || (s.element->kind == Icon && s.picture < 0);
         r.check(hidden == r.flag(5), hidden ? "1" : "0");
@@ -197,8 +227,21 @@ void expectElement(ScriptRun& r) {
         r.check(nearlyEqual(s.value, r.number(5)), show(s.value));
     } else if (property == "text") {
         r.check(s.text == r.word(5), "\"" + s.text + "\"");
+    } else if (property == "turn") {
+        const ElementKindRules& kind = kindRules(s.element->kind);
+        if (!kind.turn) r.fail("element " + r.word(3) + " (" + kind.name + ") does not turn");
+        double turn = kind.turn(s);
+        r.check(std::abs(turn - r.number(5)) <= MovingPartTolerance, show(turn));
+    } else if (property == "shift") {
+        const ElementKindRules& kind = kindRules(s.element->kind);
+        if (!kind.shift) r.fail("element " + r.word(3) + " (" + kind.name + ") does not move");
+        if (r.size() < 7) r.fail("\"expect element G I shift\" takes X and Y");
+        double x, y;
+        kind.shift(s, x, y);
+        r.check(std::abs(x - r.number(5)) <= MovingPartTolerance && std::abs(y - r.number(6)) <= MovingPartTolerance,
+                show(x) + " " + show(y));
     } else {
-        r.fail("element property must be hidden, picture, value or text");
+        r.fail("element property must be hidden, picture, value, text, turn or shift");
     }
 }
 
@@ -247,7 +290,7 @@ constexpr ScriptCommandRule Expectations[] = {
     {"no-event", "", expectNoEvent},
     {"var", "NAME V", expectVar},
     {"token", "N V", expectToken},
-    {"element", "G I PROP V", expectElement},
+    {"element", "G I PROP V [Y]", expectElement},
     {"sound", "\"PATH\"", expectSound},
     {"no-sound", "", expectNoSound},
     {"pixels", "W X Y WIDTH HEIGHT RGB MIN [MAX]", expectPixels},

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "host/script.h"
-#include "outside/mm_master/mm_master.h"
 #include "platform/sound.h"
 
 namespace host {
@@ -28,7 +27,6 @@ public:
     // ----- for the handlers --------------------------------------------------------------------
     Host& host;
     std::FILE* out;
-    outside::BlockPublisher blocks;  // outside shared blocks the script wrote
     ScriptResult result;
 
     std::size_t size() const { return cmd_->words.size(); }
@@ -48,11 +46,8 @@ public:
     std::optional<plat::SoundCall> nextSound();
 
 private:
-    void takeSounds();
-
     std::string name_;
     const ScriptCommand* cmd_ = nullptr;
-    std::vector<plat::SoundCall> sounds_;
 };
 
 struct ScriptError {

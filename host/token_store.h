@@ -8,23 +8,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <span>
-#include <string_view>
 #include <vector>
 
 #include "frame/gauge_records.h"
 
 namespace host {
-
-// A token the host knows: its number, what it is (with its unit in brackets) and whether it
-// carries an integer.
-struct TokenInfo {
-    std::int32_t number;
-    std::string_view name;
-    bool integer;  // integer tokens carry a 32-bit integer in the low half of the value
-};
-// Every token the host knows, by number.
-std::span<const TokenInfo> knownTokens();
 
 class TokenStore {
 public:
@@ -39,7 +27,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::vector<double> values_;  // parallel to knownTokens()
+    std::vector<double> values_;  // parallel to tokenNames()
     // Which tokens a gauge has read; flags, so that a read costs no lock of its own.
     std::unique_ptr<std::atomic<bool>[]> read_;
 };

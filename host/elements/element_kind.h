@@ -123,6 +123,11 @@ struct ElementKindRules {
     // pixels, inside the clip), faster than `draw` would; false when it cannot, and `draw`
     // is used. Optional.
     bool (*drawPixels)(cairo_t*, ElementState&, bool dim, const cairo_region_t* area) = nullptr;
+    // What a script reads of a moving part (`expect element G I turn V` / `shift X Y`): the
+    // turn it shows, degrees clockwise on the screen, and its travel in gauge pixels.
+    // Optional: a kind without one has no such reading.
+    double (*turn)(const ElementState&) = nullptr;
+    void (*shift)(const ElementState&, double& x, double& y) = nullptr;
 };
 
 extern const ElementKindRules StaticImageRules, NeedleRules, StringRules, SliderRules, IconRules, MovingImageRules,

@@ -31,15 +31,21 @@ void bounds(const ElementState& s, ElementBounds& b) {
         b.rect(originX(e), originY(e), s.bitmap->width, s.bitmap->height);
 }
 
-void draw(cairo_t* cr, ElementState& s, bool dim) {
+// Where the picture sits relative to the mask: its travel from its place at the minimum.
+void shift(const ElementState& s, double& dx, double& dy) {
     const MovingImageElement& m = moving(s);
-    double x = originX(m.header), y = originY(m.header);
-    // Where the picture sits relative to the mask.
-    double dx = 0, dy = 0;
+    dx = dy = 0;
     if (s.bitmap && s.mask) {
         dx = rangeFraction(s.moveX, m.x.minimum, m.x.maximum) * (s.mask->width - s.bitmap->width);
         dy = rangeFraction(s.moveY, m.y.minimum, m.y.maximum) * (s.mask->height - s.bitmap->height);
     }
+}
+
+void draw(cairo_t* cr, ElementState& s, bool dim) {
+    const MovingImageElement& m = moving(s);
+    double x = originX(m.header), y = originY(m.header);
+    double dx, dy;
+    shift(s, dx, dy);
     cairo_surface_t* pic = pictureOf(s.element, s.bitmap);
     if (s.mask)
         paintThroughMask(cr, *s.mask, x, y, dim, [&] { cairo_set_source_surface(cr, pic, x + dx, y + dy); });
@@ -51,6 +57,7 @@ void draw(cairo_t* cr, ElementState& s, bool dim) {
 
 constexpr ElementKindRules MovingImageRules{.kind = MovingImage, .name = "moving image",
     .install = loadBitmapAndMask<MovingImageElement>,
-    .update = readMovement<MovingImageElement>, .bounds = bounds, .digest = digestMovement, .draw = draw};
+    .update = readMovement<MovingImageElement>, .bounds = bounds, .digest = digestMovement, .draw = draw,
+    .shift = shift};
 
 }  // namespace host

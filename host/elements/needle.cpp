@@ -124,10 +124,12 @@ void draw(cairo_t* cr, ElementState& s, bool dim) {
     cairo_restore(cr);
 }
 
+double turn(const ElementState& s) { return s.angle; }
+
 }  // namespace
 
 constexpr ElementKindRules NeedleRules{.kind = Needle, .name = "needle",
     .install = install, .update = update, .plot = plot, .bounds = bounds, .cover = cover, .digest = digest,
-    .draw = draw, .drawPixels = drawPixels};
+    .draw = draw, .drawPixels = drawPixels, .turn = turn};
 
 }  // namespace host

@@ -10,9 +10,21 @@ namespace {
 
 const SliderElement& slider(const ElementState& s) { return *reinterpret_cast<const SliderElement*>(s.element); }
 
-// Where the picture's top-left lies after the move.
-double movedX(const ElementState& s) { return originX(*s.element) + finiteOr(s.moveX * slider(s).x.scale, 0); }
-double movedY(const ElementState& s) { return originY(*s.element) + finiteOr(s.moveY * slider(s).y.scale, 0); }
+// The move, in gauge pixels, and where the picture's top-left lies after it.
+void shift(const ElementState& s, double& x, double& y) {
+    x = finiteOr(s.moveX * slider(s).x.scale, 0);
+    y = finiteOr(s.moveY * slider(s).y.scale, 0);
+}
+double movedX(const ElementState& s) {
+    double x, y;
+    shift(s, x, y);
+    return originX(*s.element) + x;
+}
+double movedY(const ElementState& s) {
+    double x, y;
+    shift(s, x, y);
+    return originY(*s.element) + y;
+}
 
 void bounds(const ElementState& s, ElementBounds& b) {
     b.rect(movedX(s), movedY(s), s.bitmap->width, s.bitmap->height);
@@ -25,6 +37,6 @@ void draw(cairo_t* cr, ElementState& s, bool dim) {
 }  // namespace
 
 constexpr ElementKindRules SliderRules{.kind = Slider, .name = "slider",
-    .update = readMovement<SliderElement>, .bounds = bounds, .digest = digestMovement, .draw = draw};
+    .update = readMovement<SliderElement>, .bounds = bounds, .digest = digestMovement, .draw = draw, .shift = shift};
 
 }  // namespace host

@@ -20,14 +20,22 @@ SpriteElement& sprite(const ElementState& s) { return *reinterpret_cast<SpriteEl
 // (The attitude indicator's pitch card, at 0.75, must still fill the case at its 43 degree stop.)
 double textureScale(float v) { return std::isfinite(v) && v > 0 ? 1.0 / v : 1.0; }
 
+// The turn it shows, degrees clockwise, and its travel along its own axes in gauge pixels.
+double turn(const ElementState& s) { return finiteOr(s.turn * sprite(s).rotation.scale, 0); }
+void shift(const ElementState& s, double& x, double& y) {
+    x = finiteOr(s.moveX * sprite(s).x.scale, 0);
+    y = finiteOr(s.moveY * sprite(s).y.scale, 0);
+}
+
 // The texture's place in the gauge: from its own pixels to the gauge's.
 cairo_matrix_t texturePlacement(const ElementState& s) {
     const SpriteElement& sp = sprite(s);
-    double turn = finiteOr(s.turn * sp.rotation.scale, 0);
+    double dx, dy;
+    shift(s, dx, dy);
     cairo_matrix_t m;
     cairo_matrix_init_translate(&m, originX(sp.header) + sp.textureCentre.x, originY(sp.header) + sp.textureCentre.y);
-    cairo_matrix_rotate(&m, turn * Degrees);
-    cairo_matrix_translate(&m, finiteOr(s.moveX * sp.x.scale, 0), finiteOr(s.moveY * sp.y.scale, 0));
+    cairo_matrix_rotate(&m, turn(s) * Degrees);
+    cairo_matrix_translate(&m, dx, dy);
     cairo_matrix_scale(&m, textureScale(sp.textureScaleX), textureScale(sp.textureScaleY));
     if (s.bitmap) cairo_matrix_translate(&m, -s.bitmap->width / 2.0, -s.bitmap->height / 2.0);
     return m;
@@ -68,6 +76,6 @@ void draw(cairo_t* cr, ElementState& s, bool dim) {
 
 constexpr ElementKindRules SpriteRules{.kind = Sprite, .name = "sprite",
     .install = loadBitmapAndMask<SpriteElement>, .update = update,
-    .bounds = bounds, .digest = digestMovement, .draw = draw};
+    .bounds = bounds, .digest = digestMovement, .draw = draw, .turn = turn, .shift = shift};
 
 }  // namespace host

@@ -134,11 +134,16 @@ TEST_F(CockpitPanel, IconBarsOpenAndCloseTheWindowsTheyName) {
     click("iconmain", 10, 50);  // to the flight engineer
     for (std::uint32_t w : {17, 27, 37, 57, 117}) EXPECT_FALSE(host_->windowOpen(w)) << w;
     for (std::uint32_t w : {16, 26, 36, 56}) EXPECT_TRUE(host_->windowOpen(w)) << w;
-    click("iconmain", 15, 15, 2);  // the overhead, from the engineer's bar
-    EXPECT_TRUE(host_->windowOpen(135));
-    click("iconmain", 10, 120, 2);  // to the first officer: the overhead closes
-    EXPECT_FALSE(host_->windowOpen(135));
+    // The engineer's station has no bar: the station selection takes the user on.
+    host_->openWindow(0, true);
+    host_->applyWindowRequests();
+    click("selectpanel", 800, 300);  // to the first officer
+    host_->applyWindowRequests();
     for (std::uint32_t w : {19, 29, 39, 59}) EXPECT_TRUE(host_->windowOpen(w)) << w;
+    click("iconcopilot", 15, 15);  // the overhead, from the first officer's bar
+    EXPECT_TRUE(host_->windowOpen(135));
+    click("iconcopilot", 10, 85);  // to the main panel: the overhead closes
+    EXPECT_FALSE(host_->windowOpen(135));
     EXPECT_TRUE(host_->windowOpen(16)) << "no bar closes the engineer's windows";
 }
 

@@ -1,5 +1,9 @@
 // Reading panel configurations: what each gauge line means, and what is refused.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "host/panel_config.h"
 
@@ -62,6 +66,9 @@ TEST(PanelConfig, MalformedLinesAreReportedWithFileAndLine) {
         {"gauge00=goaround!747Toga, 1", "p.cfg:2: gauge line needs x and y"},
         {"gauge00=goaround!747Toga, 1, 2, 0", "p.cfg:2: gauge size must be positive"},
         {"gauge00=goaround!747Toga, 1, 99999999", "p.cfg:2: gauge position or size out of range"},
+        // x and y written as other numbers are bad positions, not a parameter string
+        {"gauge00=goaround!747Toga, 1e12, 40", "p.cfg:2: gauge position out of range"},
+        {"gauge00=goaround!747Toga, 40, 2.5", "p.cfg:2: gauge position out of range"},
         {"gauge00=..\\evil!Gauge, 1, 2", "p.cfg:2: module name \"..\\evil\" is not a bare name"},
         {"size_mm=0,10", "p.cfg:2: size_mm must be two positive numbers"},
         {"size_mm=100000,10", "p.cfg:2: size_mm must be two positive numbers"},
@@ -97,11 +104,32 @@ TEST(PanelConfig, WindowsBeyondThePixelBudgetAreLeftOutWithTheirLine) {
     EXPECT_EQ(cfg.problems[15].rfind("p.cfg:33: window [Window16]", 0), 0u) << cfg.problems[15];
 }
 
-TEST(PanelConfig, MissingFileIsOneProblemAndAnEmptyPanel) {
-    auto cfg = host::loadPanelConfig("/nonexistent/panel.cfg");
-    EXPECT_TRUE(cfg.windows.empty());
-    ASSERT_EQ(cfg.problems.size(), 1u);
-    EXPECT_NE(cfg.problems[0].find("cannot read"), std::string::npos);
+// A panel file that gives nothing to run is not read: the run cannot go on.
+TEST(PanelConfig, MissingFoldersEmptyAndWindowlessFilesAreNotRead) {
+    auto dir = std::filesystem::temp_directory_path() / ("solvane-panelfiles-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "panel");
+    std::ofstream(dir / "panel" / "panel.cfg") << "[Window00]\n";
+    std::ofstream(dir / "blank.cfg") << "  \n\n";
+    std::ofstream(dir / "titles.cfg") << "[Window Titles]\nWindow00=Main\n; nothing else\n";
+    struct Case {
+        std::filesystem::path file;
+        std::string message;
+    } cases[] = {
+        {"/nonexistent/panel.cfg", "/nonexistent/panel.cfg: cannot read the panel configuration"},
+        {dir / "panel", (dir / "panel").string() + ": the panel configuration is a folder, not a file (its panel file is " +
+                            (dir / "panel" / "panel.cfg").string() + ")"},
+        {dir / "blank.cfg", (dir / "blank.cfg").string() + ": the panel configuration is empty"},
+        {dir / "titles.cfg", (dir / "titles.cfg").string() + ": the panel configuration has no window to show"},
+    };
+    for (const auto& c : cases) {
+        auto cfg = host::loadPanelConfig(c.file);
+        EXPECT_FALSE(cfg.read) << c.file;
+        EXPECT_TRUE(cfg.windows.empty());
+        ASSERT_EQ(cfg.problems.size(), 1u) << c.file;
+        EXPECT_EQ(cfg.problems[0].rfind(c.message, 0), 0u) << cfg.problems[0];
+    }
+    EXPECT_TRUE(host::loadPanelConfig(dir / "panel" / "panel.cfg").read);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(PanelConfig, IntegersAreDecimalOrHexAndWhole) {

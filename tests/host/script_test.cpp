@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "host/names.h"
 #include "host/script.h"
 #include "host_fixture.h"
 
@@ -20,7 +21,7 @@ gauge01=goaround!747Toga, 100, 0
 class ScriptTest : public HostTest {
 protected:
     // Runs a script and returns its exit code; the printed output lands in `output`.
-    int run(const std::string& text) {
+    int run(const std::string& text, host::ScriptOptions options = {}) {
         std::vector<host::ScriptCommand> commands;
         std::string error;
         if (!host::parseScript(text, "t.script", commands, error)) {
@@ -28,7 +29,7 @@ protected:
             return 2;
         }
         std::FILE* f = std::tmpfile();
-        auto r = host::runScript(*host_, commands, "t.script", f);
+        auto r = host::runScript(*host_, commands, "t.script", f, options);
         std::rewind(f);
         output.clear();
         char buf[256];
@@ -89,6 +90,10 @@ TEST_F(ScriptTest, BadCommandsStopTheRunWithExitCodeTwo) {
         "expect element goaround!747Toga 9 hidden 0",
         "expect element goaround!747Toga 0 colour 1",
         "expect element goaround!747Toga 0 picture 0",  // not an icon
+        "expect element goaround!747Toga 0 turn 0",     // a static image neither turns
+        "expect element goaround!747Toga 0 shift 0 0",  // nor moves
+        "expect element goaround!747Toga 0 hidden 0 1",  // one value only
+        "expect element goaround!747Toga 0 turn 0 1",
         "expect frobs",
     };
     for (const char* line : bad) EXPECT_EQ(run(line), 2) << line;
@@ -134,17 +139,85 @@ TEST_F(ScriptTest, FrameCountsBeyondReachAreScriptErrorsAndOthersRunInFull) {
     EXPECT_EQ(host_->frameCount(), 1504u);
 }
 
+// A broken panel cannot pass a test: every problem reported while the panel was read is a
+// failure of the run, unless the run is lenient as the simulator is.
+TEST_F(ScriptTest, ProblemsOfThePanelFileAreFailuresUnlessLenient) {
+    startPanel(std::string(SwitchesPanel) + "gauge02=goaround!NoSuchGauge, 0, 0\ngauge03=goaround!747Toga, 1e12, 0\n");
+    ASSERT_EQ(host_->problems.size(), 2u);
+    EXPECT_EQ(run("click goaround!747Toga 1 1\nexpect event 65861\n"), 1);
+    EXPECT_NE(output.find("panel problem: " + (dir_ / "panel.cfg").string() + ":5: module \"goaround\" has no gauge"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find(":6: gauge position out of range"), std::string::npos) << output;
+    EXPECT_NE(output.find("1 passed, 2 failed"), std::string::npos) << output;
+    EXPECT_EQ(run("click goaround!747Toga 1 1\nexpect event 65861\n", {.lenient = true}), 0);
+    EXPECT_EQ(output, "1 passed, 0 failed\n");
+}
+
+// A panel can start with an outside block's word set: the attitude indicator, which looks
+// for "mm_master" only at its first initialisation, starts in its night pictures, and a
+// script's `block` writes the same block afterwards. Bad block lines are reported with
+// their line.
+TEST_F(ScriptTest, APanelStartsWithTheOutsideBlocksItSets) {
+    startPanel(R"([Outside Blocks]
+block00=mm_master, 0x168, 1
+block01=nosuch, 0, 1
+block02=mm_master, 0x166, 1
+block03=mm_master, 0x168
+[Window00]
+size_mm=340,340
+gauge00=horizon3!horizon3, 20, 20, 300
+)");
+    EXPECT_TRUE(reported("panel.cfg:3: no outside block named \"nosuch\""));
+    EXPECT_TRUE(reported("panel.cfg:4: offset 358 is not a word of \"mm_master\""));
+    EXPECT_TRUE(reported("panel.cfg:5: a block line is NAME, OFFSET, V"));
+    const char* night = "frame\nexpect element horizon3!horizon3 0 hidden 1\nexpect element horizon3!horizon3 2 hidden 0\n";
+    EXPECT_EQ(run(night, {.lenient = true}), 0) << output;
+    EXPECT_EQ(run("block mm_master 0x168 0\nframe\nexpect element horizon3!horizon3 0 hidden 0\n", {.lenient = true}), 0)
+        << output;
+}
+
 TEST_F(ScriptTest, NamedVariablesWrittenByTheScriptAreHostOwned) {
     startPanel(SwitchesPanel);
     EXPECT_EQ(run("var wipspeed 10\nexpect var wipspeed 10\nvar wipspeed -2\nexpect var wipspeed -2\n"), 0) << output;
 }
 
-TEST_F(ScriptTest, SnapshotWritesAPicture) {
+// A snapshot writes into a folder that exists anywhere, or makes one under the current
+// folder; a path whose missing folders lie outside it is a script error and makes nothing.
+TEST_F(ScriptTest, SnapshotsWriteIntoFoldersThatExistOrAreMadeUnderTheCurrentOne) {
     startPanel(SwitchesPanel);
-    auto file = (dir_ / "shot.png").string();
-    EXPECT_EQ(run("snapshot 0 \"" + file + "\""), 0);
-    EXPECT_TRUE(std::filesystem::exists(file));
-    EXPECT_EQ(run("snapshot 0 \"" + (dir_ / "panel.cfg" / "x.png").string() + "\""), 2);  // under a file
+    auto here = std::filesystem::current_path();
+    std::filesystem::create_directories(dir_ / "work");
+    std::filesystem::current_path(dir_ / "work");
+    std::filesystem::create_directory_symlink(dir_, dir_ / "work" / "out");
+    struct Case {
+        std::string file;
+        int exitCode;
+        std::filesystem::path made;  // the folder the run leaves behind, or the one it must not make
+    } cases[] = {
+        {(dir_ / "shot.png").string(), 0, dir_},                    // an existing folder anywhere
+        {"shots/day/shot.png", 0, dir_ / "work" / "shots" / "day"},  // made under the current one
+        {"plain.png", 0, dir_ / "work"},
+        {(dir_ / "elsewhere" / "x.png").string(), 2, dir_ / "elsewhere"},
+        {"../escape/x.png", 2, dir_ / "escape"},
+        {"shots/../../escape/x.png", 2, dir_ / "escape"},
+        {"out/linked/x.png", 2, dir_ / "linked"},                      // through a link that leads out
+        {(dir_ / "panel.cfg" / "x.png").string(), 2, dir_ / "panel.cfg"},  // under a file
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        int code = run("snapshot 0 \"" + c.file + "\"");
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, c.exitCode) << c.file << ": " << err;
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(std::filesystem::exists(c.made / std::filesystem::path(c.file).filename())) << c.file;
+        }
+        if (c.exitCode == 2 && c.made.filename() != "panel.cfg") {
+            EXPECT_FALSE(std::filesystem::exists(c.made)) << c.file;
+            EXPECT_NE(err.find("makes folders only under the current one"), std::string::npos) << err;
+        }
+    }
+    std::filesystem::current_path(here);
 }
 
 // The README's command table and the host's are the same list: every command and
@@ -181,6 +254,17 @@ TEST(ScriptCommands, TheReadmeListsEveryCommandAsTheHostReadsIt) {
         }
     }
     EXPECT_EQ(readme, host);
+}
+
+// docs/tokens.md is the host's table of tokens and events as `panelhost --list-tokens` prints
+// it; after a change of host/names.cpp the page is made again with that command.
+TEST(TokenNames, TheCommittedPageIsTheHostsTable) {
+    std::ifstream in(SOLVANE_SOURCE_DIR "/docs/tokens.md");
+    ASSERT_TRUE(in) << "docs/tokens.md";
+    std::stringstream page;
+    page << in.rdbuf();
+    EXPECT_EQ(page.str(), host::tokensPage())
+        << "docs/tokens.md is out of date: build/default/host/panelhost --list-tokens > docs/tokens.md";
 }
 
 }  // namespace

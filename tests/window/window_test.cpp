@@ -309,7 +309,7 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
         ASSERT_LT(wipspeedRow, names.size());
         ASSERT_LT(stopRow, names.size());
         for (std::size_t i = 0; i < h.windows().size(); ++i)
-            if (h.windows()[i].config.title.rfind("Captain: instrument panel", 0) == 0) {
+            if (h.windows()[i].config.ident == 58) {  // the captain's instruments
                 captainRow = i;
                 captainIdent = h.windows()[i].config.ident;
             }

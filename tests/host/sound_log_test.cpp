@@ -1,0 +1,39 @@
+// The sound calls the host takes from the platform: traced as played or stopped with the
+// file of the sound that was playing, and kept for a script only when asked.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/event_log.h"
+#include "platform/sound.h"
+
+namespace {
+
+TEST(SoundLog, TracesEachCallWithItsFileAndKeepsThemInOrder) {
+    plat::takeRecordedSounds();
+    host::SoundLog log;
+    std::vector<std::string> seen;
+    auto trace = [&](const std::string& line) { seen.push_back(line); };
+
+    plat::stopSounds();  // nothing played yet
+    plat::playSound("sound\\one.wav");
+    plat::playSound("sound\\two.wav");
+    plat::stopSounds();
+    log.take(true, trace);
+    EXPECT_EQ(seen, (std::vector<std::string>{"sound stopped: (none playing)", "sound played: sound\\one.wav",
+                                              "sound played: sound\\two.wav", "sound stopped: sound\\two.wav"}));
+    std::vector<std::string> kept;
+    while (auto c = log.next()) kept.push_back(c->stop ? "stop" : c->path);
+    EXPECT_EQ(kept, (std::vector<std::string>{"stop", "sound\\one.wav", "sound\\two.wav", "stop"}));
+
+    // Not kept (the window): traced only, and the file of the last sound carries over.
+    seen.clear();
+    plat::stopSounds();
+    log.take(false, trace);
+    EXPECT_EQ(seen, (std::vector<std::string>{"sound stopped: sound\\two.wav"}));
+    EXPECT_FALSE(log.next());
+    EXPECT_TRUE(plat::takeRecordedSounds().empty()) << "the log took them all";
+}
+
+}  // namespace
