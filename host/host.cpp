@@ -300,8 +300,10 @@ void Host::shutdown() {
 
 void Host::reload(bool unloadModules) {
     if (!unloadModules) {
+        keepUntouchedPixels();
         for (auto it = placements_.rbegin(); it != placements_.rend(); ++it) kill(**it);
         for (auto& p : placements_) install(*p);
+        untouched_.clear();
         for (auto& w : windows_)
             if (w.open)
                 for (Placement* p : w.placements) connect(*p, true);
@@ -310,9 +312,11 @@ void Host::reload(bool unloadModules) {
     std::vector<std::uint32_t> open;
     for (auto& w : windows_)
         if (w.open) open.push_back(w.config.ident);
+    keepUntouchedPixels();
     shutdown();
     loadPanel();
     for (auto& p : placements_) install(*p);
+    untouched_.clear();
     // The pictures the new module lives took again were found decoded; the rest go.
     bitmaps_.prune();
     for (auto ident : open) openWindow(ident, true);

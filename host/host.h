@@ -140,6 +140,14 @@ public:
     // again when a window showing them opens) and the needles' and keyed copies made from
     // them. The host does it whenever a window closes, and once the panel has started.
     void releaseHiddenPictures() { releasePictures(true); }
+    // A static image's own pixels from a module life that ended (an unload), when its gauge
+    // never changed them: the next installation of the same picture takes them instead of
+    // decoding the picture again. nullptr when there are none.
+    struct UntouchedPixels {
+        std::unique_ptr<plat::Surface> pixels;
+        std::uint64_t digest = 0;
+    };
+    UntouchedPixels takeUntouchedPixels(const Bitmap* picture);
     // Writes the window's standing picture, brought up to date, as a PNG.
     bool snapshot(std::uint32_t ident, const std::filesystem::path& file);
     // Night: the panel is drawn dimmed and elements with the lighting flag (0x4) lit. Token
@@ -209,6 +217,8 @@ private:
     void repaint(PanelWindow& window, const cairo_region_t* region, bool everything);
     // Lets go of the decoded pictures of every gauge, or of those only closed windows show.
     void releasePictures(bool onlyHidden);
+    // Keeps the static images' pixels their gauges never changed, for takeUntouchedPixels.
+    void keepUntouchedPixels();
     void install(Placement& p);
     void kill(Placement& p);
     void connect(Placement& p, bool on);
@@ -238,6 +248,7 @@ private:
 
     bool nightForced_ = false;
     bool windowClosed_ = false;  // since the last releaseHiddenPictures
+    std::unordered_multimap<const Bitmap*, UntouchedPixels> untouched_;
     double zoom_ = 1;
     std::uint64_t layout_ = 1;
     struct Held {

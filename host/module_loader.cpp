@@ -105,6 +105,8 @@ std::vector<PictureBand> keyedBandsOf(cairo_surface_t* keyed) {
     const unsigned char* data = cairo_image_surface_get_data(keyed);
     int w = cairo_image_surface_get_width(keyed), h = cairo_image_surface_get_height(keyed);
     int stride = cairo_image_surface_get_stride(keyed);
+    // A plain picture's keyed form shows wherever its colour is not the key.
+    const std::uint32_t shows = cairo_image_surface_get_format(keyed) == CAIRO_FORMAT_RGB24 ? 0xFFFFFFu : ~0u;
     std::vector<PictureBand> bands;
     if (!data || w <= 0 || h <= 0) return bands;
     int count = std::min(PictureBands, w);
@@ -113,7 +115,7 @@ std::vector<PictureBand> keyedBandsOf(cairo_surface_t* keyed) {
         for (int y = 0; y < h; ++y) {
             auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
             for (int x = b.x0; x < b.x1; ++x)
-                if (row[x] != 0) {
+                if ((row[x] & shows) != 0) {
                     b.y0 = std::min(b.y0, y);
                     b.y1 = y + 1;
                     break;
@@ -142,6 +144,8 @@ cairo_surface_t* decodePng(const std::string& png) {
         cairo_surface_destroy(decoded);
         return nullptr;
     }
+    // The build writes opaque pictures, which come back as RGB24 already.
+    if (cairo_image_surface_get_format(decoded) == CAIRO_FORMAT_RGB24) return decoded;
     int w = cairo_image_surface_get_width(decoded), h = cairo_image_surface_get_height(decoded);
     cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     cairo_t* cr = cairo_create(rgb);
@@ -167,9 +171,7 @@ std::shared_ptr<Bitmap> Bitmap::fromPng(std::string png, std::string svg) {
     if (!rgb) return nullptr;
     b->width = cairo_image_surface_get_width(rgb);
     b->height = cairo_image_surface_get_height(rgb);
-    cairo_surface_t* keyed = keyedCopy(rgb);
-    b->keyedBands = keyedBandsOf(keyed);
-    cairo_surface_destroy(keyed);
+    b->keyedBands = keyedBandsOf(rgb);
     cairo_surface_destroy(rgb);
     return b;
 }

@@ -118,7 +118,7 @@ void unloadModule(Module& module);
 cairo_surface_t* keyedCopy(cairo_surface_t* rgb);
 // Copies an RGB24 picture into an ARGB32 one with black pixels made transparent.
 void copyColourKeyed(cairo_surface_t* rgb, cairo_surface_t* keyed);
-// The bands of a colour-keyed picture (see PictureBand).
+// The bands of a colour-keyed picture, or of the keyed form of a plain one (see PictureBand).
 std::vector<PictureBand> keyedBandsOf(cairo_surface_t* keyed);
 
 }  // namespace host

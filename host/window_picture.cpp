@@ -144,29 +144,62 @@ void Host::repaint(PanelWindow& w, const cairo_region_t* region, bool everything
 
 void Host::releasePictures(bool onlyHidden) {
     windowClosed_ = false;
-    std::unordered_set<const Bitmap*> shown;
+    std::unordered_set<const Bitmap*> shown, hidden;
     auto each = [](ElementState& s, auto&& with) {
         for (const Bitmap* b : {s.bitmap, s.mask})
             if (b) with(b);
         for (const Bitmap* b : s.pictures)
             if (b) with(b);
     };
+    // A static image shows its own copy of the pixels: at the panel's size its bitmap is
+    // not drawn, only copied at installation, and counts with the hidden ones.
+    auto drawn = [this](const ElementState& s, const Bitmap* b) {
+        return !(b == s.bitmap && s.own && s.element->kind == StaticImage && zoom_ <= 1);
+    };
     if (onlyHidden)
         for (auto& w : windows_)
             if (w.open)
                 for (Placement* p : w.placements)
-                    for (auto& s : p->elements) each(s, [&](const Bitmap* b) { shown.insert(b); });
+                    for (auto& s : p->elements)
+                        each(s, [&](const Bitmap* b) {
+                            if (drawn(s, b)) shown.insert(b);
+                        });
+    for (auto& w : windows_) {
+        if (!onlyHidden || !w.open) continue;
+        for (Placement* p : w.placements)
+            for (auto& s : p->elements)
+                each(s, [&](const Bitmap* b) {
+                    if (!drawn(s, b) && !shown.contains(b) && b->decoded()) hidden.insert(b);
+                });
+    }
     for (auto& w : windows_) {
         if (onlyHidden && w.open) continue;
         for (Placement* p : w.placements)
             for (auto& s : p->elements) {
                 each(s, [&](const Bitmap* b) {
-                    if (!shown.contains(b)) b->release();
+                    if (!shown.contains(b) && b->decoded()) hidden.insert(b);
                 });
                 s.padded = {};
                 s.ownKeyed.reset();
             }
     }
+    for (const Bitmap* b : hidden) b->release();
+}
+
+void Host::keepUntouchedPixels() {
+    untouched_.clear();
+    for (auto& p : placements_)
+        for (auto& s : p->elements)
+            if (s.own && s.bitmap && s.element->kind == StaticImage && pixelDigest(*s.own) == s.ownDigest)
+                untouched_.emplace(s.bitmap, UntouchedPixels{std::move(s.own), s.ownDigest});
+}
+
+Host::UntouchedPixels Host::takeUntouchedPixels(const Bitmap* picture) {
+    auto it = untouched_.find(picture);
+    if (it == untouched_.end()) return {};
+    UntouchedPixels taken = std::move(it->second);
+    untouched_.erase(it);
+    return taken;
 }
 
 bool Host::snapshot(std::uint32_t ident, const std::filesystem::path& file) {

@@ -12,6 +12,7 @@
 #include <numbers>
 
 #include "host/placement.h"
+#include "platform/surface.h"
 
 namespace host {
 
@@ -45,6 +46,9 @@ double pictureScale();
 // The form of a bitmap the element asks for: colour-keyed with image flag 0x1, at the
 // scale pictures are drawn at.
 cairo_surface_t* pictureOf(const ElementHeader* e, const Bitmap* b);
+
+// A digest of a surface's pixels (FNV-1a over its rows), to tell whether a gauge changed them.
+std::uint64_t pixelDigest(const plat::Surface& s);
 
 // Sets the source to the night tint.
 void setNightTint(cairo_t* cr);

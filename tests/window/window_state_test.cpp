@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -292,8 +293,10 @@ TEST_F(WindowState, AClosedWindowHoldsNoPictureAndIsDrawnAfreshWhenOpened) {
     std::vector<std::uint32_t> shown;
     for (int y = 0; y < 320; y += 3)
         for (int x = 0; x < 320; x += 3) shown.push_back(pixel(before, x, y));
-    const host::Bitmap* face = w->placements.front()->elements[0].bitmap;
+    // The left needle's picture (the face is a static image: it shows its own pixels).
+    const host::Bitmap* face = w->placements.front()->elements[1].bitmap;
     ASSERT_NE(face, nullptr);
+    EXPECT_EQ(w->placements.front()->elements[1].element->kind, Needle);
 
     h->openWindow(7, false);
     h->applyWindowRequests();
@@ -312,6 +315,35 @@ TEST_F(WindowState, AClosedWindowHoldsNoPictureAndIsDrawnAfreshWhenOpened) {
     for (int y = 0; y < 320; y += 3)
         for (int x = 0; x < 320; x += 3) differ += pixel(after, x, y) != shown[k++];
     EXPECT_EQ(differ, 0u) << "drawn afresh, it shows what it showed";
+}
+
+// An unload or reload hands a static image's own pixels on to the next installation only
+// when its gauge never changed them: the painted background is copied afresh from its
+// picture, the untouched picture beside it is taken as it was.
+TEST_F(WindowState, ReinstalledGaugesTakeOnlyThePixelsTheirGaugeNeverChanged) {
+    std::ofstream(dir_ / "panel.cfg") << "[Window00]\nident=0\nsize_mm=200,200\ngauge00=render_static!Static, 0, 0\n";
+    host::HostOptions o;
+    o.panel = dir_ / "panel.cfg";
+    o.gauges = {SOLVANE_GAUGES_DIR, SOLVANE_TEST_GAUGES_DIR};
+    o.root = dir_;
+    host::Host h(o);
+    h.start();
+    h.setToken(73, 1);  // the gauge paints a white square into its background
+    h.runFrame();
+    for (bool unload : {false, true}) {
+        host::Placement* p = h.findPlacement("render_static!Static");
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->elements[0].own->pixel(15, 75) & 0xFFFFFFu, 0xFFFFFFu);
+        // Elements 1 and 2 show the same untouched picture (keyed and plain): either may take
+        // either's pixels.
+        std::set<const plat::Surface*> untouched{p->elements[1].own.get(), p->elements[2].own.get()};
+        h.reload(unload);
+        p = h.findPlacement("render_static!Static");
+        EXPECT_EQ(p->elements[0].own->pixel(15, 75) & 0xFFFFFFu, 0x204080u) << "unload " << unload;
+        EXPECT_EQ((std::set<const plat::Surface*>{p->elements[1].own.get(), p->elements[2].own.get()}), untouched)
+            << "unload " << unload;
+        h.runFrame();  // painted again by the new installation
+    }
 }
 
 }  // namespace
