@@ -16,3 +16,13 @@ target_include_directories(trinav_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests/trin
 add_executable(trinav_cdu_bench ${CMAKE_CURRENT_LIST_DIR}/trinav_cdu_bench.cpp)
 target_link_libraries(trinav_cdu_bench PRIVATE trinav_core benchmark::benchmark)
 target_include_directories(trinav_cdu_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
+# A CDU gauge's frame of reads: nothing changed against every display changed.
+add_executable(trinav_cdu_paint_bench ${CMAKE_CURRENT_LIST_DIR}/trinav_cdu_paint_bench.cpp)
+target_link_libraries(trinav_cdu_paint_bench PRIVATE trinav_core benchmark::benchmark)
+target_include_directories(trinav_cdu_paint_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
+# The PC keyboard poll of one pace, against one unit update in NAV.
+add_executable(trinav_keyboard_bench ${CMAKE_CURRENT_LIST_DIR}/trinav_keyboard_bench.cpp)
+target_link_libraries(trinav_keyboard_bench PRIVATE trinav_core benchmark::benchmark GTest::gtest)
+target_include_directories(trinav_keyboard_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests/trinav ${CMAKE_CURRENT_LIST_DIR})

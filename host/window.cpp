@@ -668,12 +668,15 @@ void Session::key(const SDL_KeyboardEvent& k) {
         dirty_ = true;
         return;
     }
-    // The host's own keys never reach the keyboard device.
+    // The host's own keys never reach the keyboard device, except while a gauge holds the
+    // keyboard exclusively: then every key is the device's, as the simulator gives up its own
+    // (a value being typed into the console or the window list's keys still come first).
     bool own = (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12 && sc != SDL_SCANCODE_F10) ||
                sc == SDL_SCANCODE_PAUSE ||
                (ctrl && (sc == SDL_SCANCODE_Q || sc == SDL_SCANCODE_N || sc == SDL_SCANCODE_P ||
                          sc == SDL_SCANCODE_E || sc == SDL_SCANCODE_G || sc == SDL_SCANCODE_A ||
                          (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0)));
+    if (plat::keyboardHeldExclusively()) own = false;
     if (own) {
         if (!down || k.repeat) return;
         note_.clear();

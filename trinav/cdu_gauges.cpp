@@ -13,6 +13,8 @@
 #include "platform/clock.h"
 #include "trinav/cdu_display.h"
 #include "trinav/cdu_panel.h"
+#include "trinav/guarded.h"
+#include "trinav/pc_keyboard.h"
 #include "trinav/trinav_module.h"
 #include "trinav/worker.h"
 
@@ -38,24 +40,6 @@ constexpr std::uint32_t LetterDrawFlags = CentredDrawFlags | 0x100;
 constexpr std::uint32_t DeclaredText = 0xF0A000, DeclaredBackground = 0x00DC00;
 constexpr std::int32_t WesternCharset = 1;
 
-// Nothing thrown inside reaches the host.
-template <class F>
-void guarded(F&& f) noexcept {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-template <class F>
-double guardedValue(double fallback, F&& f) noexcept {
-    try {
-        return f();
-    } catch (...) {
-        return fallback;
-    }
-}
-
 template <int Unit>
 struct CduGauge {
     static InsSystem& sys() { return moduleSystem(); }
@@ -67,8 +51,7 @@ struct CduGauge {
 
     // ----- displays --------------------------------------------------------------------------
     static inline PaintedText painted[3];
-    static inline char leftText[8], rightText[8], fromToText[4];
-    static inline char letters[4][2], leftDots[4][2], rightDots[4][2];
+    static inline char fromToText[4];
     static inline TestPress testPress;
 
     template <CduText T>
@@ -118,8 +101,10 @@ struct CduGauge {
     static double keypad(ElementHeader*) noexcept {
         return read(-1.0, [](const InsUnit& u) { return cduLit(u) ? 0.0 : -1.0; });
     }
-    // Lit while the unit's CDU is in PC keyboard mode, which the PC keyboard brings.
-    static double keyboardLamp(ElementHeader*) noexcept { return -1.0; }
+    // Lit while the unit's CDU is in PC keyboard mode.
+    static double keyboardLamp(ElementHeader*) noexcept {
+        return read(-1.0, [](const InsUnit&) { return trinav::keyboardLamp(sys(), Unit) != 0 ? 0.0 : -1.0; });
+    }
 
     // ----- clicks -----------------------------------------------------------------------------
     template <CduArea A>
@@ -160,31 +145,40 @@ struct CduGauge {
                            {.callback = {.element = cb}, .imageCount = pictures});
     }
 
-    static inline StringElementRecord leftDotA = text({143, 15}, {14, 14}, DotFont, dot<false, 0>, leftDots[0], 1);
-    static inline StringElementRecord leftDotB = text({80, 15}, {14, 14}, DotFont, dot<false, 1>, leftDots[1], 1);
-    static inline StringElementRecord leftDotC = text({120, 37}, {14, 14}, DotFont, dot<false, 2>, leftDots[2], 1);
-    static inline StringElementRecord leftDotD = text({97, 37}, {14, 14}, DotFont, dot<false, 3>, leftDots[3], 1);
-    static inline StringElementRecord letterN = text({159, 16}, {10, 10}, "Arial Black", letter<CduLetter::N>, letters[0], 1,
-                                                     nullptr, LetterDrawFlags);
-    static inline StringElementRecord letterS = text({159, 34}, {10, 10}, "Arial Black", letter<CduLetter::S>, letters[1], 1,
-                                                     nullptr, LetterDrawFlags);
-    static inline ElementHeader* leftParts[] = {&leftDotA.header, &leftDotB.header, &leftDotC.header,
-                                                &leftDotD.header, &letterN.header,  &letterS.header, nullptr};
-    static inline StringElementRecord leftDisplay =
-        text({40, 20}, {114, 33}, "LCD", displayText<CduText::Left>, leftText, 5, leftParts, RightDrawFlags);
+    // A numeric display with its four dots (A to D) and its two letters, at their places.
+    struct SideLayout {
+        PixelPoint display;
+        PixelSize box;
+        std::int32_t chars;
+        PixelPoint dots[4], letters[2];
+    };
+    static constexpr SideLayout sideLayouts[2] = {
+        {{40, 20}, {114, 33}, 5, {{143, 15}, {80, 15}, {120, 37}, {97, 37}}, {{159, 16}, {159, 34}}},
+        {{187, 20}, {136, 33}, 6, {{313, 15}, {247, 15}, {290, 37}, {267, 37}}, {{326, 17}, {326, 34}}},
+    };
+    template <bool Right>
+    struct Side {
+        static constexpr const SideLayout& at = sideLayouts[Right ? 1 : 0];
+        static constexpr CduLetter first = Right ? CduLetter::E : CduLetter::N;
+        static constexpr CduLetter second = Right ? CduLetter::W : CduLetter::S;
+        static inline char buffer[8], dotBuffers[4][2], letterBuffers[2][2];
 
-    static inline StringElementRecord rightDotA = text({313, 15}, {14, 14}, DotFont, dot<true, 0>, rightDots[0], 1);
-    static inline StringElementRecord rightDotB = text({247, 15}, {14, 14}, DotFont, dot<true, 1>, rightDots[1], 1);
-    static inline StringElementRecord rightDotC = text({290, 37}, {14, 14}, DotFont, dot<true, 2>, rightDots[2], 1);
-    static inline StringElementRecord rightDotD = text({267, 37}, {14, 14}, DotFont, dot<true, 3>, rightDots[3], 1);
-    static inline StringElementRecord letterE = text({326, 17}, {10, 10}, "Arial Black", letter<CduLetter::E>, letters[2], 1,
-                                                     nullptr, LetterDrawFlags);
-    static inline StringElementRecord letterW = text({326, 34}, {10, 10}, "Arial Black", letter<CduLetter::W>, letters[3], 1,
-                                                     nullptr, LetterDrawFlags);
-    static inline ElementHeader* rightParts[] = {&rightDotA.header, &rightDotB.header, &rightDotC.header,
-                                                 &rightDotD.header, &letterE.header,   &letterW.header, nullptr};
-    static inline StringElementRecord rightDisplay =
-        text({187, 20}, {136, 33}, "LCD", displayText<CduText::Right>, rightText, 6, rightParts, RightDrawFlags);
+        static constexpr StringElementRecord dotAt(int i, TextCallback cb) {
+            return text(at.dots[i], {14, 14}, DotFont, cb, dotBuffers[i], 1);
+        }
+        static constexpr StringElementRecord letterAt(int i, TextCallback cb) {
+            return text(at.letters[i], {10, 10}, "Arial Black", cb, letterBuffers[i], 1, nullptr, LetterDrawFlags);
+        }
+        static inline StringElementRecord dots[4] = {dotAt(0, dot<Right, 0>), dotAt(1, dot<Right, 1>),
+                                                     dotAt(2, dot<Right, 2>), dotAt(3, dot<Right, 3>)};
+        static inline StringElementRecord letters[2] = {letterAt(0, letter<first>), letterAt(1, letter<second>)};
+        static inline ElementHeader* parts[] = {&dots[0].header,    &dots[1].header,    &dots[2].header,
+                                                &dots[3].header,    &letters[0].header, &letters[1].header,
+                                                nullptr};
+        static inline StringElementRecord display =
+            text(at.display, at.box, "LCD", displayText<Right ? CduText::Right : CduText::Left>, buffer, at.chars,
+                 parts, RightDrawFlags);
+    };
 
     static inline StringElementRecord fromTo =
         text({153, 120}, {37, 28}, "LCD", displayText<CduText::FromTo>, fromToText, 2);
@@ -204,11 +198,12 @@ struct CduGauge {
     static inline IconElement keyboardModeLamp = iconAt(6208, {7, 11}, LightFlags, keyboardLamp, 1);
 
     static inline ElementHeader* parts[] = {
-        &leftDisplay.header,     &rightDisplay.header,     &fromTo.header,           &holdLight.header,
-        &remoteLight.header,     &insertLight.header,      &alertLight.header,       &batteryLight.header,
-        &warningLight.header,    &legChangeLight.header,   &thumbwheelDigit.header,  &thumbwheelRoller.header,
-        &dataSelectorKnob.header, &autoManLever.header,    &keypadLighting.header,   &keyboardModeLamp.header,
-        nullptr,
+        &Side<false>::display.header, &Side<true>::display.header, &fromTo.header,
+        &holdLight.header,            &remoteLight.header,         &insertLight.header,
+        &alertLight.header,           &batteryLight.header,        &warningLight.header,
+        &legChangeLight.header,       &thumbwheelDigit.header,     &thumbwheelRoller.header,
+        &dataSelectorKnob.header,     &autoManLever.header,        &keypadLighting.header,
+        &keyboardModeLamp.header,     nullptr,
     };
     static inline StaticImageElement face = frame::staticImage({.resource = 6000, .position = {0, 0}, .flags = PictureFlags, .next = parts});
     static inline ElementHeader* root = &face.header;

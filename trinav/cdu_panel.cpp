@@ -8,6 +8,7 @@
 #include "frame/gauge_records.h"
 #include "trinav/cdu_display.h"
 #include "trinav/cdu_keys.h"
+#include "trinav/pc_keyboard.h"
 #include "trinav/worker.h"
 
 namespace trinav {
@@ -72,9 +73,10 @@ void cduMouse(InsSystem& sys, frame::HostLink& host, std::int32_t number, CduAre
         }
         return;
     }
-    // The PC keyboard mode toggle joins here with the PC keyboard; until then its area
-    // shows its tooltip and does nothing.
-    if (area == CduArea::KeyboardMode) return;
+    if (area == CduArea::KeyboardMode) {
+        runSystemInput(sys, host, [number](InsSystem& s) { toggleKeyboardMode(s, number); });
+        return;
+    }
     runInput(sys, host, number, [&](InsUnit& u, const UpdateContext& c) { act(sys, u, area, bits, c); });
 }
 

@@ -19,6 +19,7 @@
 
 #include "platform/threads.h"
 #include "trinav/ins_unit.h"
+#include "trinav/pc_keyboard.h"
 #include "trinav/random_source.h"
 
 namespace trinav {
@@ -74,6 +75,7 @@ struct InsSystem {
     std::uint32_t brightnessColours[5] = {};
     ErrorModeRow errorModes[ErrorModeCount];
     RandomSource random;  // every randomNumber of the module draws from it
+    PcKeyboard keyboard;  // PC keyboard mode (pc_keyboard.h)
 
     AfterInput afterInput;
     plat::Thread worker;

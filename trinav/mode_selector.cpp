@@ -13,6 +13,7 @@
 #include "trinav/error_modes.h"
 #include "trinav/failures.h"
 #include "trinav/numbers.h"
+#include "trinav/pc_keyboard.h"
 #include "trinav/sim_state.h"
 #include "trinav/steering.h"
 #include "trinav/worker.h"
@@ -72,7 +73,8 @@ void clearOffLamps(InsUnit& unit) {
 }
 
 void offEntry(InsSystem& sys, InsUnit& unit, std::int32_t delta, const UpdateContext&) {
-    // PC keyboard mode is released here once it joins.
+    // Any unit switched OFF ends PC keyboard mode, whichever unit had it.
+    leaveKeyboardMode(sys);
     setErrorMode(sys, unit, row::Off);
     unit.alignment.standbyReadyTime = 0;
     unit.alignment.positionInserted = 0;

@@ -9,6 +9,7 @@
 
 #include "frame/gauge_frame.h"
 #include "trinav/error_modes.h"
+#include "trinav/guarded.h"
 #include "trinav/mode_selector.h"
 #include "trinav/power.h"
 #include "trinav/trinav_module.h"
@@ -20,24 +21,6 @@ namespace {
 
 // Cursor numbers of the mouse areas.
 constexpr std::int32_t CursorTurnLeft = 2, CursorPull = 5, CursorTurnRight = 1, CursorPress = 5;
-
-// Nothing thrown inside reaches the host.
-template <class F>
-void guarded(F&& f) noexcept {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-template <class F>
-double guardedValue(double fallback, F&& f) noexcept {
-    try {
-        return f();
-    } catch (...) {
-        return fallback;
-    }
-}
 
 template <int Unit>
 struct Msu {

@@ -5,8 +5,11 @@
 
 #include "frame/gauge_frame.h"
 #include "frame/module_host.h"
-#include "trinav/msu_gauges.h"
 #include "trinav/cdu_gauges.h"
+#include "trinav/config_gauges.h"
+#include "trinav/msu_gauges.h"
+#include "trinav/pc_keyboard.h"
+#include "trinav/worker.h"
 
 namespace trinav {
 
@@ -17,6 +20,17 @@ namespace {
 frame::HostLink& hostLink = frame::moduleHost();
 InsSystem insSystem;
 
+// The PC keyboard device lives as long as the module: set up at load (the unit numbers are
+// set by then), released at unload under the unit locks, so a worker still polling it sees
+// it gone rather than half released.
+struct KeyboardLifetime {
+    KeyboardLifetime() { setUpKeyboard(insSystem); }
+    ~KeyboardLifetime() {
+        AllUnitsLock lock(insSystem);
+        shutDownKeyboard(insSystem);
+    }
+} keyboardLifetime;
+
 }  // namespace
 
 InsSystem& moduleSystem() { return insSystem; }
@@ -25,4 +39,7 @@ frame::HostLink& moduleHostLink() { return hostLink; }
 }  // namespace trinav
 
 SOLVANE_MODULE_EXPORTS(CurrentModuleVersion, &trinav::msuGauge1, &trinav::msuGauge2, &trinav::msuGauge3,
-                       &trinav::cduGauge1, &trinav::cduGauge2, &trinav::cduGauge3);
+                       &trinav::cduGauge1, &trinav::cduGauge2, &trinav::cduGauge3, &trinav::configGauge,
+                       &trinav::navModeTripleGauge, &trinav::navModeDualGauge, &trinav::navModeSingleGauge,
+                       &trinav::updateFlagsGauge, &trinav::batParallelGauge, &trinav::msuPanelIconGauge,
+                       &trinav::cduPanelIconGauge);

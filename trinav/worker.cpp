@@ -9,6 +9,7 @@
 #include "trinav/codes.h"
 #include "trinav/dme.h"
 #include "trinav/inertial_nav.h"
+#include "trinav/pc_keyboard.h"
 #include "trinav/unit_update.h"
 
 namespace trinav {
@@ -23,13 +24,15 @@ constexpr std::int32_t WorkerPeriodMs = 80;
 constexpr std::uint32_t StartHoldMs = 500;
 constexpr std::uint32_t StopWaitMs = 500;
 
-// Step 1 of a pass: look, sleep the pace, look again.
-bool pace(InsSystem& sys) {
+// Step 1 of a pass: look, sleep the pace, look again, and read the PC keyboard while a unit
+// is in PC keyboard mode (its keys are performed between unit updates, under the locks).
+bool pace(InsSystem& sys, frame::HostLink& host) {
     if (sys.workerRunning.load() == 0) return false;
     const std::int32_t ms = sys.workerPeriodMs.load(std::memory_order_relaxed);
     plat::clock().sleepMs(static_cast<std::uint32_t>(std::max(ms, 0)));
     if (sys.workerRunning.load() == 0) return false;
-    // The PC keyboard is polled here once PC keyboard mode joins.
+    AllUnitsLock lock(sys);
+    if (sys.keyboard.keyboardModeUnit != 0) pollKeyboard(sys, contextNow(host));
     return true;
 }
 
@@ -104,7 +107,7 @@ void finishInput(InsSystem& sys, frame::HostLink& host, const AfterInput& after)
 }
 
 bool workerPass(InsSystem& sys, frame::HostLink& host) {
-    if (!pace(sys)) return false;
+    if (!pace(sys, host)) return false;
     bool second;
     {
         AllUnitsLock lock(sys);
@@ -112,7 +115,7 @@ bool workerPass(InsSystem& sys, frame::HostLink& host) {
         second = sys.units[1].selector.msuConnected != 0;
     }
     if (second) {
-        if (!pace(sys)) return false;
+        if (!pace(sys, host)) return false;
         bool third;
         {
             AllUnitsLock lock(sys);
@@ -120,7 +123,7 @@ bool workerPass(InsSystem& sys, frame::HostLink& host) {
             third = sys.units[2].selector.msuConnected != 0;
         }
         if (third) {
-            if (!pace(sys)) return false;
+            if (!pace(sys, host)) return false;
             AllUnitsLock lock(sys);
             update(sys, sys.units[2], host);
             if (sys.units[0].dme.dmeStationActive == 0 && sys.units[1].dme.dmeStationActive == 0) tripleMix(sys);

@@ -1,13 +1,16 @@
 // Every operator new of this program is counted, so that a test can show that a pass of
 // the worker over three navigating units (steering, coupled, updating from a DME, mixing)
 // allocates nothing, nor do the CDU keys and display refreshes between passes, nor the CDU
-// gauges' painting reads.
+// gauges' painting reads, nor the PC keyboard's keys and polls.
 #include <gtest/gtest.h>
 
 #include "ins_scenario.h"
+#include "platform/keyboard.h"
+#include "platform/windows.h"
 #include "trinav/cdu_display.h"
 #include "trinav/cdu_keys.h"
 #include "trinav/cdu_panel.h"
+#include "trinav/pc_keyboard.h"
 #include "tests/support/allocation_counter.h"
 
 namespace {
@@ -64,3 +67,36 @@ TEST(WorkerPass, AllocatesNothing) {
 }
 
 }  // namespace
+
+// PC keyboard mode: the keys pushed by the host and the worker's polls that perform them
+// allocate nothing once the device is set up.
+TEST(KeyboardPoll, AllocatesNothing) {
+    const plat::WindowId window = plat::registerWindow(trinav::SimulatorWindowClass, "panelhost");
+    {
+        Scenario s;
+        s.bringToNav({1});
+        {
+            trinav::AllUnitsLock lock(*s.sys);
+            trinav::setUpKeyboard(*s.sys);
+            trinav::toggleKeyboardMode(*s.sys, 1);
+        }
+        s.sys->workerRunning.store(1);
+        ASSERT_TRUE(trinav::workerPass(*s.sys, s.host));
+        const long before = testsupport::allocations();
+        for (int i = 0; i < 20; ++i) {
+            constexpr std::uint8_t Right = 205, Up = 200;
+            for (std::uint8_t key : {Right, Up}) {
+                plat::pushKey(key, true);
+                plat::pushKey(key, false);
+            }
+            ASSERT_TRUE(trinav::workerPass(*s.sys, s.host));
+        }
+        EXPECT_EQ(testsupport::allocations() - before, 0);
+        EXPECT_EQ(s.unit(1).cdu.controls.dataSelector, 7);
+        EXPECT_EQ(s.unit(1).cdu.controls.brightness, 4);
+        s.sys->workerRunning.store(0);
+        trinav::AllUnitsLock lock(*s.sys);
+        trinav::shutDownKeyboard(*s.sys);
+    }
+    plat::unregisterWindow(window);
+}

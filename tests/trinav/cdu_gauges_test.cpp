@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "host_fixture.h"
@@ -232,17 +233,44 @@ TEST_F(CduGauges, TheLampCheckLastsFromThePressToALaterDragOrRelease) {
     EXPECT_EQ(picture(1, HoldLight), -1);
 }
 
+TEST_F(CduGauges, ThePcButtonMovesTheKeyboardModeAndItsLampFromCduToCdu) {
+    switchOn({1, 2});
+    constexpr At Pc{12, 30};
+    EXPECT_EQ(picture(1, KeyboardLamp), -1);
+    click(1, Pc);
+    host_->runFrame();
+    EXPECT_EQ(picture(1, KeyboardLamp), 0);
+    click(2, Pc);
+    host_->runFrame();
+    EXPECT_EQ(picture(1, KeyboardLamp), -1);
+    EXPECT_EQ(picture(2, KeyboardLamp), 0);
+    click(2, Pc);
+    host_->runFrame();
+    EXPECT_EQ(picture(2, KeyboardLamp), -1);
+}
+
+TEST_F(CduGauges, AReinstalledGaugePaintsItsUnitsDisplaysAgain) {
+    switchOn({1});
+    toAlign({1});
+    const std::string left = text(1, LeftDisplay), fromTo = text(1, FromTo);
+    ASSERT_EQ(fromTo, "01");
+    host_->reload(false);
+    cdu[0] = host_->findPlacement("trinav!CDU1");
+    ASSERT_NE(cdu[0], nullptr);
+    host_->runFrame();
+    EXPECT_EQ(text(1, LeftDisplay), left);
+    EXPECT_EQ(text(1, FromTo), fromTo);
+    EXPECT_EQ(picture(1, KeypadLighting), 0);
+}
+
 // A seeded stream of clicks, left and right, drags and releases, anywhere on the three CDUs
 // while their units run: nothing breaks, and no text element is ever given more characters
 // than it shows.
 TEST_F(CduGauges, ARandomStreamOfClicksKeepsEveryTextInsideItsElement) {
     switchOn({1, 2, 3});
     toAlign({1, 2, 3});
-    std::uint32_t seed = 20270101u;
-    auto next = [&seed](std::uint32_t n) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % n;
-    };
+    std::minstd_rand random(20270101u);
+    auto next = [&random](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
     constexpr std::uint32_t events[] = {MouseLeftSingle, MouseLeftSingle, MouseLeftSingle, MouseRightSingle,
                                         MouseLeftDrag, MouseLeftRelease};
     for (int i = 0; i < 4000; ++i) {

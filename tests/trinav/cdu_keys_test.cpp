@@ -22,17 +22,7 @@ class CduKeys : public ::testing::Test {
 protected:
     Scenario sc;
     void SetUp() override {
-        for (int n = 1; n <= 3; ++n) {
-            InsUnit& u = sc.unit(n);
-            u.unitNumber = n;
-            u.mode = ModeNav;
-            u.selector.modeKnob = ModeNav;
-            u.power.powerState = PowerOn;
-            u.power.powered = 1;
-            u.power.computing = 1;
-            u.alignment.alignmentComplete = 1;
-            u.alignment.statusIndex = 9;
-        }
+        for (int n = 1; n <= 3; ++n) sc.setNavigating(n);
     }
     InsUnit& unit(int n = 1) { return sc.unit(n); }
     void keys(std::initializer_list<std::int32_t> ks, int n = 1, KeySource src = KeySource::Panel) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "ins_scenario.h"
@@ -21,15 +22,8 @@ protected:
     TestPress press;
     void SetUp() override {
         for (int n = 1; n <= 3; ++n) {
-            InsUnit& u = sc.unit(n);
-            u.unitNumber = n;
-            u.mode = ModeNav;
-            u.selector.modeKnob = ModeNav;
-            u.power.powerState = PowerOn;
-            u.power.powered = 1;
-            u.power.computing = 1;
-            u.alignment.alignmentComplete = 1;
-            setDisplayMode(u, -1);
+            sc.setNavigating(n);
+            setDisplayMode(sc.unit(n), -1);
         }
     }
     InsUnit& unit(int n = 1) { return sc.unit(n); }
@@ -119,11 +113,8 @@ TEST_F(CduPanel, TheLampCheckEndsAtTheFirstLaterDragOrReleaseWithAnotherLocalTim
 // refreshes: no element is given more characters than it shows, and nothing is stored
 // outside its limits.
 TEST_F(CduPanel, ARandomStreamOnEveryAreaKeepsTextsAndStoresInsideTheirLimits) {
-    std::uint32_t seed = 424242u;
-    auto next = [&seed](std::uint32_t n) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % n;
-    };
+    std::minstd_rand random(424242u);
+    auto next = [&random](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
     constexpr std::uint32_t events[] = {MouseLeftSingle, MouseLeftSingle, MouseRightSingle, MouseLeftDrag,
                                         MouseLeftRelease};
     PaintedText painted[3][3];

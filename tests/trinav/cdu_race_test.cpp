@@ -14,18 +14,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <thread>
 
 #include "ins_host.h"
+#include "race_setup.h"
 #include "platform/clock.h"
 #include "trinav/alignment.h"
 #include "trinav/cdu_display.h"
 #include "trinav/cdu_panel.h"
-#include "trinav/dme.h"
-#include "trinav/error_modes.h"
 #include "trinav/mode_selector.h"
 #include "trinav/power.h"
-#include "trinav/steering.h"
 #include "trinav/worker.h"
 
 namespace {
@@ -69,26 +68,11 @@ struct CduReader {
 TEST(CduRace, ClicksKnobsAndReadsOfTheThreeCdusWhileTheWorkerRefreshesThem) {
     const std::int64_t inputs = inputCount();
     InsHost host;
-    host.parkedAt(50.0, 8.0);
     host.recordEvents(false);
     InsSystem sys;
-    host.countUpdatesOf(sys.workerThread);
+    ASSERT_TRUE(trinavtest::startRaceUnits(sys, host));
     const auto input = [&](int n, auto&& f) { runInput(sys, host, n, f); };
-    for (int n = 1; n <= 3; ++n) input(n, [&](InsUnit& u, const UpdateContext& c) { msuConnect(sys, u, c); });
-    for (int n = 1; n <= 3; ++n) input(n, [&](InsUnit& u, const UpdateContext& c) { rotateKnob(sys, u, +1, c); });
-    ASSERT_EQ(sys.workerRunning.load(), 1);
-    sys.workerPeriodMs.store(0);
-    runSystemInput(sys, host, [](InsSystem& x) { immediateAlignment(x); });
-    // Where the units were last aligned, a route and a DME station under the aircraft.
-    for (int n = 1; n <= 3; ++n)
-        input(n, [&](InsUnit& u, const UpdateContext&) {
-            u.positions.alignedPosition = u.positions.inertialPosition = {50.0, 8.0};
-            storeWaypoint(u, 1, {50.5, 8.5});
-            storeWaypoint(u, 2, {51.0, 9.0});
-            storeDmeStation(u, 1, {50.0, 8.0}, 0);
-        });
-    host.set(token::DmeDistance1, 0.0);
-    host.set(token::DmeDistance2, 0.0);
+    for (int n = 1; n <= 3; ++n) input(n, [&](InsUnit& u, const UpdateContext&) { storeWaypoint(u, 2, {51.0, 9.0}); });
 
     // Before each round the panel side waits until the worker has begun another update, so
     // the two threads take turns however unfair the machine's locks; a worker that stops
@@ -99,11 +83,8 @@ TEST(CduRace, ClicksKnobsAndReadsOfTheThreeCdusWhileTheWorkerRefreshesThem) {
     CduReader readers[3];
     const auto started = std::chrono::steady_clock::now();
     std::thread panel([&] {
-        std::uint32_t seed = 7u;
-        auto next = [&seed](std::uint32_t n) {
-            seed = seed * 1664525u + 1013904223u;
-            return (seed >> 8) % n;
-        };
+        std::minstd_rand random(7u);
+        auto next = [&random](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
         constexpr std::uint32_t events[] = {MouseLeftSingle, MouseLeftSingle, MouseLeftSingle, MouseRightSingle,
                                             MouseLeftDrag,   MouseLeftRelease};
         TestPress presses[3];

@@ -102,6 +102,20 @@ public:
         return -1;
     }
 
+    // Unit n set as a CDU sees it in NAV (on, powered, computing, aligned) without running
+    // its alignment, for the CDU's own tests.
+    void setNavigating(int n) {
+        InsUnit& u = unit(n);
+        u.unitNumber = n;
+        u.mode = trinav::ModeNav;
+        u.selector.modeKnob = trinav::ModeNav;
+        u.power.powerState = trinav::PowerOn;
+        u.power.powered = 1;
+        u.power.computing = 1;
+        u.alignment.alignmentComplete = 1;
+        u.alignment.statusIndex = 9;
+    }
+
     // Switched on, warmed up fast, aligned with a present position and in NAV.
     void bringToNav(std::initializer_list<int> units) {
         for (int n : units) {

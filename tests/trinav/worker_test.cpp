@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ins_scenario.h"
+#include "race_setup.h"
 #include "platform/threads.h"
 #include "trinav/cdu_keys.h"
 #include "trinav/codes.h"
@@ -174,27 +175,12 @@ TEST(WorkerRuns, ATwentyMinuteAlignmentRunsTheSameEveryTime) {
 // ThreadSanitizer.
 TEST(WorkerRace, KnobsAndReadsWhileTheWorkerUpdatesThreeUnits) {
     InsHost host;
-    host.parkedAt(50.0, 8.0);
     std::atomic<double> seconds{1.0};
     InsSystem sys;
-    host.countUpdatesOf(sys.workerThread);
+    ASSERT_TRUE(trinavtest::startRaceUnits(sys, host));
     const auto input = [&](int n, auto&& f) { runInput(sys, host, n, f); };
-    for (int n = 1; n <= 3; ++n) input(n, [&](InsUnit& u, const UpdateContext& c) { msuConnect(sys, u, c); });
-    for (int n = 1; n <= 3; ++n) input(n, [&](InsUnit& u, const UpdateContext& c) { rotateKnob(sys, u, +1, c); });
-    ASSERT_EQ(sys.workerRunning.load(), 1);
-    sys.workerPeriodMs.store(0);
-    runSystemInput(sys, host, [](InsSystem& x) { immediateAlignment(x); });
-    // The units stood here at their last switch-off, so the insertion agrees and they align;
-    // a leg to steer and a DME station under the aircraft, its receivers reading 0 NM.
-    for (int n = 1; n <= 3; ++n)
-        input(n, [&](InsUnit& u, const UpdateContext&) {
-            u.positions.alignedPosition = u.positions.inertialPosition = {50.0, 8.0};
-            storeWaypoint(u, 1, {50.5, 8.5});
-            storeDmeStation(u, 1, {50.0, 8.0}, 0);
-            u.cdu.fromToEdit.toWaypoint = 1;
-        });
-    host.set(token::DmeDistance1, 0.0);
-    host.set(token::DmeDistance2, 0.0);
+    // A leg to steer, from the present position to waypoint 1.
+    for (int n = 1; n <= 3; ++n) input(n, [&](InsUnit& u, const UpdateContext&) { u.cdu.fromToEdit.toWaypoint = 1; });
 
     // The panel side makes its inputs in rounds of twenty-four (every action on every unit),
     // and before each new round waits until the worker has begun another update since the
