@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <unordered_set>
 
 #include "frame/panel_constants.h"
 #include "host/host.h"
+#include "host/elements/pictures.h"
 #include "host/renderer.h"
 
 namespace host {
@@ -71,7 +73,7 @@ bool Host::night() const {
 WindowPicture* Host::paintWindow(std::uint32_t ident, bool full) {
     PanelWindow* w = findWindow(ident);
     if (!w) return nullptr;
-    int width = std::max(1, w->config.width), height = std::max(1, w->config.height);
+    int width = zoomed(w->config.width), height = zoomed(w->config.height);
     if (!w->picture) w->picture = std::make_unique<WindowPicture>();
     WindowPicture& pic = *w->picture;
     if (!pic.surface) {
@@ -130,11 +132,74 @@ void Host::repaint(PanelWindow& w, const cairo_region_t* region, bool everything
         cairo_save(cr);
         cairo_translate(cr, p->x, p->y);
         cairo_scale(cr, p->scaleX, p->scaleY);
+        // Zoomed, the gauge's art is rendered at the size it is drawn; at the panel's own
+        // size the bitmaps are drawn as the module carries them.
+        PictureScale scale(zoom_ > 1 ? std::max(p->scaleX, p->scaleY) : 1);
         drawPlacement(cr, *p, pic.night, everything ? nullptr : region);
         cairo_restore(cr);
     }
     cairo_destroy(cr);
     cairo_surface_flush(pic.surface.get());
+}
+
+void Host::releasePictures(bool onlyHidden) {
+    windowClosed_ = false;
+    std::unordered_set<const Bitmap*> shown, hidden;
+    auto each = [](ElementState& s, auto&& with) {
+        for (const Bitmap* b : {s.bitmap, s.mask})
+            if (b) with(b);
+        for (const Bitmap* b : s.pictures)
+            if (b) with(b);
+    };
+    // A static image shows its own copy of the pixels: at the panel's size its bitmap is
+    // not drawn, only copied at installation, and counts with the hidden ones.
+    auto drawn = [this](const ElementState& s, const Bitmap* b) {
+        return !(b == s.bitmap && s.own && s.element->kind == StaticImage && zoom_ <= 1);
+    };
+    if (onlyHidden)
+        for (auto& w : windows_)
+            if (w.open)
+                for (Placement* p : w.placements)
+                    for (auto& s : p->elements)
+                        each(s, [&](const Bitmap* b) {
+                            if (drawn(s, b)) shown.insert(b);
+                        });
+    for (auto& w : windows_) {
+        if (!onlyHidden || !w.open) continue;
+        for (Placement* p : w.placements)
+            for (auto& s : p->elements)
+                each(s, [&](const Bitmap* b) {
+                    if (!drawn(s, b) && !shown.contains(b) && b->decoded()) hidden.insert(b);
+                });
+    }
+    for (auto& w : windows_) {
+        if (onlyHidden && w.open) continue;
+        for (Placement* p : w.placements)
+            for (auto& s : p->elements) {
+                each(s, [&](const Bitmap* b) {
+                    if (!shown.contains(b) && b->decoded()) hidden.insert(b);
+                });
+                s.padded = {};
+                s.ownKeyed.reset();
+            }
+    }
+    for (const Bitmap* b : hidden) b->release();
+}
+
+void Host::keepUntouchedPixels() {
+    untouched_.clear();
+    for (auto& p : placements_)
+        for (auto& s : p->elements)
+            if (s.own && s.bitmap && s.element->kind == StaticImage && pixelDigest(*s.own) == s.ownDigest)
+                untouched_.emplace(s.bitmap, UntouchedPixels{std::move(s.own), s.ownDigest});
+}
+
+Host::UntouchedPixels Host::takeUntouchedPixels(const Bitmap* picture) {
+    auto it = untouched_.find(picture);
+    if (it == untouched_.end()) return {};
+    UntouchedPixels taken = std::move(it->second);
+    untouched_.erase(it);
+    return taken;
 }
 
 bool Host::snapshot(std::uint32_t ident, const std::filesystem::path& file) {
