@@ -165,11 +165,12 @@ std::uint32_t Host::registerPlatformWindow(const WindowConfig& window) {
 }
 
 std::optional<std::uint32_t> Host::shownPixel(std::uint32_t ident, int x, int y) {
-    const WindowPicture* pic = paintWindow(ident);
-    if (!pic) return std::nullopt;
-    cairo_surface_t* s = pic->surface.get();
     // The gauge asks in design pixels; the picture may be zoomed.
     x = static_cast<int>(std::floor(x * zoom_)), y = static_cast<int>(std::floor(y * zoom_));
+    const PixelBox one{x, y, x + 1, y + 1};
+    const WindowPicture* pic = paintWindow(ident, false, &one);
+    if (!pic) return std::nullopt;
+    cairo_surface_t* s = pic->surface.get();
     if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) || y >= cairo_image_surface_get_height(s))
         return std::nullopt;
     auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +

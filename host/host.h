@@ -46,6 +46,8 @@ struct WindowPicture {
     // window pixels: rectangles that do not overlap, at most 64.
     std::vector<PixelBox> damage;
     std::vector<PixelBox> repaint;  // this paint's rectangles, which do not overlap
+    // What changed but is not painted yet (a pixel read paints only the pixels it reads).
+    std::vector<PixelBox> pending;
 };
 
 struct PanelWindow {
@@ -135,7 +137,9 @@ public:
     // look or place changed since the last paint (everything with `full`), and adds what it
     // repainted to the picture's damage, which the caller showing it clears once shown. The
     // picture stays the host's. nullptr for an unknown window.
-    WindowPicture* paintWindow(std::uint32_t ident, bool full = false);
+    // Brings the window's picture up to date: everything that changed, or with `only` just
+    // the pixels in that box (the rest is painted by the next call that needs it).
+    WindowPicture* paintWindow(std::uint32_t ident, bool full = false, const PixelBox* only = nullptr);
     // Lets go of what only closed windows' gauges show: their decoded pictures (decoded
     // again when a window showing them opens) and the needles' and keyed copies made from
     // them. The host does it whenever a window closes, and once the panel has started.

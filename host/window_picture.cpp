@@ -52,6 +52,14 @@ void coarsen(std::vector<PixelBox>& boxes) {
     boxes.resize(kept);
 }
 
+// Beyond MaxDamageRectangles rectangles the region becomes the box around them.
+void keepFew(RegionRef& region) {
+    if (cairo_region_num_rectangles(region.get()) <= MaxDamageRectangles) return;
+    cairo_rectangle_int_t all;
+    cairo_region_get_extents(region.get(), &all);
+    region.reset(cairo_region_create_rectangle(&all));
+}
+
 // The region's rectangles, into `boxes`.
 void boxesOf(const cairo_region_t* region, std::vector<PixelBox>& boxes) {
     boxes.clear();
@@ -70,7 +78,7 @@ bool Host::night() const {
     return lights && *lights != 0;
 }
 
-WindowPicture* Host::paintWindow(std::uint32_t ident, bool full) {
+WindowPicture* Host::paintWindow(std::uint32_t ident, bool full, const PixelBox* only) {
     PanelWindow* w = findWindow(ident);
     if (!w) return nullptr;
     int width = zoomed(w->config.width), height = zoomed(w->config.height);
@@ -95,22 +103,33 @@ WindowPicture* Host::paintWindow(std::uint32_t ident, bool full) {
     pic.layout = layout_;
     pic.night = dark;
     pic.valid = true;
-    if (boxes.empty()) return &pic;
+    if (everything) pic.pending.clear();
+    if (boxes.empty() && pic.pending.empty()) return &pic;
     // The boxes overlap (a needle's bands, before and after it turned): their union is
     // painted in one pass, each pixel once.
     const PixelBox whole{0, 0, width, height};
     coarsen(boxes);
     RegionRef region = regionOf(boxes, &whole);
+    if (!pic.pending.empty()) cairo_region_union(region.get(), regionOf(pic.pending).get());
+    pic.pending.clear();
+    if (only) {
+        // A read of a few pixels paints just those; the rest of what changed waits for the
+        // next paint that needs it (the traffic display reads one pixel of its panel a
+        // second, which must not cost a repaint of every moving card on that panel).
+        RegionRef rest{cairo_region_copy(region.get())};
+        RegionRef wanted = regionOf(std::span<const PixelBox>(only, 1), &whole);
+        cairo_region_subtract(rest.get(), wanted.get());
+        cairo_region_intersect(region.get(), wanted.get());
+        keepFew(rest);
+        boxesOf(rest.get(), pic.pending);
+        everything = false;
+    }
     boxesOf(region.get(), boxes);
     if (boxes.empty()) return &pic;
     repaint(*w, region.get(), everything);
     // Added to what was not yet shown; kept to a few rectangles for whoever shows it.
     if (!pic.damage.empty()) cairo_region_union(region.get(), regionOf(pic.damage).get());
-    if (cairo_region_num_rectangles(region.get()) > MaxDamageRectangles) {
-        cairo_rectangle_int_t all;
-        cairo_region_get_extents(region.get(), &all);
-        region.reset(cairo_region_create_rectangle(&all));
-    }
+    keepFew(region);
     boxesOf(region.get(), pic.damage);
     return &pic;
 }
