@@ -295,6 +295,8 @@ struct ResourceBitmap {
     std::int32_t width, height;
     const unsigned char* png;
     std::uint32_t pngSize;
+    const char* svg;        // the art the bitmap was rendered from (nullptr: none carried), so
+    std::uint32_t svgSize;  // that a host drawing it larger can render it at the drawn size
 };
 
 struct ResourceTable {

@@ -78,6 +78,7 @@ void Host::start() {
     for (auto& w : windows_)
         if (w.config.visible) openWindow(w.config.ident, true);
     applyWindowRequests();
+    releaseHiddenPictures();  // what the gauges of closed windows decoded as they installed
 }
 
 Module* Host::moduleFor(const std::string& name, int line) {
@@ -164,7 +165,10 @@ std::uint32_t Host::registerPlatformWindow(const WindowConfig& window) {
 }
 
 std::optional<std::uint32_t> Host::shownPixel(std::uint32_t ident, int x, int y) {
-    const WindowPicture* pic = paintWindow(ident);
+    // The gauge asks in design pixels; the picture may be zoomed.
+    x = static_cast<int>(std::floor(x * zoom_)), y = static_cast<int>(std::floor(y * zoom_));
+    const PixelBox one{x, y, x + 1, y + 1};
+    const WindowPicture* pic = paintWindow(ident, false, &one);
     if (!pic) return std::nullopt;
     cairo_surface_t* s = pic->surface.get();
     if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) || y >= cairo_image_surface_get_height(s))
@@ -191,14 +195,15 @@ void Host::layout(Placement& p) {
     }
     int w = p.line.width.value_or(p.header.designWidthMm > 0 ? p.header.designWidthMm : natW);
     int h = p.line.height.value_or(std::max(1, static_cast<int>(std::lround(static_cast<double>(w) * natH / natW))));
-    p.x = p.line.x;
-    p.y = p.line.y;
-    p.width = w;
-    p.height = h;
-    p.scaleX = static_cast<double>(w) / natW;
-    p.scaleY = static_cast<double>(h) / natH;
-    p.header.positionX = p.x;
-    p.header.positionY = p.y;
+    // On the window at its zoom; the header keeps the design pixels.
+    p.x = static_cast<int>(std::lround(p.line.x * zoom_));
+    p.y = static_cast<int>(std::lround(p.line.y * zoom_));
+    p.width = zoomed(w);
+    p.height = zoomed(h);
+    p.scaleX = static_cast<double>(p.width) / natW;
+    p.scaleY = static_cast<double>(p.height) / natH;
+    p.header.positionX = p.line.x;
+    p.header.positionY = p.line.y;
     p.header.pixelWidth = w;
     p.header.pixelHeight = h;
 }
@@ -298,8 +303,10 @@ void Host::shutdown() {
 
 void Host::reload(bool unloadModules) {
     if (!unloadModules) {
+        keepUntouchedPixels();
         for (auto it = placements_.rbegin(); it != placements_.rend(); ++it) kill(**it);
         for (auto& p : placements_) install(*p);
+        untouched_.clear();
         for (auto& w : windows_)
             if (w.open)
                 for (Placement* p : w.placements) connect(*p, true);
@@ -308,13 +315,16 @@ void Host::reload(bool unloadModules) {
     std::vector<std::uint32_t> open;
     for (auto& w : windows_)
         if (w.open) open.push_back(w.config.ident);
+    keepUntouchedPixels();
     shutdown();
     loadPanel();
     for (auto& p : placements_) install(*p);
+    untouched_.clear();
     // The pictures the new module lives took again were found decoded; the rest go.
     bitmaps_.prune();
     for (auto ident : open) openWindow(ident, true);
     applyWindowRequests();
+    releaseHiddenPictures();
 }
 
 void Host::updateHostTokens() {
@@ -357,6 +367,16 @@ std::optional<std::int64_t> Host::framesFor(double seconds) const {
     return std::llround(frames);
 }
 
+void Host::setZoom(double zoom) {
+    if (!(zoom > 0) || zoom == zoom_) return;
+    zoom_ = zoom;
+    for (auto& p : placements_)
+        if (p->installed) layout(*p);
+    for (auto& w : windows_) w.picture.reset();
+    releasePictures(false);  // the art rendered for the old zoom; the new one renders it as drawn
+    ++layout_;
+}
+
 bool Host::setToken(std::int32_t number, double value) { return tokens.set(number, value); }
 
 bool Host::windowExists(std::uint32_t ident) const { return findWindow(ident) != nullptr; }
@@ -395,9 +415,10 @@ void Host::applyWindowRequests() {
             std::lock_guard lock(requestMutex_);
             requests.swap(windowRequests_);
         }
-        if (requests.empty()) return;
+        if (requests.empty()) break;
         for (auto [ident, change] : requests) applyWindowChange(ident, change);
     }
+    if (windowClosed_) releaseHiddenPictures();
 }
 
 void Host::applyWindowChange(std::uint32_t ident, WindowChange change) {
@@ -410,6 +431,8 @@ void Host::applyWindowChange(std::uint32_t ident, WindowChange change) {
     if (open == w->open) return;
     w->open = open;
     ++layout_;
+    // A closed window keeps no picture; it is painted afresh when it opens again.
+    if (!open) w->picture.reset(), windowClosed_ = true;
     trace(std::string(open ? "window opened: " : "window closed: ") + std::to_string(ident) + " \"" + w->config.title +
           "\"");
     for (Placement* p : w->placements) connect(*p, open);

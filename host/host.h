@@ -12,6 +12,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -44,6 +46,8 @@ struct WindowPicture {
     // window pixels: rectangles that do not overlap, at most 64.
     std::vector<PixelBox> damage;
     std::vector<PixelBox> repaint;  // this paint's rectangles, which do not overlap
+    // What changed but is not painted yet (a pixel read paints only the pixels it reads).
+    std::vector<PixelBox> pending;
 };
 
 struct PanelWindow {
@@ -133,7 +137,21 @@ public:
     // look or place changed since the last paint (everything with `full`), and adds what it
     // repainted to the picture's damage, which the caller showing it clears once shown. The
     // picture stays the host's. nullptr for an unknown window.
-    WindowPicture* paintWindow(std::uint32_t ident, bool full = false);
+    // Brings the window's picture up to date: everything that changed, or with `only` just
+    // the pixels in that box (the rest is painted by the next call that needs it).
+    WindowPicture* paintWindow(std::uint32_t ident, bool full = false, const PixelBox* only = nullptr);
+    // Lets go of what only closed windows' gauges show: their decoded pictures (decoded
+    // again when a window showing them opens) and the needles' and keyed copies made from
+    // them. The host does it whenever a window closes, and once the panel has started.
+    void releaseHiddenPictures() { releasePictures(true); }
+    // A static image's own pixels from a module life that ended (an unload), when its gauge
+    // never changed them: the next installation of the same picture takes them instead of
+    // decoding the picture again. nullptr when there are none.
+    struct UntouchedPixels {
+        std::unique_ptr<plat::Surface> pixels;
+        std::uint64_t digest = 0;
+    };
+    UntouchedPixels takeUntouchedPixels(const Bitmap* picture);
     // Writes the window's standing picture, brought up to date, as a PNG.
     bool snapshot(std::uint32_t ident, const std::filesystem::path& file);
     // Night: the panel is drawn dimmed and elements with the lighting flag (0x4) lit. Token
@@ -141,6 +159,15 @@ public:
     void forceNight(bool on) { nightForced_ = on; }
     bool nightForced() const { return nightForced_; }
     bool night() const;
+    // The interactive window's zoom: every panel window and gauge is laid out and painted
+    // at this many pixels per design pixel (1 in scripts); the gauges still see design
+    // pixels in their headers, clicks and pixel reads. Pictures are painted afresh.
+    void setZoom(double zoom);
+    double zoom() const { return zoom_; }
+    // A design length at the zoom, in window pixels (at least 1).
+    int zoomed(int designPixels) const {
+        return std::max(1, static_cast<int>(std::lround(designPixels * zoom_)));
+    }
     // Changes whenever gauges are installed or killed, or windows open or close.
     std::uint64_t layoutGeneration() const { return layout_; }
 
@@ -192,6 +219,10 @@ private:
     PanelWindow* findWindow(std::uint32_t ident);
     const PanelWindow* findWindow(std::uint32_t ident) const;
     void repaint(PanelWindow& window, const cairo_region_t* region, bool everything);
+    // Lets go of the decoded pictures of every gauge, or of those only closed windows show.
+    void releasePictures(bool onlyHidden);
+    // Keeps the static images' pixels their gauges never changed, for takeUntouchedPixels.
+    void keepUntouchedPixels();
     void install(Placement& p);
     void kill(Placement& p);
     void connect(Placement& p, bool on);
@@ -220,6 +251,9 @@ private:
     std::vector<std::int32_t> warnedTokens_;
 
     bool nightForced_ = false;
+    bool windowClosed_ = false;  // since the last releaseHiddenPictures
+    std::unordered_multimap<const Bitmap*, UntouchedPixels> untouched_;
+    double zoom_ = 1;
     std::uint64_t layout_ = 1;
     struct Held {
         Placement* placement = nullptr;

@@ -95,6 +95,8 @@ constexpr Option Options[] = {
      [](CommandLine& c, const std::string&, Action&) { return c.scriptOptions.lenient = true; }},
     {"--screenshots", "DIR", "where the window's screenshot key writes (default: the current folder)",
      [](CommandLine& c, const std::string& v, Action&) { return c.window.screenshotDir = v, true; }},
+    {"--record", "FILE", "write what is done in the window as a script to FILE when the window closes",
+     [](CommandLine& c, const std::string& v, Action&) { return c.window.record = v, true; }},
     {"--list-tokens", "", "print the tokens and key events the host knows, with names, units and signs (Markdown)",
      [](CommandLine&, const std::string&, Action& a) { return a = Action::ListTokens, true; }},
     {"--version", "", "print the version and end",
@@ -236,6 +238,10 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     std::optional<CommandLine> c = readCommandLine(argc, argv, exitCode);
     if (!c) return exitCode;
+    if (!c->script.empty() && !c->window.record.empty()) {
+        std::fprintf(stderr, "panelhost: --record writes what is done in the window; a --script run has none\n");
+        return 2;
+    }
     if (!panelUsable(c->host.panel)) return 2;
     return c->script.empty() ? runInWindow(*c) : runScriptFile(*c);
 }

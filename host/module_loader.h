@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -29,17 +30,48 @@ struct PictureBand {
 };
 constexpr int PictureBands = 16;
 
+// A module's picture. Its size and bands are known from the start; its pixels are decoded
+// from the PNG bytes when a form is first asked for, each form on its own, and let go again
+// when no open window shows it (release), so that memory follows what is open.
 struct Bitmap {
-    cairo_surface_t* rgb = nullptr;    // RGB24 as the module carries it
-    cairo_surface_t* keyed = nullptr;  // ARGB32 with black made transparent
     int width = 0, height = 0;
     // The picture cut across its width into bands of equal width (fewer for a narrow one),
     // each with the rows its keyed form covers.
     std::vector<PictureBand> keyedBands;
+    // RGB24 as the module carries it.
+    cairo_surface_t* rgb() const;
+    // ARGB32 with black made transparent.
+    cairo_surface_t* keyed() const;
+    // The forms drawn at `scale` picture pixels a design pixel: above 1, when the module
+    // carries the art, rendered from it at that size, with the surface's device scale set
+    // so that it is drawn in design pixels like the form above; otherwise those forms.
+    cairo_surface_t* rgbAt(double scale) const;
+    cairo_surface_t* keyedAt(double scale) const;
+    // Lets go of the decoded and rendered forms; the next use makes them again.
+    void release() const;
+    bool decoded() const { return rgb_ || keyed_ || !scaled_.empty(); }
+    // The PNG bytes, decoded once to learn the size and bands, and the art they were
+    // rendered from (may be empty); nullptr when the bytes do not decode.
+    static std::shared_ptr<Bitmap> fromPng(std::string png, std::string svg = {});
+    const std::string& png() const { return png_; }
+
     Bitmap() = default;
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
     ~Bitmap();
+
+private:
+    struct Scaled {
+        double scale = 1;
+        cairo_surface_t* rgb = nullptr;
+        cairo_surface_t* keyed = nullptr;
+    };
+    const Scaled* scaledForm(double scale) const;
+
+    std::string png_, svg_;
+    mutable cairo_surface_t* rgb_ = nullptr;
+    mutable cairo_surface_t* keyed_ = nullptr;
+    mutable std::vector<Scaled> scaled_;  // the last few sizes asked for
 };
 
 // Decoded bitmaps by the PNG bytes they were decoded from. A host keeps one for all its
@@ -49,13 +81,15 @@ struct Bitmap {
 class BitmapCache {
 public:
     // The bitmap of these PNG bytes, decoded on first use; nullptr when they do not decode.
-    std::shared_ptr<const Bitmap> decode(const unsigned char* png, std::size_t size);
+    // `svg` is the art the bitmap was rendered from, when the module carries it.
+    std::shared_ptr<const Bitmap> decode(const unsigned char* png, std::size_t size, const char* svg = nullptr,
+                                         std::size_t svgSize = 0);
     // Lets go of the bitmaps no module holds any more.
     void prune();
     std::size_t size() const { return byPng_.size(); }
 
 private:
-    std::unordered_map<std::string, std::shared_ptr<const Bitmap>> byPng_;
+    std::unordered_map<std::string_view, std::shared_ptr<const Bitmap>> byPng_;
 };
 
 struct Module {
@@ -84,7 +118,7 @@ void unloadModule(Module& module);
 cairo_surface_t* keyedCopy(cairo_surface_t* rgb);
 // Copies an RGB24 picture into an ARGB32 one with black pixels made transparent.
 void copyColourKeyed(cairo_surface_t* rgb, cairo_surface_t* keyed);
-// The bands of a colour-keyed picture (see PictureBand).
+// The bands of a colour-keyed picture, or of the keyed form of a plain one (see PictureBand).
 std::vector<PictureBand> keyedBandsOf(cairo_surface_t* keyed);
 
 }  // namespace host

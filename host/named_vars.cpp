@@ -20,6 +20,7 @@ void NamedVars::withdraw(const std::string& name) {
 
 std::int32_t* NamedVars::storage(const std::string& name) {
     std::lock_guard lock(mutex_);
+    if (!asked_.contains(name)) asked_.insert(name);
     auto it = vars_.find(name);
     return it == vars_.end() ? nullptr : it->second.storage;
 }
@@ -44,6 +45,13 @@ std::optional<std::int32_t> NamedVars::read(const std::string& name) {
 void NamedVars::withdrawModuleNames() {
     std::lock_guard lock(mutex_);
     std::erase_if(vars_, [](const auto& kv) { return !kv.second.owned; });
+}
+
+std::vector<std::string> NamedVars::names() {
+    std::lock_guard lock(mutex_);
+    std::set<std::string> all = asked_;
+    for (const auto& kv : vars_) all.insert(kv.first);
+    return {all.begin(), all.end()};
 }
 
 }  // namespace host

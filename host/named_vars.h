@@ -7,7 +7,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -22,6 +24,8 @@ public:
     std::optional<std::int32_t> read(const std::string& name);
     // Withdraws every name published from module storage (the module is going away).
     void withdrawModuleNames();
+    // Every name published, written or asked for by a binder so far, in name order.
+    std::vector<std::string> names();
 
 private:
     struct Entry {
@@ -30,6 +34,7 @@ private:
     };
     std::mutex mutex_;
     std::map<std::string, Entry> vars_;
+    std::set<std::string> asked_;  // names binders asked for, published or not
 };
 
 }  // namespace host

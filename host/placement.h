@@ -71,6 +71,7 @@ struct ElementState {
     std::vector<const Bitmap*> pictures;  // an icon's pictures, by index
     const Bitmap* mask = nullptr;    // moving images and sprites: the second image
     std::unique_ptr<plat::Surface> own;  // static images: the pixels the gauge may draw into
+    std::uint64_t ownDigest = 0;     // of those pixels as the picture gave them
     SurfaceRef ownKeyed;             // those pixels colour-keyed, remade when they change
     std::uint32_t version = 0;       // counts the gauge's redraw requests (bit 31 cleared)
     std::uint32_t keyedVersion = ~0u;

@@ -17,7 +17,16 @@ std::size_t indexOf(std::int32_t number) {
 
 }  // namespace
 
-TokenStore::TokenStore() : values_(tokenTable().size(), 0.0) {}
+TokenStore::TokenStore() : values_(tokenTable().size(), 0.0), read_(new std::atomic<bool>[tokenTable().size()]) {
+    for (std::size_t i = 0; i < tokenTable().size(); ++i) read_[i].store(false, std::memory_order_relaxed);
+}
+
+std::vector<std::int32_t> TokenStore::readTokens() const {
+    std::vector<std::int32_t> out;
+    for (std::size_t i = 0; i < tokenTable().size(); ++i)
+        if (read_[i].load(std::memory_order_relaxed)) out.push_back(tokenTable()[i].number);
+    return out;
+}
 
 bool TokenStore::set(std::int32_t number, double value) {
     std::size_t i = indexOf(number);
@@ -37,6 +46,7 @@ std::optional<double> TokenStore::get(std::int32_t number) const {
 bool TokenStore::fill(TokenVar& var) const {
     std::size_t i = indexOf(var.token);
     if (i >= tokenTable().size()) return false;
+    if (!read_[i].load(std::memory_order_relaxed)) read_[i].store(true, std::memory_order_relaxed);
     double v;
     {
         std::lock_guard lock(mutex_);

@@ -1,8 +1,14 @@
 // The interactive window. One SDL2 window plays the simulator's screen: the open panel
-// windows are drawn at their positions from their standing pictures (only what changed is
-// copied each frame), a status line sits below them, and the help list and tooltips are
-// drawn over them. Time is the real clock: host frames run at the frame rate, times the
-// chosen speed; the platform's wall clock itself is not sped up.
+// windows that have gauges are drawn at their positions from their standing pictures (only
+// what changed is copied each frame), the window opened last on top, at the window's zoom;
+// a status line sits below them and the state console beside them; the help list, the
+// window list, the mouse-area outline and tooltips are drawn over them. Time is the real
+// clock: host frames run at the frame rate, times the chosen speed; the platform's wall
+// clock itself is not sped up. Changes the user makes (tokens, variables, windows, night,
+// reloads) go through the script language's own commands, so that --record can write them.
+//
+// Reads the host's tokens, named variables and mouse lists; writes tokens, variables and
+// panel windows through the script commands, PNG screenshots, and the recorded script.
 #include "host/window.h"
 
 #include <SDL.h>
@@ -16,7 +22,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
+#include "host/console.h"
+#include "host/record.h"
+#include "host/script_run.h"
+#include "host/window_outline.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 
@@ -74,17 +86,27 @@ constexpr HostKey HostKeys[] = {
     {"F1", "show or hide this list of keys"},
     {"F2 or Pause", "pause or run the simulation"},
     {"F3", "speed: x1, x4, x16"},
-    {"F4", "night on or off (token 10 at 1 is night too)"},
-    {"Ctrl+1 ... Ctrl+9, Ctrl+0", "open or close panel window 1 ... 10 of the panel file"},
+    {"F4", "night on or off, whatever token 10 says"},
+    {"F5", "list of panel windows: click one (or Enter) to open or close it"},
+    {"F6", "state console: tokens and named variables"},
+    {"F7", "outline every mouse area with its tooltip"},
+    {"F8", "mark the element under the pointer (--record writes its expect lines)"},
+    {"F9 / Shift+F9", "reload the panel file and the modules / reinstall the gauges"},
+    {"F11 / Ctrl+F11", "zoom in (x1, x1.5, x2, x3) / back to x1"},
     {"F12", "screenshot of the window (PNG)"},
+    {"Ctrl+P, E, G, A", "set-ups: power on, engines running, on the ground, airborne"},
+    {"Ctrl+N", "panel lights (token 10) on or off"},
+    {"Ctrl+1 ... Ctrl+9, Ctrl+0", "open or close panel window 1 ... 10 of the panel file"},
     {"Ctrl+Q", "quit"},
 };
 
 constexpr std::array<int, 3> Speeds = {1, 4, 16};
+constexpr std::array<double, 4> Zooms = {1, 1.5, 2, 3};
 
 constexpr std::uint32_t DesktopColour = 0x101214;
 constexpr double RepeatDelay = 0.4, RepeatEvery = 0.1;  // seconds, for areas that repeat while held
 constexpr double TooltipDelay = 0.6;
+constexpr int ListRowHeight = 18;
 
 double seconds() {
     plat::Clock& c = plat::clock();
@@ -129,7 +151,7 @@ SDL_Cursor* arrowCursor(bool up) {
 
 class Session {
 public:
-    Session(Host& h, const WindowOptions& o) : host_(h), options_(o), layout_(screenLayout(h)) {}
+    Session(Host& h, const WindowOptions& o) : host_(h), options_(o), layout_(screenLayout(h)), changes_(h, nullptr) {}
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -142,42 +164,78 @@ private:
     };
 
     bool open();
+    std::string title() const;
+    void newLayout();
+    void followOpenWindows();
+    void fitWindow();
+    bool resizeScreen(int width, int height);
+    void runFrames(int count);
     int millisecondsToWait() const;
     void waitForEvents(int waitMs);
     void handle(const SDL_Event& e);
     void key(const SDL_KeyboardEvent& k);
+    bool hostKey(SDL_Scancode sc, bool ctrl, bool shift);
+    bool consoleKey(SDL_Scancode sc, bool down);
+    bool listKey(SDL_Scancode sc, bool down);
     void pointerMoved(int x, int y);
     void button(const SDL_MouseButtonEvent& b, bool down);
+    void consoleButton(const SDL_MouseButtonEvent& b, bool down);
+    void listButton(int y);
+    bool perform(const std::string& line, bool record = true);
+    void reloadPanel(bool unloadModules);
+    void setZoom(double zoom);
+    void markElement();
     void present();
     void copyRepaintedBoxes();
     void sendChangedBoxes();
     void compose(const PixelBox& box);
     void drawStatus(cairo_t* cr);
     void drawHelp(cairo_t* cr);
+    void drawList(cairo_t* cr);
+    void drawOutline(cairo_t* cr);
     void drawTooltip(cairo_t* cr);
+    void drawConsole(cairo_t* cr);
+    void overlay(const PixelBox& box);
     void screenshot();
     void setCursor(std::int32_t number);
+    bool drawn(std::uint32_t ident) const;
     // The placements under a point of the screen window, topmost first.
     std::vector<Target> targetsAt(int x, int y) const;
     Target designPoint(Placement& p, int x, int y) const;
     const ScreenPlace* placeOf(std::uint32_t ident) const;
+    int panelWidth() const { return width_ - (console_ ? StateConsole::Width : 0); }
+    // The window list's rows: where the first lies, how many fit, which comes first (the
+    // chosen one stays in sight). Worked out alike for drawing and for clicks.
+    static constexpr int ListTop = 30;
+    std::size_t listFits() const { return static_cast<std::size_t>(std::max(1, (panelHeight() - 40) / ListRowHeight)); }
+    std::size_t listFirst() const { return listChoice_ >= listFits() ? listChoice_ - listFits() + 1 : 0; }
+    int panelHeight() const { return height_ - StatusLineHeight; }
 
     Host& host_;
     WindowOptions options_;
     ScreenLayout layout_;
+    std::unique_ptr<SessionRecorder> recorder_;
+    ScriptedChanges changes_;                      // the window's changes go through the script's commands
+    std::vector<std::uint32_t> order_;              // open panel windows, bottom to top
+    std::vector<std::uint32_t> wasOpen_;            // open when last looked at
     SDL_Window* window_ = nullptr;
     SurfaceRef screen_;
     SDL_Surface* screenSdl_ = nullptr;
     int width_ = 0, height_ = 0;
     int displayFd_ = -1;              // the X display connection, waited on between frames
     std::vector<PixelBox> changed_;   // screen boxes to send to the display
-    std::vector<PixelBox> overlays_;  // where help and tooltip were drawn last time
+    std::vector<PixelBox> overlays_;  // where overlays were drawn last time
     std::uint64_t shownLayout_ = 0;
     bool everything_ = true;          // the whole screen must be composed again
 
-    bool quit_ = false, paused_ = false, help_ = false, dirty_ = true;
-    std::size_t speed_ = 0;
+    bool quit_ = false, paused_ = false, help_ = false, list_ = false, outline_ = false, dirty_ = true;
+    bool console_ = false;
+    StateConsole state_;
+    double nextConsoleRefresh_ = 0;
+    std::size_t listChoice_ = 0;
+    std::size_t speed_ = 0, zoom_ = 0;
     double nextFrame_ = 0;
+    std::string note_;                // what the last host key did, on the status line
 
     int mouseX_ = -1, mouseY_ = -1;
     Placement* pressed_ = nullptr;    // where the held button went down
@@ -191,6 +249,8 @@ private:
     SDL_Cursor* upCursor_ = nullptr;
     SDL_Cursor* downCursor_ = nullptr;
     SDL_Cursor* handCursor_ = nullptr;
+
+    int dragStartX_ = 0;
 
     int framesCounted_ = 0;
     double fpsSince_ = 0, fps_ = 0;
@@ -212,6 +272,53 @@ const ScreenPlace* Session::placeOf(std::uint32_t ident) const {
     return nullptr;
 }
 
+// A panel window without gauges has nothing to show: it is not drawn and takes no clicks.
+bool Session::drawn(std::uint32_t ident) const {
+    for (const auto& w : host_.windows())
+        if (w.config.ident == ident) return w.open && !w.placements.empty();
+    return false;
+}
+
+// The panel's title: that of its main window (ident 0), else of its first window, else the
+// file's name.
+std::string Session::title() const {
+    std::string t;
+    for (const auto& w : host_.windows())
+        if (w.config.ident == 0 || t.empty()) {
+            if (!w.config.title.empty()) t = w.config.title;
+            if (w.config.ident == 0 && !t.empty()) break;
+        }
+    return (t.empty() ? "panel" : t) + " \u2014 panelhost";
+}
+
+// The layout after a zoom or a reload: where every window lies, which are open and on top.
+void Session::newLayout() {
+    layout_ = screenLayout(host_);
+    order_.clear();
+    wasOpen_.clear();
+    followOpenWindows();
+    pressed_ = nullptr;
+    leftHeld_ = rightHeld_ = false;
+    hover_ = {};  // its tooltip was the module's text
+    tooltipShown_ = false;
+    everything_ = true;
+    dirty_ = true;
+}
+
+// A window that opened since the last look comes on top; closed ones leave the order.
+void Session::followOpenWindows() {
+    std::vector<std::uint32_t> open;
+    for (const auto& w : layout_.windows)
+        if (host_.windowOpen(w.ident)) open.push_back(w.ident);
+    std::erase_if(order_, [&](std::uint32_t id) { return std::find(open.begin(), open.end(), id) == open.end(); });
+    for (std::uint32_t id : open)
+        if (std::find(wasOpen_.begin(), wasOpen_.end(), id) == wasOpen_.end()) {
+            std::erase(order_, id);
+            order_.push_back(id);
+        }
+    wasOpen_ = std::move(open);
+}
+
 bool Session::open() {
     // SDL loads the X libraries at run time and unloads them at SDL_Quit. Kept loaded for
     // the life of the process, what they hold until exit stays attributed to them (the leak
@@ -227,14 +334,33 @@ bool Session::open() {
         std::fprintf(stderr, "panelhost: cannot open a window: %s\n", SDL_GetError());
         return false;
     }
-    width_ = std::max(layout_.width, 480);
-    height_ = layout_.height + StatusLineHeight;
-    window_ = SDL_CreateWindow("panelhost", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width_, height_,
-                               SDL_WINDOW_SHOWN);
+    int w = std::max(layout_.width, 480), h = layout_.height + StatusLineHeight;
+    window_ = SDL_CreateWindow(title().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
+                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window_) {
         std::fprintf(stderr, "panelhost: cannot open a window: %s\n", SDL_GetError());
         return false;
     }
+    SDL_SetWindowMinimumSize(window_, 320, 200);
+    if (!resizeScreen(w, h)) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
+        displayFd_ = ConnectionNumber(info.info.x11.display);
+    upCursor_ = arrowCursor(true);
+    downCursor_ = arrowCursor(false);
+    handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    SDL_StartTextInput();
+    return true;
+}
+
+// The screen picture at the window's size.
+bool Session::resizeScreen(int width, int height) {
+    if (width == width_ && height == height_ && screen_) return true;
+    if (screenSdl_) SDL_FreeSurface(screenSdl_);
+    screenSdl_ = nullptr;
+    width_ = std::max(1, width);
+    height_ = std::max(StatusLineHeight + 1, height);
     screen_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_));
     if (cairo_surface_status(screen_.get()) != CAIRO_STATUS_SUCCESS) return false;
     // The screen picture's pixels, 0x00RRGGBB, as SDL sees them.
@@ -245,22 +371,37 @@ bool Session::open() {
         std::fprintf(stderr, "panelhost: %s\n", SDL_GetError());
         return false;
     }
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
-        displayFd_ = ConnectionNumber(info.info.x11.display);
-    upCursor_ = arrowCursor(true);
-    downCursor_ = arrowCursor(false);
-    handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    everything_ = true;
+    dirty_ = true;
     return true;
+}
+
+// The window's size for the panel at its zoom, with the console beside it when shown.
+void Session::fitWindow() {
+    int w = std::max(layout_.width, 480) + (console_ ? StateConsole::Width : 0);
+    int h = std::max(layout_.height, console_ ? 420 : 1) + StatusLineHeight;
+    SDL_SetWindowSize(window_, w, h);
+    SDL_GetWindowSize(window_, &w, &h);
+    resizeScreen(w, h);
+}
+
+void Session::runFrames(int count) {
+    for (int k = 0; k < count; ++k) host_.runFrame();
+    if (recorder_) recorder_->framesRan(count);
+    if (host_.layoutGeneration() != shownLayout_) followOpenWindows();
 }
 
 int Session::run() {
     if (!open()) return 2;
+    if (!options_.record.empty()) {
+        recorder_ = std::make_unique<SessionRecorder>(host_, title());
+        changes_.recordInto(recorder_.get());
+    }
     std::printf("panelhost: window open; F1 lists the keys\n");
     std::fflush(stdout);
     double interval = 1.0 / std::max(1, host_.frameRate());
-    host_.runFrame();  // the first picture shows what the gauges show
+    followOpenWindows();
+    runFrames(1);  // the first picture shows what the gauges show
     nextFrame_ = seconds() + interval;
     fpsSince_ = seconds();
     present();
@@ -269,17 +410,25 @@ int Session::run() {
         if (quit_) break;
         double now = seconds();
         if (!paused_ && now >= nextFrame_) {
-            for (int k = 0; k < Speeds[speed_]; ++k) host_.runFrame();
+            runFrames(Speeds[speed_]);
             nextFrame_ += interval;
             if (now - nextFrame_ > 0.25) nextFrame_ = now + interval;  // fell behind: do not race to catch up
             dirty_ = true;
         }
         if ((leftHeld_ || rightHeld_) && now >= nextRepeat_) {
-            host_.repeatHeld();
+            if (host_.repeatHeld() && recorder_ && pressed_) {
+                Target t = designPoint(*pressed_, mouseX_, mouseY_);
+                recorder_->action(clickLine(*pressed_, t.x, t.y, leftHeld_ ? MouseLeftSingle : MouseRightSingle));
+            }
             nextRepeat_ = now + RepeatEvery;
         }
         if (hover_.tooltip && !tooltipShown_ && now >= hoverSince_ + TooltipDelay) {
             tooltipShown_ = true;
+            dirty_ = true;
+        }
+        if (console_ && now >= nextConsoleRefresh_) {
+            state_.refresh(host_);
+            nextConsoleRefresh_ = now + 0.2;
             dirty_ = true;
         }
         if (dirty_) present();
@@ -288,6 +437,14 @@ int Session::run() {
             framesCounted_ = 0;
             fpsSince_ = now;
         }
+    }
+    if (recorder_) {
+        std::string error;
+        if (!recorder_->save(options_.record, error)) {
+            std::fprintf(stderr, "panelhost: %s\n", error.c_str());
+            return 2;
+        }
+        std::printf("panelhost: session recorded in %s\n", options_.record.c_str());
     }
     return 0;
 }
@@ -332,6 +489,7 @@ void Session::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) plat::setKeyboardFocus(true);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) plat::setKeyboardFocus(false);
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resizeScreen(e.window.data1, e.window.data2);
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             everything_ = true;
             dirty_ = true;
@@ -347,6 +505,12 @@ void Session::handle(const SDL_Event& e) {
     case SDL_KEYUP:
         key(e.key);
         break;
+    case SDL_TEXTINPUT:
+        if (console_ && state_.editing()) {
+            state_.type(e.text.text);
+            dirty_ = true;
+        }
+        break;
     case SDL_MOUSEMOTION:
         pointerMoved(e.motion.x, e.motion.y);
         break;
@@ -355,61 +519,204 @@ void Session::handle(const SDL_Event& e) {
         pointerMoved(e.button.x, e.button.y);
         button(e.button, e.type == SDL_MOUSEBUTTONDOWN);
         break;
+    case SDL_MOUSEWHEEL:
+        if (console_ && mouseX_ >= panelWidth()) {
+            state_.scroll = std::clamp(state_.scroll - e.wheel.y * 3, 0,
+                                       std::max(0, static_cast<int>(state_.rows().size()) - 1));
+            dirty_ = true;
+        }
+        break;
     default:
         break;
     }
 }
 
+// Does a change the way the script's command of that line does it, and records it; a
+// refused change is said in the console and on the status line.
+bool Session::perform(const std::string& line, bool record) {
+    std::string error;
+    dirty_ = true;
+    if (!changes_.perform(line, error, record)) {
+        note_ = state_.message = "error: " + error;
+        return false;
+    }
+    host_.trace("window: " + line);
+    if (host_.layoutGeneration() != shownLayout_) followOpenWindows();
+    state_.message = line;
+    state_.refresh(host_);
+    return true;
+}
+
+void Session::reloadPanel(bool unloadModules) {
+    perform(unloadModules ? "unload" : "reload");
+    host_.setZoom(Zooms[zoom_]);  // a new panel file is laid out at the zoom
+    newLayout();
+    SDL_SetWindowTitle(window_, title().c_str());
+    note_ = unloadModules ? "panel file and modules reloaded" : "gauges reinstalled";
+}
+
+void Session::setZoom(double zoom) {
+    host_.setZoom(zoom);
+    newLayout();
+    fitWindow();
+    char text[40];
+    std::snprintf(text, sizeof text, "zoom x%g", zoom);
+    note_ = text;
+}
+
+// Expect lines for the element under the pointer, as it shows now.
+void Session::markElement() {
+    auto targets = targetsAt(mouseX_, mouseY_);
+    for (const Target& t : targets) {
+        const ScreenPlace* w = placeOf(t.placement->window);
+        int index = elementAt(*t.placement, mouseX_ - w->x, mouseY_ - w->y);
+        if (index < 0) continue;
+        if (recorder_) recorder_->mark(*t.placement, index);
+        note_ = "marked element " + std::to_string(index) + " of " + gaugeWord(*t.placement) +
+                (recorder_ ? "" : " (record with --record FILE)");
+        return;
+    }
+    note_ = "no element under the pointer to mark";
+}
+
+bool Session::hostKey(SDL_Scancode sc, bool ctrl, bool shift) {
+    if (ctrl) {
+        if (sc == SDL_SCANCODE_Q) quit_ = true;
+        else if (sc == SDL_SCANCODE_N) perform(nightLine(host_));
+        else if (sc == SDL_SCANCODE_F11) setZoom(Zooms[zoom_ = 0]);
+        else if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) {
+            std::size_t n = sc == SDL_SCANCODE_0 ? 9 : static_cast<std::size_t>(sc - SDL_SCANCODE_1);
+            if (n < layout_.windows.size()) perform("toggle " + std::to_string(layout_.windows[n].ident));
+        } else {
+            const char* letter = sc == SDL_SCANCODE_P ? "P" : sc == SDL_SCANCODE_E ? "E" : sc == SDL_SCANCODE_G ? "G"
+                               : sc == SDL_SCANCODE_A ? "A" : nullptr;
+            if (!letter) return false;
+            for (const ConsoleSetup& setup : consoleSetups())
+                if (std::string(setup.key) == std::string("Ctrl+") + letter) {
+                    for (const char* line : setup.lines) perform(line);
+                    note_ = setup.name;
+                }
+        }
+        return true;
+    }
+    switch (sc) {
+    case SDL_SCANCODE_F1: help_ = !help_; break;
+    case SDL_SCANCODE_F2:
+    case SDL_SCANCODE_PAUSE:
+        paused_ = !paused_;
+        nextFrame_ = seconds();
+        break;
+    case SDL_SCANCODE_F3: speed_ = (speed_ + 1) % Speeds.size(); break;
+    case SDL_SCANCODE_F4: perform(host_.nightForced() ? "night 0" : "night 1"); break;
+    case SDL_SCANCODE_F5: list_ = !list_; break;
+    case SDL_SCANCODE_F6:
+        console_ = !console_;
+        state_.refresh(host_);
+        fitWindow();
+        break;
+    case SDL_SCANCODE_F7: outline_ = !outline_; break;
+    case SDL_SCANCODE_F8: markElement(); break;
+    case SDL_SCANCODE_F9: reloadPanel(!shift); break;
+    case SDL_SCANCODE_F11: setZoom(Zooms[zoom_ = (zoom_ + 1) % Zooms.size()]); break;
+    case SDL_SCANCODE_F12: screenshot(); break;
+    default: return false;
+    }
+    return true;
+}
+
+// Typing into the console: every key is the console's while a value is being typed.
+bool Session::consoleKey(SDL_Scancode sc, bool down) {
+    if (!console_ || !state_.editing()) return false;
+    if (!down) return true;
+    if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) {
+        if (auto line = state_.commit()) perform(*line);
+    } else if (sc == SDL_SCANCODE_ESCAPE) {
+        state_.cancel();
+    } else if (sc == SDL_SCANCODE_BACKSPACE) {
+        state_.backspace();
+    }
+    dirty_ = true;
+    return true;
+}
+
+// The window list: Up and Down choose, Enter or Space opens or closes, Escape leaves it.
+bool Session::listKey(SDL_Scancode sc, bool down) {
+    if (!list_) return false;
+    bool mine = sc == SDL_SCANCODE_UP || sc == SDL_SCANCODE_DOWN || sc == SDL_SCANCODE_RETURN ||
+                sc == SDL_SCANCODE_SPACE || sc == SDL_SCANCODE_ESCAPE;
+    if (!mine) return false;
+    if (!down) return true;
+    std::size_t n = layout_.windows.size();
+    if (sc == SDL_SCANCODE_UP && listChoice_ > 0) --listChoice_;
+    if (sc == SDL_SCANCODE_DOWN && listChoice_ + 1 < n) ++listChoice_;
+    if (sc == SDL_SCANCODE_ESCAPE) list_ = false;
+    if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_SPACE) && listChoice_ < n) {
+        std::uint32_t ident = layout_.windows[listChoice_].ident;
+        perform((host_.windowOpen(ident) ? "close " : "open ") + std::to_string(ident));
+    }
+    dirty_ = true;
+    return true;
+}
+
 void Session::key(const SDL_KeyboardEvent& k) {
     bool down = k.type == SDL_KEYDOWN;
     SDL_Scancode sc = k.keysym.scancode;
-    bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
-    // The host's own keys never reach the keyboard device, except while a gauge holds the
-    // keyboard exclusively: then every key is the device's, as the simulator gives up its own.
-    bool hostKey = sc == SDL_SCANCODE_F1 || sc == SDL_SCANCODE_F2 || sc == SDL_SCANCODE_PAUSE ||
-                   sc == SDL_SCANCODE_F3 || sc == SDL_SCANCODE_F4 || sc == SDL_SCANCODE_F12 ||
-                   (ctrl && (sc == SDL_SCANCODE_Q || (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0))) ||
-                   (help_ && sc == SDL_SCANCODE_ESCAPE);
-    if (plat::keyboardHeldExclusively()) hostKey = false;
-    if (hostKey) {
-        if (!down || k.repeat) return;
+    bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0, shift = (k.keysym.mod & KMOD_SHIFT) != 0;
+    if (consoleKey(sc, down) || listKey(sc, down)) return;
+    if (help_ && sc == SDL_SCANCODE_ESCAPE) {
+        if (down) help_ = false;
         dirty_ = true;
-        if (sc == SDL_SCANCODE_F1 || sc == SDL_SCANCODE_ESCAPE) help_ = !help_;
-        else if (sc == SDL_SCANCODE_F2 || sc == SDL_SCANCODE_PAUSE) {
-            paused_ = !paused_;
-            nextFrame_ = seconds();
-        } else if (sc == SDL_SCANCODE_F3) speed_ = (speed_ + 1) % Speeds.size();
-        else if (sc == SDL_SCANCODE_F4) host_.forceNight(!host_.nightForced());
-        else if (sc == SDL_SCANCODE_F12) screenshot();
-        else if (sc == SDL_SCANCODE_Q) quit_ = true;
-        else {
-            std::size_t n = sc == SDL_SCANCODE_0 ? 9 : static_cast<std::size_t>(sc - SDL_SCANCODE_1);
-            if (n < layout_.windows.size()) {
-                host_.toggleWindow(layout_.windows[n].ident);
-                host_.applyWindowRequests();
-            }
-        }
+        return;
+    }
+    // The host's own keys never reach the keyboard device, except while a gauge holds the
+    // keyboard exclusively: then every key is the device's, as the simulator gives up its own
+    // (a value being typed into the console or the window list's keys still come first).
+    bool own = (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12 && sc != SDL_SCANCODE_F10) ||
+               sc == SDL_SCANCODE_PAUSE ||
+               (ctrl && (sc == SDL_SCANCODE_Q || sc == SDL_SCANCODE_N || sc == SDL_SCANCODE_P ||
+                         sc == SDL_SCANCODE_E || sc == SDL_SCANCODE_G || sc == SDL_SCANCODE_A ||
+                         (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0)));
+    if (plat::keyboardHeldExclusively()) own = false;
+    if (own) {
+        if (!down || k.repeat) return;
+        note_.clear();
+        if (hostKey(sc, ctrl, shift)) dirty_ = true;
         return;
     }
     if (k.repeat) return;  // the device reports a held key once
-    if (std::uint8_t pc = pcScanCode(sc)) plat::pushKey(pc, down);
+    if (std::uint8_t pc = pcScanCode(sc)) {
+        plat::pushKey(pc, down);
+        if (recorder_) {
+            char line[32];
+            std::snprintf(line, sizeof line, "key 0x%02X %s", pc, down ? "down" : "up");
+            recorder_->action(line);
+        }
+    }
 }
 
 void Session::pointerMoved(int x, int y) {
     if (x == mouseX_ && y == mouseY_) return;
     mouseX_ = x;
     mouseY_ = y;
+    if (state_.dragging()) {
+        if (auto line = state_.dragTo(x, (SDL_GetModState() & KMOD_SHIFT) != 0)) perform(*line, false);
+        return;
+    }
     if (pressed_ && (leftHeld_ || rightHeld_)) {
         Target t = designPoint(*pressed_, x, y);
         host_.moveHeld(t.x, t.y);
-        if (leftHeld_) host_.click(*pressed_, t.x, t.y, MouseLeftDrag);
+        if (leftHeld_ && pressed_->connected) {
+            host_.click(*pressed_, t.x, t.y, MouseLeftDrag);
+            if (recorder_) recorder_->action(clickLine(*pressed_, t.x, t.y, MouseLeftDrag));
+        }
         dirty_ = true;
     }
     MouseHover over;
-    for (const Target& t : targetsAt(x, y)) {
-        over = host_.hover(*t.placement, t.x, t.y);
-        if (over.cursor != NoCursor || over.tooltip || over.clickable) break;
-    }
+    if (!list_)
+        for (const Target& t : targetsAt(x, y)) {
+            over = host_.hover(*t.placement, t.x, t.y);
+            if (over.cursor != NoCursor || over.tooltip || over.clickable) break;
+        }
     if (over.tooltip != hover_.tooltip) {
         if (tooltipShown_) dirty_ = true;
         tooltipShown_ = false;
@@ -421,12 +728,48 @@ void Session::pointerMoved(int x, int y) {
     setCursor(over.cursor);
 }
 
+void Session::consoleButton(const SDL_MouseButtonEvent& b, bool down) {
+    int row = state_.rowAt(b.y);
+    if (!down) {
+        if (state_.dragging()) {
+            // The drag as one change: where it ended.
+            auto line = state_.dragTo(b.x, (SDL_GetModState() & KMOD_SHIFT) != 0);
+            state_.endDrag();
+            if (b.x == dragStartX_)
+                state_.beginEdit(row);  // a click without a drag types a value
+            else if (line)
+                perform(*line);
+        }
+        return;
+    }
+    if (row < 0 || state_.rows()[static_cast<std::size_t>(row)].keptByHost) return;
+    state_.cancel();
+    state_.beginDrag(row, b.x);
+    dragStartX_ = b.x;
+}
+
+void Session::listButton(int y) {
+    std::size_t row = static_cast<std::size_t>(std::max(0, y - ListTop) / ListRowHeight) + listFirst();
+    if (y < ListTop || row >= layout_.windows.size()) return;
+    listChoice_ = row;
+    std::uint32_t ident = layout_.windows[row].ident;
+    perform((host_.windowOpen(ident) ? "close " : "open ") + std::to_string(ident));
+}
+
 void Session::button(const SDL_MouseButtonEvent& b, bool down) {
     if (b.button != SDL_BUTTON_LEFT && b.button != SDL_BUTTON_RIGHT) return;
     bool left = b.button == SDL_BUTTON_LEFT;
     tooltipShown_ = false;
     hoverSince_ = seconds();
     dirty_ = true;
+    if (console_ && (b.x >= panelWidth() || state_.dragging()) && !leftHeld_ && !rightHeld_) {
+        if (left) consoleButton(b, down);
+        return;
+    }
+    if (list_) {
+        if (down && left) listButton(b.y);
+        return;
+    }
     if (down) {
         std::uint32_t bits = left ? MouseLeftSingle : MouseRightSingle;
         auto targets = targetsAt(b.x, b.y);
@@ -434,21 +777,26 @@ void Session::button(const SDL_MouseButtonEvent& b, bool down) {
         for (const Target& t : targets)
             if (host_.press(*t.placement, t.x, t.y, bits)) {
                 pressed_ = t.placement;
+                if (recorder_) recorder_->action(clickLine(*t.placement, t.x, t.y, bits));
                 break;
             }
+        host_.applyWindowRequests();
         (left ? leftHeld_ : rightHeld_) = true;
         nextRepeat_ = seconds() + RepeatDelay;
         return;
     }
-    if (left && leftHeld_ && pressed_) {
+    if (left && leftHeld_ && pressed_ && pressed_->connected) {
         Target t = designPoint(*pressed_, b.x, b.y);
-        host_.click(*pressed_, t.x, t.y, MouseLeftRelease);
+        if (host_.click(*pressed_, t.x, t.y, MouseLeftRelease) && recorder_)
+            recorder_->action(clickLine(*pressed_, t.x, t.y, MouseLeftRelease));
     }
     (left ? leftHeld_ : rightHeld_) = false;
     if (!leftHeld_ && !rightHeld_) {
         host_.releaseHeld();
         pressed_ = nullptr;
     }
+    host_.applyWindowRequests();
+    if (host_.layoutGeneration() != shownLayout_) followOpenWindows();
 }
 
 Session::Target Session::designPoint(Placement& p, int x, int y) const {
@@ -459,8 +807,10 @@ Session::Target Session::designPoint(Placement& p, int x, int y) const {
 
 std::vector<Session::Target> Session::targetsAt(int x, int y) const {
     std::vector<Target> out;
-    for (auto w = layout_.windows.rbegin(); w != layout_.windows.rend(); ++w) {
-        if (!host_.windowOpen(w->ident)) continue;
+    if (x >= panelWidth() || y >= panelHeight()) return out;
+    for (auto id = order_.rbegin(); id != order_.rend(); ++id) {
+        const ScreenPlace* w = placeOf(*id);
+        if (!w || !drawn(*id)) continue;
         if (x < w->x || y < w->y || x >= w->x + w->width || y >= w->y + w->height) continue;
         const auto& placements = host_.placements();
         for (auto p = placements.rbegin(); p != placements.rend(); ++p) {
@@ -470,7 +820,7 @@ std::vector<Session::Target> Session::targetsAt(int x, int y) const {
             if (px < pl.x || py < pl.y || px >= pl.x + pl.width || py >= pl.y + pl.height) continue;
             out.push_back(designPoint(pl, x, y));
         }
-        break;  // the topmost open window under the pointer takes it
+        break;  // the topmost drawn window under the pointer takes it
     }
     return out;
 }
@@ -482,34 +832,48 @@ void Session::setCursor(std::int32_t number) {
     SDL_SetCursor(c ? c : SDL_GetDefaultCursor());
 }
 
-// Puts together one box of the screen from the panel windows' standing pictures.
+// Puts together one box of the screen from the panel windows' standing pictures, in their
+// order on the screen.
 void Session::compose(const PixelBox& box) {
     cairo_t* cr = cairo_create(screen_.get());
     cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
     cairo_clip(cr);
+    cairo_rectangle(cr, 0, 0, panelWidth(), panelHeight());
+    cairo_clip(cr);
     setRgb(cr, DesktopColour);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    for (const auto& w : layout_.windows) {
-        if (!host_.windowOpen(w.ident)) continue;
-        const WindowPicture* pic = host_.paintWindow(w.ident);
+    for (std::uint32_t id : order_) {
+        const ScreenPlace* w = placeOf(id);
+        if (!w || !drawn(id)) continue;
+        const WindowPicture* pic = host_.paintWindow(id);
         if (!pic || !pic->surface) continue;
-        cairo_set_source_surface(cr, pic->surface.get(), w.x, w.y);
-        cairo_rectangle(cr, w.x, w.y, w.width, w.height);
+        cairo_set_source_surface(cr, pic->surface.get(), w->x, w->y);
+        cairo_rectangle(cr, w->x, w->y, w->width, w->height);
         cairo_fill(cr);
     }
     cairo_destroy(cr);
+}
+
+void Session::overlay(const PixelBox& box) {
+    overlays_.push_back(box);
+    changed_.push_back(box);
 }
 
 void Session::present() {
     dirty_ = false;
     ++framesCounted_;
     changed_.clear();
-    PixelBox panelArea{0, 0, width_, layout_.height};
+    PixelBox panelArea{0, 0, panelWidth(), panelHeight()};
     if (everything_ || shownLayout_ != host_.layoutGeneration()) {
+        if (shownLayout_ != host_.layoutGeneration()) followOpenWindows();
+        cairo_t* cr = cairo_create(screen_.get());
+        setRgb(cr, DesktopColour);
+        cairo_paint(cr);
+        cairo_destroy(cr);
         compose(panelArea);
-        for (const auto& w : layout_.windows)
-            if (WindowPicture* pic = host_.windowOpen(w.ident) ? host_.paintWindow(w.ident) : nullptr) pic->damage.clear();
+        for (std::uint32_t id : order_)
+            if (WindowPicture* pic = drawn(id) ? host_.paintWindow(id) : nullptr) pic->damage.clear();
         changed_.push_back({0, 0, width_, height_});
         everything_ = false;
         shownLayout_ = host_.layoutGeneration();
@@ -522,9 +886,12 @@ void Session::present() {
     }
     overlays_.clear();
     cairo_t* cr = cairo_create(screen_.get());
+    if (outline_) drawOutline(cr);
     drawStatus(cr);
-    changed_.push_back({0, layout_.height, width_, height_});
-    if (tooltipShown_ && hover_.tooltip) drawTooltip(cr);
+    changed_.push_back({0, panelHeight(), width_, height_});
+    if (console_) drawConsole(cr);
+    if (tooltipShown_ && hover_.tooltip && !list_) drawTooltip(cr);
+    if (list_) drawList(cr);
     if (help_) drawHelp(cr);
     cairo_destroy(cr);
     cairo_surface_flush(screen_.get());
@@ -535,14 +902,17 @@ void Session::present() {
 // picture, and takes their damage as shown.
 void Session::copyRepaintedBoxes() {
     cairo_t* cr = cairo_create(screen_.get());
+    cairo_rectangle(cr, 0, 0, panelWidth(), panelHeight());
+    cairo_clip(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    for (const auto& w : layout_.windows) {
-        if (!host_.windowOpen(w.ident)) continue;
-        WindowPicture* pic = host_.paintWindow(w.ident);
+    for (std::uint32_t id : order_) {
+        const ScreenPlace* w = placeOf(id);
+        if (!w || !drawn(id)) continue;
+        WindowPicture* pic = host_.paintWindow(id);
         if (!pic || !pic->surface) continue;
         for (const PixelBox& d : pic->damage) {
-            PixelBox box{w.x + d.x0, w.y + d.y0, w.x + d.x1, w.y + d.y1};
-            cairo_set_source_surface(cr, pic->surface.get(), w.x, w.y);
+            PixelBox box{w->x + d.x0, w->y + d.y0, w->x + d.x1, w->y + d.y1};
+            cairo_set_source_surface(cr, pic->surface.get(), w->x, w->y);
             cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
             cairo_fill(cr);
             changed_.push_back(box);
@@ -551,7 +921,7 @@ void Session::copyRepaintedBoxes() {
     }
     cairo_destroy(cr);
     // A window above may cover what a lower one repainted: compose those boxes again.
-    if (layout_.windows.size() > 1)
+    if (order_.size() > 1)
         for (const PixelBox& b : changed_) compose(b);
 }
 
@@ -561,10 +931,11 @@ void Session::sendChangedBoxes() {
     if (!target) return;
     std::vector<SDL_Rect> rects;
     rects.reserve(changed_.size());
+    int tw = std::min(width_, target->w), th = std::min(height_, target->h);
     for (const PixelBox& b : changed_) {
-        SDL_Rect r{std::clamp(b.x0, 0, width_), std::clamp(b.y0, 0, height_), 0, 0};
-        r.w = std::clamp(b.x1, 0, width_) - r.x;
-        r.h = std::clamp(b.y1, 0, height_) - r.y;
+        SDL_Rect r{std::clamp(b.x0, 0, tw), std::clamp(b.y0, 0, th), 0, 0};
+        r.w = std::clamp(b.x1, 0, tw) - r.x;
+        r.h = std::clamp(b.y1, 0, th) - r.y;
         if (r.w <= 0 || r.h <= 0) continue;
         SDL_Rect to = r;
         SDL_BlitSurface(screenSdl_, &r, target, &to);
@@ -575,7 +946,8 @@ void Session::sendChangedBoxes() {
 
 void Session::drawStatus(cairo_t* cr) {
     cairo_save(cr);
-    cairo_rectangle(cr, 0, layout_.height, width_, StatusLineHeight);
+    int top = panelHeight();
+    cairo_rectangle(cr, 0, top, width_, StatusLineHeight);
     cairo_clip(cr);
     setRgb(cr, 0x1C1E22);
     cairo_paint(cr);
@@ -584,15 +956,23 @@ void Session::drawStatus(cairo_t* cr) {
     double fps = fps_ > 0 || since < 0.05 ? fps_ : framesCounted_ / since;  // before the first full second
     int h = static_cast<int>(t / 3600), m = static_cast<int>(std::fmod(t, 3600) / 60);
     double s = std::fmod(t, 60);
-    char text[200];
-    std::snprintf(text, sizeof text, "sim %d:%02d:%04.1f    speed \u00d7%d%s    %.1f fps%s    F1 keys", h, m, s,
-                  Speeds[speed_], paused_ ? "  (paused)" : "", fps, host_.night() ? "    night" : "");
+    char text[400];
+    std::snprintf(text, sizeof text, "sim %d:%02d:%04.1f    speed \u00d7%d%s    %.1f fps%s%s%s    %s", h, m, s,
+                  Speeds[speed_], paused_ ? "  (paused)" : "", fps, host_.night() ? "    night" : "",
+                  recorder_ ? "    recording" : "", note_.empty() ? "" : ("    " + note_).c_str(),
+                  note_.empty() ? "F1 keys" : "");
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 12);
     setRgb(cr, paused_ ? 0xE0B040 : 0xC8CCD0);
-    cairo_move_to(cr, 8, layout_.height + StatusLineHeight - 7);
+    cairo_move_to(cr, 8, top + StatusLineHeight - 7);
     cairo_show_text(cr, text);
     cairo_restore(cr);
+}
+
+void Session::drawConsole(cairo_t* cr) {
+    int x = panelWidth();
+    state_.draw(cr, x, 0, panelHeight());
+    changed_.push_back({x, 0, width_, panelHeight()});
 }
 
 void Session::drawTooltip(cairo_t* cr) {
@@ -614,9 +994,81 @@ void Session::drawTooltip(cairo_t* cr) {
     cairo_move_to(cr, x + 5, y + 13);
     cairo_show_text(cr, hover_.tooltip);
     cairo_restore(cr);
-    overlays_.push_back({static_cast<int>(x) - 1, static_cast<int>(y) - 1, static_cast<int>(x + w) + 2,
-                         static_cast<int>(y + h) + 2});
-    changed_.push_back(overlays_.back());
+    overlay({static_cast<int>(x) - 1, static_cast<int>(y) - 1, static_cast<int>(x + w) + 2, static_cast<int>(y + h) + 2});
+}
+
+// Every mouse area of the drawn windows' gauges as a yellow frame, with its tooltip.
+void Session::drawOutline(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, panelWidth(), panelHeight());
+    cairo_clip(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 10);
+    cairo_set_line_width(cr, 1);
+    for (std::uint32_t id : order_) {
+        const ScreenPlace* w = placeOf(id);
+        if (!w || !drawn(id)) continue;
+        for (const auto& pl : host_.placements()) {
+            if (pl->window != id || !pl->installed) continue;
+            for (const OutlinedArea& a : mouseAreasOf(*pl)) {
+                double x0 = w->x + pl->x + a.x * pl->scaleX, y0 = w->y + pl->y + a.y * pl->scaleY;
+                double ww = a.width * pl->scaleX, hh = a.height * pl->scaleY;
+                setRgb(cr, a.clickable ? 0xFFD020 : 0x60A0FF);
+                cairo_rectangle(cr, std::floor(x0) + 0.5, std::floor(y0) + 0.5, std::max(1.0, ww - 1), std::max(1.0, hh - 1));
+                cairo_stroke(cr);
+                if (a.tooltip) {
+                    cairo_text_extents_t te;
+                    cairo_text_extents(cr, a.tooltip, &te);
+                    setRgb(cr, 0x000000, 0.7);
+                    cairo_rectangle(cr, x0 + 1, y0 + 1, te.x_advance + 4, 13);
+                    cairo_fill(cr);
+                    setRgb(cr, 0xFFF0A0);
+                    cairo_move_to(cr, x0 + 3, y0 + 11);
+                    cairo_show_text(cr, a.tooltip);
+                }
+            }
+        }
+    }
+    cairo_restore(cr);
+    overlay({0, 0, panelWidth(), panelHeight()});
+}
+
+// The panel windows by name, in the panel file's order: open ones ticked, windows without
+// gauges said empty (they are never drawn).
+void Session::drawList(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 12);
+    std::size_t n = layout_.windows.size(), first = listFirst();
+    std::size_t shown = std::min(n - std::min(n, first), listFits());
+    double w = std::min(panelWidth() - 16.0, 560.0), h = static_cast<double>(shown) * ListRowHeight + 34;
+    double x = 8, y = ListTop - 26;
+    setRgb(cr, 0x000000, 0.86);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_fill(cr);
+    setRgb(cr, 0xFFFFFF);
+    cairo_move_to(cr, x + 10, y + 18);
+    cairo_show_text(cr, "Panel windows: click one, or Up/Down and Enter, to open or close it (F5 closes this list)");
+    const auto& windows = host_.windows();
+    for (std::size_t i = 0; i < shown; ++i) {
+        std::size_t k = first + i;
+        const PanelWindow& pw = windows[k];
+        double ry = ListTop + static_cast<double>(i) * ListRowHeight;
+        if (k == listChoice_) {
+            setRgb(cr, 0x304860);
+            cairo_rectangle(cr, x + 4, ry, w - 8, ListRowHeight);
+            cairo_fill(cr);
+        }
+        char text[300];
+        std::snprintf(text, sizeof text, "%s %2zu  %-4u %s%s", pw.open ? "\u2611" : "\u2610", k + 1,
+                      static_cast<unsigned>(pw.config.ident), pw.config.title.c_str(),
+                      pw.placements.empty() ? "  (empty: nothing to show)" : "");
+        setRgb(cr, pw.placements.empty() ? 0x808890 : pw.open ? 0xF0F0F0 : 0xB8C0C8);
+        cairo_move_to(cr, x + 12, ry + ListRowHeight - 5);
+        cairo_show_text(cr, text);
+    }
+    cairo_restore(cr);
+    overlay({static_cast<int>(x) - 1, static_cast<int>(y) - 1, static_cast<int>(x + w) + 2, static_cast<int>(y + h) + 2});
 }
 
 void Session::drawHelp(cairo_t* cr) {
@@ -625,8 +1077,8 @@ void Session::drawHelp(cairo_t* cr) {
     cairo_set_font_size(cr, 13);
     double line = 19, keyWidth = 200;
     std::size_t rows = std::size(HostKeys) + 3;
-    double w = std::min(width_ - 20.0, 560.0), h = static_cast<double>(rows) * line + 16;
-    double x = (width_ - w) / 2, y = std::max(4.0, (layout_.height - h) / 2);
+    double w = std::min(width_ - 20.0, 640.0), h = static_cast<double>(rows) * line + 16;
+    double x = (width_ - w) / 2, y = std::max(4.0, (panelHeight() - h) / 2);
     setRgb(cr, 0x000000, 0.82);
     cairo_rectangle(cr, x, y, w, h);
     cairo_fill(cr);
@@ -648,12 +1100,11 @@ void Session::drawHelp(cairo_t* cr) {
     cairo_move_to(cr, x + 12, ty + line / 2);
     cairo_show_text(cr, "Every other key goes to the gauges' PC keyboard device.");
     cairo_restore(cr);
-    overlays_.push_back({static_cast<int>(x) - 1, static_cast<int>(y) - 1, static_cast<int>(x + w) + 2,
-                         static_cast<int>(y + h) + 2});
-    changed_.push_back(overlays_.back());
+    overlay({static_cast<int>(x) - 1, static_cast<int>(y) - 1, static_cast<int>(x + w) + 2, static_cast<int>(y + h) + 2});
 }
 
 void Session::screenshot() {
+    if (dirty_) present();  // with what the keys and clicks before it did
     plat::LocalTime t = plat::clock().localTime();
     char name[96];
     std::snprintf(name, sizeof name, "panelhost-%04d%02d%02d-%02d%02d%02d-%d.png", t.year, t.month, t.day, t.hour,
@@ -674,8 +1125,9 @@ void Session::screenshot() {
 ScreenLayout screenLayout(const Host& host) {
     ScreenLayout l;
     for (const auto& w : host.windows()) {
-        ScreenPlace p{w.config.ident, std::max(0, w.config.x), std::max(0, w.config.y), std::max(1, w.config.width),
-                      std::max(1, w.config.height)};
+        ScreenPlace p{w.config.ident, static_cast<int>(std::lround(std::max(0, w.config.x) * host.zoom())),
+                      static_cast<int>(std::lround(std::max(0, w.config.y) * host.zoom())), host.zoomed(w.config.width),
+                      host.zoomed(w.config.height)};
         l.width = std::max(l.width, p.x + p.width);
         l.height = std::max(l.height, p.y + p.height);
         l.windows.push_back(p);

@@ -1,7 +1,8 @@
 // panelhost's interactive window: the panel windows at their positions on one SDL2 window,
 // running in real time at the host frame rate (optionally sped up), with the mouse going to
 // the gauges' mouse areas, keys to the platform keyboard device, and the host's own keys
-// (pause, speed, panel windows, screenshot, quit) listed in a help overlay.
+// (pause, speed, panel windows, state console, zoom, reload, outline, marks, screenshot,
+// quit) listed in a help overlay.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@ namespace host {
 
 struct WindowOptions {
     std::filesystem::path screenshotDir = ".";  // where the screenshot key writes its PNG files
+    std::filesystem::path record;               // where the session is written as a script; empty: not recorded
 };
 
 // Where each panel window sits on the screen window, in window pixels; the status line lies

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <unordered_set>
 
 #include "frame/panel_constants.h"
 #include "host/host.h"
+#include "host/elements/pictures.h"
 #include "host/renderer.h"
 
 namespace host {
@@ -50,6 +52,14 @@ void coarsen(std::vector<PixelBox>& boxes) {
     boxes.resize(kept);
 }
 
+// Beyond MaxDamageRectangles rectangles the region becomes the box around them.
+void keepFew(RegionRef& region) {
+    if (cairo_region_num_rectangles(region.get()) <= MaxDamageRectangles) return;
+    cairo_rectangle_int_t all;
+    cairo_region_get_extents(region.get(), &all);
+    region.reset(cairo_region_create_rectangle(&all));
+}
+
 // The region's rectangles, into `boxes`.
 void boxesOf(const cairo_region_t* region, std::vector<PixelBox>& boxes) {
     boxes.clear();
@@ -68,10 +78,10 @@ bool Host::night() const {
     return lights && *lights != 0;
 }
 
-WindowPicture* Host::paintWindow(std::uint32_t ident, bool full) {
+WindowPicture* Host::paintWindow(std::uint32_t ident, bool full, const PixelBox* only) {
     PanelWindow* w = findWindow(ident);
     if (!w) return nullptr;
-    int width = std::max(1, w->config.width), height = std::max(1, w->config.height);
+    int width = zoomed(w->config.width), height = zoomed(w->config.height);
     if (!w->picture) w->picture = std::make_unique<WindowPicture>();
     WindowPicture& pic = *w->picture;
     if (!pic.surface) {
@@ -93,22 +103,33 @@ WindowPicture* Host::paintWindow(std::uint32_t ident, bool full) {
     pic.layout = layout_;
     pic.night = dark;
     pic.valid = true;
-    if (boxes.empty()) return &pic;
+    if (everything) pic.pending.clear();
+    if (boxes.empty() && pic.pending.empty()) return &pic;
     // The boxes overlap (a needle's bands, before and after it turned): their union is
     // painted in one pass, each pixel once.
     const PixelBox whole{0, 0, width, height};
     coarsen(boxes);
     RegionRef region = regionOf(boxes, &whole);
+    if (!pic.pending.empty()) cairo_region_union(region.get(), regionOf(pic.pending).get());
+    pic.pending.clear();
+    if (only) {
+        // A read of a few pixels paints just those; the rest of what changed waits for the
+        // next paint that needs it (the traffic display reads one pixel of its panel a
+        // second, which must not cost a repaint of every moving card on that panel).
+        RegionRef rest{cairo_region_copy(region.get())};
+        RegionRef wanted = regionOf(std::span<const PixelBox>(only, 1), &whole);
+        cairo_region_subtract(rest.get(), wanted.get());
+        cairo_region_intersect(region.get(), wanted.get());
+        keepFew(rest);
+        boxesOf(rest.get(), pic.pending);
+        everything = false;
+    }
     boxesOf(region.get(), boxes);
     if (boxes.empty()) return &pic;
     repaint(*w, region.get(), everything);
     // Added to what was not yet shown; kept to a few rectangles for whoever shows it.
     if (!pic.damage.empty()) cairo_region_union(region.get(), regionOf(pic.damage).get());
-    if (cairo_region_num_rectangles(region.get()) > MaxDamageRectangles) {
-        cairo_rectangle_int_t all;
-        cairo_region_get_extents(region.get(), &all);
-        region.reset(cairo_region_create_rectangle(&all));
-    }
+    keepFew(region);
     boxesOf(region.get(), pic.damage);
     return &pic;
 }
@@ -130,11 +151,74 @@ void Host::repaint(PanelWindow& w, const cairo_region_t* region, bool everything
         cairo_save(cr);
         cairo_translate(cr, p->x, p->y);
         cairo_scale(cr, p->scaleX, p->scaleY);
+        // Zoomed, the gauge's art is rendered at the size it is drawn; at the panel's own
+        // size the bitmaps are drawn as the module carries them.
+        PictureScale scale(zoom_ > 1 ? std::max(p->scaleX, p->scaleY) : 1);
         drawPlacement(cr, *p, pic.night, everything ? nullptr : region);
         cairo_restore(cr);
     }
     cairo_destroy(cr);
     cairo_surface_flush(pic.surface.get());
+}
+
+void Host::releasePictures(bool onlyHidden) {
+    windowClosed_ = false;
+    std::unordered_set<const Bitmap*> shown, hidden;
+    auto each = [](ElementState& s, auto&& with) {
+        for (const Bitmap* b : {s.bitmap, s.mask})
+            if (b) with(b);
+        for (const Bitmap* b : s.pictures)
+            if (b) with(b);
+    };
+    // A static image shows its own copy of the pixels: at the panel's size its bitmap is
+    // not drawn, only copied at installation, and counts with the hidden ones.
+    auto drawn = [this](const ElementState& s, const Bitmap* b) {
+        return !(b == s.bitmap && s.own && s.element->kind == StaticImage && zoom_ <= 1);
+    };
+    if (onlyHidden)
+        for (auto& w : windows_)
+            if (w.open)
+                for (Placement* p : w.placements)
+                    for (auto& s : p->elements)
+                        each(s, [&](const Bitmap* b) {
+                            if (drawn(s, b)) shown.insert(b);
+                        });
+    for (auto& w : windows_) {
+        if (!onlyHidden || !w.open) continue;
+        for (Placement* p : w.placements)
+            for (auto& s : p->elements)
+                each(s, [&](const Bitmap* b) {
+                    if (!drawn(s, b) && !shown.contains(b) && b->decoded()) hidden.insert(b);
+                });
+    }
+    for (auto& w : windows_) {
+        if (onlyHidden && w.open) continue;
+        for (Placement* p : w.placements)
+            for (auto& s : p->elements) {
+                each(s, [&](const Bitmap* b) {
+                    if (!shown.contains(b) && b->decoded()) hidden.insert(b);
+                });
+                s.padded = {};
+                s.ownKeyed.reset();
+            }
+    }
+    for (const Bitmap* b : hidden) b->release();
+}
+
+void Host::keepUntouchedPixels() {
+    untouched_.clear();
+    for (auto& p : placements_)
+        for (auto& s : p->elements)
+            if (s.own && s.bitmap && s.element->kind == StaticImage && pixelDigest(*s.own) == s.ownDigest)
+                untouched_.emplace(s.bitmap, UntouchedPixels{std::move(s.own), s.ownDigest});
+}
+
+Host::UntouchedPixels Host::takeUntouchedPixels(const Bitmap* picture) {
+    auto it = untouched_.find(picture);
+    if (it == untouched_.end()) return {};
+    UntouchedPixels taken = std::move(it->second);
+    untouched_.erase(it);
+    return taken;
 }
 
 bool Host::snapshot(std::uint32_t ident, const std::filesystem::path& file) {

@@ -15,8 +15,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "frame/picture_key.h"
 
 namespace {
 
@@ -24,6 +27,7 @@ struct Rendered {
     long id;
     int width, height;
     std::vector<unsigned char> png;
+    std::string svg;
 };
 
 [[noreturn]] void fail(const std::string& what) {
@@ -67,22 +71,14 @@ Rendered render(const std::filesystem::path& file) {
     for (int y = 0; y < height; ++y) {
         auto* s = reinterpret_cast<const std::uint32_t*>(src + y * srcStride);
         auto* d = reinterpret_cast<std::uint32_t*>(dst + y * dstStride);
-        for (int x = 0; x < width; ++x) {
-            std::uint32_t p = s[x];
-            std::uint32_t alpha = p >> 24;
-            // Premultiplied over black is the colour itself; mostly transparent pixels become the key.
-            std::uint32_t colour = p & 0xFFFFFFu;
-            if (alpha < 64)
-                colour = 0;
-            else if (colour == 0)
-                colour = 0x010101u;
-            d[x] = colour;
-        }
+        for (int x = 0; x < width; ++x) d[x] = frame::keyedPixel(s[x]);
     }
     cairo_surface_destroy(argb);
     cairo_surface_mark_dirty(rgb);
 
-    Rendered r{id, width, height, {}};
+    Rendered r{id, width, height, {}, {}};
+    std::ifstream art(file, std::ios::binary);
+    r.svg.assign(std::istreambuf_iterator<char>(art), std::istreambuf_iterator<char>());
     if (cairo_surface_write_to_png_stream(rgb, appendBytes, &r.png) != CAIRO_STATUS_SUCCESS)
         fail(file.string() + ": cannot encode");
     cairo_surface_destroy(rgb);
@@ -108,13 +104,23 @@ int main(int argc, char** argv) {
             text += buf;
         }
         text += "\n};\n";
+        // The art itself, for a host that draws the bitmap larger than its size.
+        std::snprintf(buf, sizeof buf, "const char svg_%ld[] = {", r.id);
+        text += buf;
+        for (std::size_t i = 0; i < r.svg.size(); ++i) {
+            if (i % 24 == 0) text += "\n";
+            std::snprintf(buf, sizeof buf, "%d,", static_cast<signed char>(r.svg[i]));
+            text += buf;
+        }
+        text += "0\n};\n";
     }
     text += "const ResourceBitmap bitmaps[] = {\n";
     for (const auto& r : all) {
-        std::snprintf(buf, sizeof buf, "    {%ld, %d, %d, png_%ld, %zu},\n", r.id, r.width, r.height, r.id, r.png.size());
+        std::snprintf(buf, sizeof buf, "    {%ld, %d, %d, png_%ld, %zu, svg_%ld, %zu},\n", r.id, r.width, r.height, r.id,
+                      r.png.size(), r.id, r.svg.size());
         text += buf;
     }
-    if (all.empty()) text += "    {0, 0, 0, nullptr, 0},\n";
+    if (all.empty()) text += "    {0, 0, 0, nullptr, 0, nullptr, 0},\n";
     text += "};\n}  // namespace\n\n";
     std::snprintf(buf, sizeof buf, "%zu", all.size());
     text += "extern \"C\" __attribute__((visibility(\"default\"))) const ResourceTable GaugeResources = {";

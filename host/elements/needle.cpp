@@ -107,7 +107,13 @@ void digest(const ElementState& s, LookDigest& d) { d.add(s.angle); }
 // Turning a picture through Cairo costs several times more than painting it straight into
 // the window picture's pixels, which the renderer asks for first.
 bool drawPixels(cairo_t* cr, ElementState& s, bool dim, const cairo_region_t* area) {
-    return paintTurnedPicture(cr, pictureOf(s.element, s.bitmap), placement(s), dim, area, s.padded);
+    cairo_surface_t* picture = pictureOf(s.element, s.bitmap);
+    cairo_matrix_t m = placement(s);
+    // A picture rendered larger than the bitmap has as many more pixels a design pixel.
+    double sx = 1, sy = 1;
+    if (picture) cairo_surface_get_device_scale(picture, &sx, &sy);
+    if (sx != 1 || sy != 1) cairo_matrix_scale(&m, 1 / sx, 1 / sy);
+    return paintTurnedPicture(cr, picture, m, dim, area, s.padded);
 }
 
 void draw(cairo_t* cr, ElementState& s, bool dim) {

@@ -12,6 +12,7 @@
 #include <numbers>
 
 #include "host/placement.h"
+#include "platform/surface.h"
 
 namespace host {
 
@@ -27,8 +28,27 @@ inline double finiteOr(double v, double fallback) { return std::isfinite(v) ? v 
 inline double originX(const ElementHeader& e) { return e.position.x - e.offset.x; }
 inline double originY(const ElementHeader& e) { return e.position.y - e.offset.y; }
 
-// The form of a bitmap the element asks for: colour-keyed with image flag 0x1.
+// While it stands, pictures are drawn at `scale` window pixels a picture pixel: a zoomed
+// window's gauges get their art rendered at that size (Bitmap::rgbAt). 1 draws the bitmaps
+// as the module carries them.
+class PictureScale {
+public:
+    explicit PictureScale(double scale);
+    ~PictureScale();
+    PictureScale(const PictureScale&) = delete;
+    PictureScale& operator=(const PictureScale&) = delete;
+
+private:
+    double saved_;
+};
+double pictureScale();
+
+// The form of a bitmap the element asks for: colour-keyed with image flag 0x1, at the
+// scale pictures are drawn at.
 cairo_surface_t* pictureOf(const ElementHeader* e, const Bitmap* b);
+
+// A digest of a surface's pixels (FNV-1a over its rows), to tell whether a gauge changed them.
+std::uint64_t pixelDigest(const plat::Surface& s);
 
 // Sets the source to the night tint.
 void setNightTint(cairo_t* cr);
@@ -45,7 +65,7 @@ void paintThroughMask(cairo_t* cr, const Bitmap& mask, double mx, double my, boo
     cairo_clip(cr);
     if (dim) cairo_push_group(cr);
     setSource();
-    cairo_mask_surface(cr, mask.keyed, mx, my);
+    cairo_mask_surface(cr, mask.keyedAt(pictureScale()), mx, my);
     if (dim) {
         cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
         setNightTint(cr);

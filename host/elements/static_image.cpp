@@ -8,6 +8,7 @@
 // 0x1 asks for it) whenever the gauge asked for a redraw.
 #include "host/elements/element_kind.h"
 #include "host/elements/pictures.h"
+#include "host/host.h"
 
 namespace host {
 namespace {
@@ -16,7 +17,13 @@ void install(const ElementInstall& in, ElementState& s) {
     loadElementBitmap(in, s);
     if (!s.bitmap) return;
     // The gauge may draw into its own copy of the background, through the platform's
-    // surface that the record's drawing context points at.
+    // surface that the record's drawing context points at. After an unload, the pixels of
+    // the same picture that the last module life never changed are taken as they are.
+    if (Host::UntouchedPixels kept = in.host.takeUntouchedPixels(s.bitmap); kept.pixels) {
+        s.own = std::move(kept.pixels);
+        s.ownDigest = kept.digest;
+        return;
+    }
     s.own = plat::Surface::create(s.bitmap->width, s.bitmap->height);
     if (!s.own) {
         in.report("no memory for the pixels of bitmap " + std::to_string(s.element->resourceId) +
@@ -24,11 +31,12 @@ void install(const ElementInstall& in, ElementState& s) {
         return;
     }
     cairo_t* cr = cairo_create(s.own->cairoSurface());
-    cairo_set_source_surface(cr, s.bitmap->rgb, 0, 0);
+    cairo_set_source_surface(cr, s.bitmap->rgb(), 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(s.own->cairoSurface());
+    s.ownDigest = pixelDigest(*s.own);
 }
 
 // The colour-keyed copy of the element's own pixels, remade when the gauge changed them.
@@ -47,6 +55,8 @@ cairo_surface_t* keyedOwn(ElementState& s) {
 // The picture a static image shows: its own pixels (which the gauge may paint), keyed when
 // the element asks for transparency.
 cairo_surface_t* shownPicture(ElementState& s) {
+    // Pixels the gauge never painted are the bitmap's: drawn larger, from its art.
+    if (s.own && pictureScale() > 1 && pixelDigest(*s.own) == s.ownDigest) return pictureOf(s.element, s.bitmap);
     if (s.own) return (s.element->imageFlags & ImageTransparent) ? keyedOwn(s) : s.own->cairoSurface();
     return pictureOf(s.element, s.bitmap);
 }

@@ -125,7 +125,7 @@ TEST(BitmapCache, TheSameBytesDecodeOnceOtherBytesAnewAndUnheldOnesGo) {
     auto b = cache.decode(bytes(blue), blue.size());
     ASSERT_NE(b, nullptr);
     EXPECT_NE(b, a);
-    EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(b->rgb))[0] & 0xFFFFFFu, 0x0000FFu);
+    EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(b->rgb()))[0] & 0xFFFFFFu, 0x0000FFu);
     EXPECT_EQ(cache.decode(bytes(red), red.size() - 10), nullptr);  // cut short: does not decode
     b.reset();
     cache.prune();

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "host/window.h"
+#include "platform/windows.h"
 #include "host_fixture.h"
 
 namespace {
@@ -113,6 +114,35 @@ TEST_F(HostTest, TurningNeedlesRepaintWhatAFullRedrawShowsOverRandomFrames) {
     }
     // The needles' boxes, not their gauges: well under a third of the window a frame.
     EXPECT_LT(repainted / frames, 420L * 180 / 3);
+}
+
+// A gauge's pixel read paints only the pixel it reads: the rest of what changed waits for
+// the next paint that needs it, and then the picture is still what a full redraw shows.
+TEST_F(HostTest, APixelReadPaintsOnlyThePixelItReads) {
+    startPanel("[Window00]\nsize_mm=420,180\n"
+               "gauge00=render_needles!Needles, 3, 2, 171\n"
+               "gauge01=render_needles!Needles, 180, 7, 61\n");
+    ASSERT_TRUE(host_->problems.empty());
+    const plat::WindowId window = host_->windows().at(0).platformWindow;
+    host_->paintWindow(0);
+    Draws next{777};
+    for (int frame = 0; frame < 60; ++frame) {
+        host_->setToken(2, next(900) - 300);
+        host_->setToken(73, next(900) - 300);
+        host_->runFrame();
+        const int x = next(420), y = next(180);
+        const auto read = plat::readWindowPixel(window, x, y);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_LE(area(host_->windows().at(0).picture->repaint), 1) << "frame " << frame;
+        if (frame % 5 == 4) {
+            // The read pixel is the one a full redraw shows, and so is every other one.
+            EXPECT_EQ(differencesFromAFullRedraw(*host_, 0), 0) << "frame " << frame;
+            auto* s = host_->paintWindow(0)->surface.get();
+            auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                                              y * cairo_image_surface_get_stride(s));
+            EXPECT_EQ(*read, row[x] & 0xFFFFFFu) << "frame " << frame;
+        }
+    }
 }
 
 TEST_F(HostTest, AFrameInWhichNothingMovedRepaintsNothing) {

@@ -1,7 +1,8 @@
 // panelhost's window on a virtual X server: real X pointer events click the TO/GA button
 // of the switches panel, the host's screenshot key and its quit key follow; the host's log
 // must show the take-off/go-around event and the screenshot must show the panel as the
-// host draws it. Every wait has a deadline and blocks on a descriptor; nothing sleeps.
+// host draws it. On the cockpit, the state console, the window list and the zoom are driven
+// by keys and clicks. Every wait has a deadline and blocks on a descriptor; nothing sleeps.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,8 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/window.h"
+#include "tests/window/picture_checks.h"
 
 extern char** environ;
 
@@ -51,16 +55,9 @@ std::vector<std::string> environment(const std::vector<std::string>& replaced) {
     return out;
 }
 
-// Starts a program; its output goes to `outFile` (or stays ours), `closeFd` is closed in it.
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& outFile = {},
-            int closeFd = -1) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!outFile.empty()) {
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    }
-    if (closeFd >= 0) posix_spawn_file_actions_addclose(&actions, closeFd);
+// Starts a program with the file actions given (they are destroyed here).
+pid_t spawnWith(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                posix_spawn_file_actions_t& actions) {
     std::vector<char*> argv, envp;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -71,6 +68,69 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
+
+// Starts a program; its output goes to `outFile` (or stays ours), `closeFd` is closed in it.
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& outFile = {},
+            int closeFd = -1) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!outFile.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
+    if (closeFd >= 0) posix_spawn_file_actions_addclose(&actions, closeFd);
+    return spawnWith(args, env, actions);
+}
+
+// Starts a program with its output (stdout and stderr) on a pipe; the pipe's reading end
+// in `readFd`.
+pid_t spawnPiped(const std::vector<std::string>& args, const std::vector<std::string>& env, int& readFd) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    pid_t pid = spawnWith(args, env, actions);
+    close(fds[1]);
+    readFd = fds[0];
+    return pid;
+}
+
+// What a program prints, line by line as it comes; every read blocks with a deadline.
+class Output {
+public:
+    explicit Output(int fd) : fd_(fd) {}
+    ~Output() { close(fd_); }
+    // Reads until a line holding `text` has come (true) or `seconds` passed or the pipe ended.
+    // That line is in `line`; everything read so far stays in all().
+    bool waitFor(const std::string& text, int seconds, std::string* line = nullptr) {
+        for (;;) {
+            std::size_t end;
+            while ((end = pending_.find('\n')) != std::string::npos) {
+                std::string l = pending_.substr(0, end);
+                pending_.erase(0, end + 1);
+                all_ += l + "\n";
+                if (l.find(text) != std::string::npos) {
+                    if (line) *line = l;
+                    return true;
+                }
+            }
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, seconds * 1000) <= 0) return false;
+            char buf[4096];
+            ssize_t n = read(fd_, buf, sizeof buf);
+            if (n <= 0) return false;
+            pending_.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    const std::string& all() const { return all_; }
+
+private:
+    int fd_;
+    std::string pending_, all_;
+};
 
 // Waits for a child to end, at most `seconds`; its exit status, or -1 when it did not end.
 int waitFor(pid_t pid, int seconds) {
@@ -113,10 +173,10 @@ std::string readFile(const fs::path& file) {
 class VirtualDisplay {
 public:
     // Starts Xvfb on a free display; it writes the display's number once it accepts clients.
-    bool start(const fs::path& dir) {
+    bool start(const fs::path& dir, const std::string& screen = "1024x768x24") {
         int fds[2];
         if (pipe(fds) != 0) return false;
-        pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+        pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
                      environment({}), dir / "xvfb.log", fds[0]);
         close(fds[1]);
         std::string number;
@@ -146,10 +206,7 @@ private:
     std::string display_;
 };
 
-std::uint32_t pixel(cairo_surface_t* s, int x, int y) {
-    auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
-    return row[x] & 0xFFFFFF;
-}
+using windowtest::pixel;
 
 TEST(InteractiveWindow, ARealClickOnTheTogaButtonFiresItsEventAndTheScreenshotShowsThePanel) {
     if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
@@ -168,7 +225,7 @@ TEST(InteractiveWindow, ARealClickOnTheTogaButtonFiresItsEventAndTheScreenshotSh
 
     // xdotool waits for the window to be mapped (its own polling, bounded by the deadline).
     int status = 0;
-    std::string window = run({"timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^panelhost"},
+    std::string window = run({"timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--name", "panelhost$"},
                              env, dir, 70, &status);
     if (status != 0 || window.empty()) {
         kill(host, SIGKILL);
@@ -217,6 +274,182 @@ TEST(InteractiveWindow, ARealClickOnTheTogaButtonFiresItsEventAndTheScreenshotSh
     }
     cairo_surface_destroy(picture);
     fs::remove_all(dir);
+}
+
+
+// The cockpit brought to life in the window with real X events: the state console powers
+// the aircraft and runs the wipers, whose blade is seen moving; the window list opens and
+// closes a station's window by name; the zoom enlarges the whole panel.
+TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork) {
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    fs::path dir = fs::temp_directory_path() / ("solvane-window-cockpit-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    VirtualDisplay x;
+    ASSERT_TRUE(x.start(dir, "2800x1800x24")) << readFile(dir / "xvfb.log");
+    auto env = environment({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                            "LSAN_OPTIONS=suppressions=" SOLVANE_WINDOW_LSAN});
+    const std::string panel = SOLVANE_SOURCE_DIR "/panels/cockpit/panel.cfg";
+
+    // Where the console lists the wipers' variables, and the list the captain's instrument
+    // panel: the same panel started headless tells (named variables come first, by name).
+    std::size_t wipspeedRow = 0, stopRow = 0, captainRow = 0, visorRow = 0;
+    std::uint32_t captainIdent = 0;
+    host::ScreenLayout one, zoomed;
+    int captainX = 0, captainY = 0;
+    {
+        host::HostOptions o;
+        o.panel = panel;
+        o.gauges = {SOLVANE_GAUGES_DIR};
+        host::Host h(o);
+        h.start();
+        auto names = h.vars.names();
+        wipspeedRow = static_cast<std::size_t>(std::find(names.begin(), names.end(), "wipspeed") - names.begin());
+        stopRow = static_cast<std::size_t>(std::find(names.begin(), names.end(), "stop") - names.begin());
+        ASSERT_LT(wipspeedRow, names.size());
+        ASSERT_LT(stopRow, names.size());
+        for (std::size_t i = 0; i < h.windows().size(); ++i)
+            if (h.windows()[i].config.ident == 58) {  // the captain's instruments
+                captainRow = i;
+                captainIdent = h.windows()[i].config.ident;
+            }
+        ASSERT_NE(captainIdent, 0u);
+        for (std::size_t i = 0; i < h.windows().size(); ++i)
+            if (h.windows()[i].config.ident == 57) visorRow = i;
+        one = host::screenLayout(h);
+        for (const auto& w : one.windows)
+            if (w.ident == captainIdent) captainX = w.x, captainY = w.y;
+        h.setZoom(2);
+        zoomed = host::screenLayout(h);
+    }
+
+    int fd = -1;
+    pid_t host = spawnPiped({SOLVANE_PANELHOST, "--panel", panel, "--root", SOLVANE_COCKPIT_ROOT, "--trace",
+                             "--screenshots", dir.string()}, env, fd);
+    ASSERT_GT(host, 0);
+    Output out(fd);
+    struct Stop {
+        pid_t pid;
+        ~Stop() {
+            if (pid > 0 && waitFor(pid, 0) < 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } stop{host};
+    ASSERT_TRUE(out.waitFor("window open", 60)) << out.all();
+    int status = 0;
+    std::string window = run({"timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--name", "panelhost$"},
+                             env, dir, 70, &status);
+    ASSERT_EQ(status, 0);
+    window = window.substr(0, window.find('\n'));
+    auto xdo = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        run(args, env, dir, 30, &status);
+        EXPECT_EQ(status, 0);
+    };
+    auto click = [&](int px, int py) {
+        xdo({"mousemove", "--window", window, std::to_string(px), std::to_string(py), "click", "1"});
+    };
+    auto keys = [&](std::vector<std::string> k) {
+        // Through the server's input queue (not sent to the window), so that keys and clicks
+        // arrive in the order they were made.
+        std::vector<std::string> args{"key", "--clearmodifiers"};
+        args.insert(args.end(), k.begin(), k.end());
+        xdo(args);
+    };
+    // A screenshot as the window shows it now; its file once the host says it wrote it.
+    auto screenshot = [&]() -> cairo_surface_t* {
+        keys({"F12"});
+        std::string line;
+        if (!out.waitFor("panelhost: screenshot ", 30, &line)) return nullptr;
+        std::string file = line.substr(line.find("screenshot ") + 11);
+        cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
+        if (!std::getenv("SOLVANE_KEEP_SHOTS")) fs::remove(file);
+        return s;
+    };
+    xdo({"windowfocus", "--sync", window});
+
+    // The main panel station from the selection picture.
+    click(400, 300);
+    ASSERT_TRUE(out.waitFor("window opened: 17 ", 30)) << out.all();
+    // The station's droop nose and visor window opens over the windscreen: closed from the
+    // window list.
+    ASSERT_TRUE(out.waitFor("window opened: 57 ", 30)) << out.all();
+    keys({"F5"});
+    auto listRow = [](std::size_t row) { return 30 + static_cast<int>(row) * 18 + 9; };
+    click(200, listRow(visorRow));
+    ASSERT_TRUE(out.waitFor("window closed: 57 ", 30)) << out.all();
+    keys({"F5"});
+
+    // The console beside the panel: power on, then the wipers' two variables typed in.
+    keys({"F6", "ctrl+p"});
+    ASSERT_TRUE(out.waitFor("window: token 752 28", 30)) << out.all();
+    const int consoleX = 1024 + 300, rowY = 44 + 9;
+    click(consoleX, rowY + static_cast<int>(wipspeedRow) * 18);
+    xdo({"type", "5"});
+    keys({"Return"});
+    ASSERT_TRUE(out.waitFor("window: var wipspeed 5", 30)) << out.all();
+    cairo_surface_t* parked = screenshot();
+    ASSERT_NE(parked, nullptr) << out.all();
+    EXPECT_EQ(cairo_image_surface_get_width(parked), one.width + 380) << "the console lies beside the panel";
+    click(consoleX, rowY + static_cast<int>(stopRow) * 18);
+    xdo({"type", "1"});
+    keys({"Return", "F3", "F3"});  // and the simulation sixteen times as fast
+    ASSERT_TRUE(out.waitFor("window: var stop 1", 30)) << out.all();
+
+    // The blade leaves its parked place: screenshots until one shows the windscreen changed
+    // (each waits for the host's word that it was written).
+    int moved = 0;
+    for (int attempt = 0; attempt < 60 && moved < 500; ++attempt) {
+        cairo_surface_t* now = screenshot();
+        ASSERT_NE(now, nullptr) << out.all();
+        moved = 0;
+        for (int yy = 0; yy < 600; yy += 2)
+            for (int xx = 62; xx < 962; xx += 2) moved += pixel(now, xx, yy) != pixel(parked, xx, yy);
+        cairo_surface_destroy(now);
+    }
+    EXPECT_GE(moved, 500) << "the wiper blade moved across the windscreen";
+    cairo_surface_destroy(parked);
+    keys({"F3"});  // back to real time
+
+    // The window list: the captain's instrument panel opened and closed again by name.
+    keys({"F5"});
+    const int listY = listRow(captainRow);
+    click(200, listY);
+    ASSERT_TRUE(out.waitFor("window opened: " + std::to_string(captainIdent) + " ", 30)) << out.all();
+    click(200, listY);
+    ASSERT_TRUE(out.waitFor("window closed: " + std::to_string(captainIdent) + " ", 30)) << out.all();
+
+    // The captain's instrument panel open on top, then the whole panel zoomed twice: it
+    // and the console fill a larger window, and the standby airspeed indicator's art is
+    // rendered at the drawn size, sharper than its picture at the panel's size enlarged.
+    click(200, listY);
+    ASSERT_TRUE(out.waitFor("window opened: " + std::to_string(captainIdent) + " ", 30)) << out.all();
+    keys({"F5"});
+    cairo_surface_t* small = screenshot();
+    ASSERT_NE(small, nullptr) << out.all();
+    keys({"F11", "F11"});
+    cairo_surface_t* shot = screenshot();
+    ASSERT_NE(shot, nullptr) << out.all();
+    EXPECT_EQ(cairo_image_surface_get_width(shot), zoomed.width + 380);
+    EXPECT_EQ(cairo_image_surface_get_height(shot), zoomed.height + ::host::StatusLineHeight);
+    host::SurfaceRef soft = windowtest::enlarged(small, 2);
+    const int gx = 2 * (captainX + 10), gy = 2 * (captainY + 10), side = 2 * 317;
+    double sharp = windowtest::sharpness(shot, gx, gy, gx + side, gy + side);
+    double smooth = windowtest::sharpness(soft.get(), gx, gy, gx + side, gy + side);
+    EXPECT_GT(sharp, 1.25 * smooth) << sharp << " against " << smooth;
+    int alike = 0, all = 0;
+    for (int yy = gy; yy < gy + side; yy += 9)
+        for (int xx = gx; xx < gx + side; xx += 9, ++all) alike += windowtest::near(pixel(shot, xx, yy), pixel(soft.get(), xx, yy));
+    EXPECT_GT(alike, all * 8 / 10) << "the same gauge, in the same place";
+    cairo_surface_destroy(small);
+    cairo_surface_destroy(shot);
+
+    keys({"ctrl+q"});
+    EXPECT_EQ(waitFor(host, 60), 0) << out.all();
+    stop.pid = -1;
+    if (!std::getenv("SOLVANE_KEEP_SHOTS")) fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,0 +1,349 @@
+// What the interactive window does that needs no display: a session recorded through the
+// recording code and replayed headless, the state console's rows and set-ups, the zoom,
+// and the memory a closed window gives back.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frame/gauge_records.h"
+#include "host/console.h"
+#include "host/host.h"
+#include "host/record.h"
+#include "host/script.h"
+#include "host/window_outline.h"
+#include "platform/keyboard.h"
+#include "tests/window/picture_checks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The switches on the main window, and the brake gauge again on a second window that
+// starts closed.
+constexpr const char* Panel = R"([Window Titles]
+Window00=Switches
+Window01=Brakes again
+
+[Window00]
+ident=0
+size_mm=640,400
+visible=1
+gauge00=goaround!747Toga, 40, 40, 104
+gauge01=brakepsi!Kesto Brake Pressure, 200, 20, 302
+gauge02=warnlights!Kesto Solvane Warning Lights, 70, 320, 500
+
+[Window01]
+ident=7
+size_mm=320,320
+visible=0
+gauge00=brakepsi!Kesto Brake Pressure, 0, 0, 302
+
+[Window02]
+ident=9
+size_mm=1024,768
+visible=1
+)";
+
+class WindowState : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("solvane-windowstate-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::ofstream(dir_ / "panel.cfg") << Panel;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::unique_ptr<host::Host> startHost() {
+        host::HostOptions o;
+        o.panel = dir_ / "panel.cfg";
+        o.gauges = {SOLVANE_GAUGES_DIR};
+        o.root = dir_;
+        auto h = std::make_unique<host::Host>(o);
+        h->start();
+        return h;
+    }
+    fs::path dir_;
+};
+
+using windowtest::near;
+using windowtest::pixel;
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A user flies the panel: the window's calls, in the order the window makes them.
+TEST_F(WindowState, ARecordedSessionReplaysHeadlessWithTheSameEventsAndTexts) {
+    std::string script;
+    {
+        auto h = startHost();
+        host::SessionRecorder rec(*h, "Switches");
+        host::ScriptedChanges changes(*h, &rec);
+        std::string error;
+        auto frames = [&](int n) {
+            h->runFrames(n);
+            rec.framesRan(n);
+        };
+        frames(3);
+        host::Placement* toga = h->findPlacement("goaround!747Toga");
+        ASSERT_NE(toga, nullptr);
+        // A press on the button (taken, so recorded), held, then let go.
+        ASSERT_TRUE(h->press(*toga, 13, 13, MouseLeftSingle));
+        rec.action(host::clickLine(*toga, 13, 13, MouseLeftSingle));
+        h->releaseHeld();
+        frames(7);
+        ASSERT_TRUE(changes.perform("token 0x7C 1", error)) << error;  // the console: TO/GA lamp on
+        ASSERT_TRUE(changes.perform("token 0x140 8192", error)) << error;
+        EXPECT_FALSE(changes.perform("token 1 5", error)) << "the tick count follows the simulated time";
+        EXPECT_NE(error.find("kept by the host"), std::string::npos) << error;
+        ASSERT_TRUE(changes.perform("var solvane_test_word 12", error)) << error;
+        frames(40);  // the needle turns to its reading at its rate
+        ASSERT_TRUE(changes.perform("open 7", error)) << error;
+        frames(2);
+        plat::pushKey(0x1E, true);
+        rec.action("key 0x1E down");
+        plat::pushKey(0x1E, false);
+        rec.action("key 0x1E up");
+        ASSERT_TRUE(h->press(*toga, 2, 24, MouseLeftSingle));
+        rec.action(host::clickLine(*toga, 2, 24, MouseLeftSingle));
+        h->releaseHeld();
+        ASSERT_TRUE(changes.perform("close 7", error)) << error;
+        frames(5);
+        // The marks: the lamp, the needles, the lamps' strings and pictures.
+        for (const char* label : {"goaround!747Toga", "brakepsi!Kesto Brake Pressure", "warnlights!Kesto Solvane Warning Lights"}) {
+            host::Placement* p = h->findPlacement(label);
+            ASSERT_NE(p, nullptr);
+            for (int i = 0; i < static_cast<int>(p->elements.size()); ++i) rec.mark(*p, i);
+        }
+        frames(4);
+        script = rec.script();
+    }
+    EXPECT_EQ(count(script, "expect event 65861"), 2) << script;
+    EXPECT_NE(script.find("click goaround!747Toga 13 13 left"), std::string::npos) << script;
+    EXPECT_NE(script.find("wait 0.388888889\ntoken 0x7C 1"), std::string::npos) << "7 frames at 18 a second\n" << script;
+    EXPECT_NE(script.find("expect element goaround!747Toga 1 hidden 0"), std::string::npos) << script;
+    EXPECT_NE(script.find("expect element \"brakepsi!Kesto Brake Pressure\" 1 value 8192"), std::string::npos) << script;
+    EXPECT_EQ(script.find("token 1 5"), std::string::npos) << "a refused change is not recorded";
+
+    // Replayed on a fresh host, every expectation holds, and there is no event left over.
+    auto h = startHost();
+    std::vector<host::ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(host::parseScript(script + "expect no-event\n", "recorded", commands, error)) << error;
+    std::FILE* out = std::tmpfile();
+    host::ScriptResult r = host::runScript(*h, commands, "recorded", out);
+    std::fclose(out);
+    EXPECT_FALSE(r.scriptError);
+    EXPECT_EQ(r.failed, 0) << script;
+    EXPECT_EQ(r.passed, count(script, "\nexpect ") + 1);
+    EXPECT_EQ(h->frameCount(), 61u) << "the waits add up to the frames the session ran";
+}
+
+TEST_F(WindowState, TheConsoleListsWhatTheGaugesReadAndItsChangesKeepTheScriptsRules) {
+    auto h = startHost();
+    h->runFrame();
+    host::StateConsole console;
+    console.refresh(*h);
+    const host::ConsoleRow* lamp = nullptr;
+    const host::ConsoleRow* brake = nullptr;
+    for (const auto& r : console.rows()) {
+        if (r.token && r.number == 124) lamp = &r;
+        if (r.token && r.number == 320) brake = &r;
+        EXPECT_TRUE(r.token || !r.name.empty());
+    }
+    ASSERT_NE(lamp, nullptr) << "the TO/GA button reads token 124";
+    ASSERT_NE(brake, nullptr) << "the brake gauge reads token 320";
+    EXPECT_EQ(lamp->name, "take-off/go-around lamp");
+    EXPECT_FALSE(brake->keptByHost);
+    for (const auto& r : console.rows()) EXPECT_NE(r.number, 0x236) << "no gauge here reads the engines";
+
+    // Typed values: integer tokens truncate toward zero; text that is no number is refused.
+    struct Typed {
+        const char* text;
+        const char* line;
+    };
+    const Typed cases[] = {{"2.7", "token 0x140 2"}, {"-2.7", "token 0x140 -2"}, {"0x10", "token 0x140 16"},
+                           {"1e3", "token 0x140 1000"}};
+    int row = -1;
+    for (int i = 0; i < static_cast<int>(console.rows().size()); ++i)
+        if (console.rows()[static_cast<std::size_t>(i)].number == 320 && console.rows()[static_cast<std::size_t>(i)].token) row = i;
+    for (const Typed& c : cases) {
+        console.beginEdit(row);
+        console.type(c.text);
+        auto line = console.commit();
+        ASSERT_TRUE(line) << c.text;
+        EXPECT_EQ(*line, c.line);
+    }
+    console.beginEdit(row);
+    console.type("-");
+    EXPECT_FALSE(console.commit());
+    EXPECT_NE(console.message.find("not a number"), std::string::npos);
+    // A drag right by 25 pixels from the value it had.
+    console.beginDrag(row, 100);
+    EXPECT_EQ(console.dragTo(125, false), "token 0x140 25");
+    EXPECT_EQ(console.dragTo(90, true), "token 0x140 -100");
+
+    // Every set-up is lines the script takes, and does what it says.
+    host::ScriptedChanges changes(*h, nullptr);
+    std::string error;
+    for (const auto& setup : host::consoleSetups())
+        for (const char* line : setup.lines) EXPECT_TRUE(changes.perform(line, error)) << setup.name << ": " << error;
+    EXPECT_TRUE(changes.perform(host::nightLine(*h), error)) << error;
+    EXPECT_EQ(h->tokens.get(10), 1.0);
+    EXPECT_EQ(h->tokens.get(0x254), 1.0);
+    EXPECT_EQ(h->tokens.get(60), 0.0) << "airborne came after on the ground";
+    EXPECT_EQ(host::nightLine(*h), "token 10 0");
+    // A variable's row after a script wrote it, with its value.
+    ASSERT_TRUE(changes.perform("var \"a word\" 5", error)) << error;
+    console.refresh(*h);
+    bool found = false;
+    for (const auto& r : console.rows())
+        if (!r.token && r.name == "a word") found = r.value == 5 && host::settingLine(r, 6) == "var \"a word\" 6";
+    EXPECT_TRUE(found);
+}
+
+TEST_F(WindowState, AZoomedPanelIsPaintedAtTheZoomAndClicksStayInDesignPixels) {
+    auto h = startHost();
+    h->setToken(124, 1);
+    h->runFrames(2);
+    cairo_surface_t* one = h->paintWindow(0)->surface.get();
+    std::uint32_t lamp = pixel(one, 40 + 52, 40 + 52);
+    std::uint32_t background = pixel(one, 620, 200);
+    h->setZoom(2);
+    h->runFrame();
+    cairo_surface_t* two = h->paintWindow(0)->surface.get();
+    EXPECT_EQ(cairo_image_surface_get_width(two), 1280);
+    EXPECT_EQ(cairo_image_surface_get_height(two), 800);
+    // The same picture, drawn from the same pixels at twice the size.
+    EXPECT_TRUE(near(pixel(two, 2 * 92, 2 * 92), lamp)) << std::hex << pixel(two, 2 * 92, 2 * 92) << " " << lamp;
+    EXPECT_EQ(pixel(two, 1240, 400), background);
+    host::Placement* toga = h->findPlacement("goaround!747Toga");
+    EXPECT_EQ(toga->x, 80);
+    EXPECT_EQ(toga->header.positionX, 40) << "the gauge still sees its design place";
+    EXPECT_TRUE(h->click(*toga, 25, 25, MouseLeftSingle));
+    auto e = h->events.next();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->event, 65861u);
+}
+
+// Zoomed, the gauges' art is rendered at the drawn size: the brake gauge's face and needles
+// come out sharper than its picture at the panel's size enlarged, and in the same place.
+TEST_F(WindowState, AZoomedPanelDrawsItsArtSharpAtTheDrawnSize) {
+    auto h = startHost();
+    h->setToken(320, 6000);
+    h->runFrames(60);
+    // The design-size picture enlarged twice, as a window that only scaled it would show it.
+    host::SurfaceRef enlarged = windowtest::enlarged(h->paintWindow(0)->surface.get(), 2);
+    h->setZoom(2);
+    h->runFrame();
+    cairo_surface_t* two = h->paintWindow(0)->surface.get();
+    // The brake gauge: 302 pixels at (200, 20), twice that now.
+    const int x0 = 400, y0 = 40, x1 = 400 + 604, y1 = 40 + 604;
+    double sharp = windowtest::sharpness(two, x0, y0, x1, y1), soft = windowtest::sharpness(enlarged.get(), x0, y0, x1, y1);
+    EXPECT_GT(sharp, 1.25 * soft) << sharp << " against " << soft;
+    int alike = 0, all = 0;
+    for (int y = y0; y < y1; y += 7)
+        for (int x = x0; x < x1; x += 7, ++all) alike += near(pixel(two, x, y), pixel(enlarged.get(), x, y));
+    EXPECT_GT(alike, all * 8 / 10) << "the same picture, in the same place";
+}
+
+// The outline key's boxes: the TO/GA button's click area, inside the gauge.
+TEST_F(WindowState, TheOutlineShowsTheMouseAreasWithinTheGauge) {
+    auto h = startHost();
+    host::Placement* toga = h->findPlacement("goaround!747Toga");
+    auto areas = host::mouseAreasOf(*toga);
+    ASSERT_FALSE(areas.empty());
+    bool clickable = false;
+    const int w = static_cast<int>(toga->width / toga->scaleX), hh = static_cast<int>(toga->height / toga->scaleY);
+    for (const auto& a : areas) {
+        clickable = clickable || a.clickable;
+        EXPECT_GE(a.x, 0);
+        EXPECT_GE(a.y, 0);
+        EXPECT_LE(a.x + a.width, w);
+        EXPECT_LE(a.y + a.height, hh);
+        // What the host's own hit test finds in the middle of a clickable area.
+        if (a.clickable) {
+            EXPECT_TRUE(h->hover(*toga, a.x + a.width / 2, a.y + a.height / 2).clickable);
+        }
+    }
+    EXPECT_TRUE(clickable);
+}
+
+TEST_F(WindowState, AClosedWindowHoldsNoPictureAndIsDrawnAfreshWhenOpened) {
+    auto h = startHost();
+    h->setToken(320, 5000);
+    h->openWindow(7, true);
+    h->applyWindowRequests();
+    h->runFrames(60);
+    const host::PanelWindow* w = nullptr;
+    for (const auto& pw : h->windows())
+        if (pw.config.ident == 7) w = &pw;
+    ASSERT_NE(w, nullptr);
+    cairo_surface_t* before = h->paintWindow(7)->surface.get();
+    std::vector<std::uint32_t> shown;
+    for (int y = 0; y < 320; y += 3)
+        for (int x = 0; x < 320; x += 3) shown.push_back(pixel(before, x, y));
+    // The left needle's picture (the face is a static image: it shows its own pixels).
+    const host::Bitmap* face = w->placements.front()->elements[1].bitmap;
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(w->placements.front()->elements[1].element->kind, Needle);
+
+    h->openWindow(7, false);
+    h->applyWindowRequests();
+    EXPECT_EQ(w->picture, nullptr);
+    EXPECT_TRUE(face->decoded()) << "the same face shows on the open main window";
+
+    h->openWindow(0, false);
+    h->applyWindowRequests();
+    EXPECT_FALSE(face->decoded()) << "no open window shows it any more";
+
+    h->openWindow(7, true);
+    h->applyWindowRequests();
+    h->runFrame();
+    cairo_surface_t* after = h->paintWindow(7)->surface.get();
+    std::size_t k = 0, differ = 0;
+    for (int y = 0; y < 320; y += 3)
+        for (int x = 0; x < 320; x += 3) differ += pixel(after, x, y) != shown[k++];
+    EXPECT_EQ(differ, 0u) << "drawn afresh, it shows what it showed";
+}
+
+// An unload or reload hands a static image's own pixels on to the next installation only
+// when its gauge never changed them: the painted background is copied afresh from its
+// picture, the untouched picture beside it is taken as it was.
+TEST_F(WindowState, ReinstalledGaugesTakeOnlyThePixelsTheirGaugeNeverChanged) {
+    std::ofstream(dir_ / "panel.cfg") << "[Window00]\nident=0\nsize_mm=200,200\ngauge00=render_static!Static, 0, 0\n";
+    host::HostOptions o;
+    o.panel = dir_ / "panel.cfg";
+    o.gauges = {SOLVANE_GAUGES_DIR, SOLVANE_TEST_GAUGES_DIR};
+    o.root = dir_;
+    host::Host h(o);
+    h.start();
+    h.setToken(73, 1);  // the gauge paints a white square into its background
+    h.runFrame();
+    for (bool unload : {false, true}) {
+        host::Placement* p = h.findPlacement("render_static!Static");
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->elements[0].own->pixel(15, 75) & 0xFFFFFFu, 0xFFFFFFu);
+        // Elements 1 and 2 show the same untouched picture (keyed and plain): either may take
+        // either's pixels.
+        std::set<const plat::Surface*> untouched{p->elements[1].own.get(), p->elements[2].own.get()};
+        h.reload(unload);
+        p = h.findPlacement("render_static!Static");
+        EXPECT_EQ(p->elements[0].own->pixel(15, 75) & 0xFFFFFFu, 0x204080u) << "unload " << unload;
+        EXPECT_EQ((std::set<const plat::Surface*>{p->elements[1].own.get(), p->elements[2].own.get()}), untouched)
+            << "unload " << unload;
+        h.runFrame();  // painted again by the new installation
+    }
+}
+
+}  // namespace
