@@ -10,6 +10,8 @@
 #                 out/solvane-gauges-<version>.zip (docs/install-windows.md)
 # ./run.sh bench  build and run the benchmarks
 # ./run.sh fuzz [SECONDS]  build the fuzz targets and run each for SECONDS (default 300)
+# ./run.sh soak [INPUTS]   build under ThreadSanitizer and run the CDU race test of the triple
+#                 INS for INPUTS interleaved inputs on the real clock (default 1000000)
 set -e
 cd "$(dirname "$0")"
 what=${1:-demo}
@@ -46,6 +48,11 @@ case "$what" in
     build fuzz
     ./fuzz/smoke.sh build/fuzz -max_total_time="${2:-300}"
     ;;
+  soak)
+    build tsan
+    SOLVANE_SOAK_INPUTS="${2:-1000000}" TSAN_OPTIONS=halt_on_error=1 \
+      build/tsan/tests/trinav/trinav_thread_tests --gtest_filter='CduRace.*'
+    ;;
   bench)
     build default
     for b in build/default/bench/*_bench; do
@@ -58,7 +65,7 @@ case "$what" in
     ./tools/package-windows build/win32 out
     ;;
   *)
-    echo "usage: $0 demo|test|bench|package|fuzz [SECONDS]" >&2
+    echo "usage: $0 demo|test|bench|package|fuzz [SECONDS]|soak [INPUTS]" >&2
     exit 2
     ;;
 esac
