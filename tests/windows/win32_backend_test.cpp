@@ -275,7 +275,7 @@ TEST(Win32Sound, PlayingAMissingOrBrokenFileFailsAndIsRecorded) {
 
 // ---- DirectInput keyboard -------------------------------------------------------------
 
-TEST(Win32Keyboard, TheDirectInputDeviceOpensForAWindowOrFailsCleanly) {
+TEST(Win32Keyboard, TheDirectInputDeviceOpensForItsWindowAndNotWithoutOne) {
     plat::detail::DirectInputKeyboard keyboard;
     // No simulator window here: nothing to open for.
     EXPECT_FALSE(keyboard.open(nullptr));
@@ -284,12 +284,13 @@ TEST(Win32Keyboard, TheDirectInputDeviceOpensForAWindowOrFailsCleanly) {
 
     SystemWindow main("SolvaneTestMain", "main", DefWindowProcA);
     ASSERT_NE(main.get(), nullptr);
-    if (keyboard.open(main.get())) {
-        // Nobody types here: the buffer stays empty, and reading tries to acquire again.
-        EXPECT_FALSE(keyboard.read());
-        keyboard.close();
-        EXPECT_FALSE(keyboard.isOpen());
-    }
+    ASSERT_TRUE(keyboard.open(main.get()));
+    EXPECT_TRUE(keyboard.isOpen());
+    // Nobody types here: the buffer stays empty (without the focus reading acquires again).
+    EXPECT_FALSE(keyboard.read());
+    keyboard.close();
+    EXPECT_FALSE(keyboard.isOpen());
+    EXPECT_FALSE(keyboard.read());
 }
 
 }  // namespace
