@@ -96,6 +96,11 @@ std::optional<std::filesystem::path> fileTarget(std::string_view relative, testi
     return rootFolder() / *rel;
 }
 
+bool renameInjected(std::string_view relative) {
+    const auto rel = normalise(relative);
+    return rel && injected(testing::FileOp::Rename, *rel);
+}
+
 bool makeParentFolders(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);

@@ -29,8 +29,9 @@ bool writeFile(std::string_view relative, std::string_view data);
 bool replaceFile(std::string_view relative, std::string_view data);
 
 namespace testing {
-enum class FileOp { Read, Write };
-// Operations of this kind on paths containing `fragment` fail until cleared.
+enum class FileOp { Read, Write, Rename };
+// Operations of this kind on paths containing `fragment` fail until cleared (Rename: a
+// replacement's temporary is written whole, then its rename over the target fails).
 void failFiles(FileOp op, std::string fragment);
 void clearFileFailures();
 }

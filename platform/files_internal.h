@@ -13,6 +13,8 @@ namespace plat::detail {
 // The absolute file for a module's relative path that passed the checks and the injected
 // failures of `op`; nullopt when refused.
 std::optional<std::filesystem::path> fileTarget(std::string_view relative, testing::FileOp op);
+// Whether a test made the rename of this path's replacement fail (testing::FileOp::Rename).
+bool renameInjected(std::string_view relative);
 // Creates the folders above `file`; false when that fails.
 bool makeParentFolders(const std::filesystem::path& file);
 // A fresh name beside `target` for the temporary of a replacement: the process id and a

@@ -82,6 +82,8 @@ bool replaceFile(std::string_view relative, std::string_view data) {
     if (fd < 0) return false;
     bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
+    // A test can make the rename fail once the temporary is whole.
+    if (ok && detail::renameInjected(relative)) ok = false;
     if (ok) ok = ::rename(temporary.c_str(), file->c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());

@@ -94,6 +94,8 @@ bool replaceFile(std::string_view relative, std::string_view data) {
     if (!f.valid()) return false;
     bool ok = writeAll(f.get(), data) && FlushFileBuffers(f.get());
     ok = f.close() && ok;
+    // A test can make the move fail once the temporary is whole.
+    if (ok && detail::renameInjected(relative)) ok = false;
     if (ok) ok = MoveFileExW(temporary.c_str(), file->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (!ok) {
         DeleteFileW(temporary.c_str());
