@@ -173,6 +173,12 @@ Library* loadLibrary(std::string_view name) {
         }
     }
 
+    // Beyond the search folders, the system's own search where it has one (Windows: the
+    // simulator's folder, the current folder, the system folders, PATH), as a module loading
+    // a library by name there expects.
+    if (const std::optional<std::filesystem::path> file = detail::systemLibrarySearch(name))
+        return loadResolved(*file, name, {std::string(name), file->stem().string()});
+
     std::string where, files;
     for (const auto& dir : dirs) where += (where.empty() ? "" : ", ") + inQuotes(dir.string());
     for (const auto& candidate : candidates) files += (files.empty() ? "" : " or ") + candidate;

@@ -32,6 +32,9 @@ namespace detail {
 
 // The file names a bare library name is looked for under in each search folder, in order.
 std::vector<std::string> libraryFileNames(std::string_view name);
+// The file the system's own search finds for a bare library name after the search folders,
+// or nullopt (always on Linux, where a module's libraries lie in the search folders).
+std::optional<std::filesystem::path> systemLibrarySearch(std::string_view name);
 // The system's handle of the library in this file, or nullptr with the reason in `error`.
 void* openLibraryFile(const std::filesystem::path& canonical, std::string& error);
 bool closeLibraryHandle(void* handle, std::string& error);

@@ -23,6 +23,8 @@ std::vector<std::string> libraryFileNames(std::string_view name) {
     return {plain, "lib" + plain};
 }
 
+std::optional<std::filesystem::path> systemLibrarySearch(std::string_view) { return std::nullopt; }
+
 void* openLibraryFile(const std::filesystem::path& canonical, std::string& error) {
     void* handle = dlopen(canonical.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) error = dlReason();

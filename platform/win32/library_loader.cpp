@@ -30,6 +30,21 @@ std::string systemReason(DWORD code) {
 
 std::vector<std::string> libraryFileNames(std::string_view name) { return {std::string(name) + ".dll"}; }
 
+std::optional<std::filesystem::path> systemLibrarySearch(std::string_view name) {
+    // The name passed the bare-name checks; SearchPathW with no path walks the system's
+    // order for a program's files. Library names are ASCII; another one is not looked for.
+    std::wstring file;
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+        file += static_cast<wchar_t>(c);
+    }
+    file += L".dll";
+    wchar_t found[MAX_PATH];
+    const DWORD n = SearchPathW(nullptr, file.c_str(), nullptr, MAX_PATH, found, nullptr);
+    if (n == 0 || n >= MAX_PATH) return std::nullopt;
+    return std::filesystem::path(found);
+}
+
 void* openLibraryFile(const std::filesystem::path& canonical, std::string& error) {
     // No error box for a library that cannot be loaded: the caller reports it.
     const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);

@@ -76,6 +76,17 @@ TEST_F(Win32Library, TheFileVersionComesFromTheVersionResource) {
     EXPECT_EQ(plat::libraryReferenceCount("versioned"), 0);
 }
 
+TEST_F(Win32Library, ANameOutsideTheSearchFoldersIsFoundWhereTheSystemLooks) {
+    // As the simulator's modules find "GaugeSound" or "APS": in the program's folder, the
+    // current folder, the system folders or PATH. A system DLL stands in for them here.
+    plat::setLibrarySearchPath({});
+    plat::Library* lib = plat::loadLibrary("version");
+    ASSERT_NE(lib, nullptr) << plat::lastLibraryError();
+    EXPECT_NE(plat::findSymbol(lib, "GetFileVersionInfoW"), nullptr);
+    plat::releaseLibrary(lib);
+    EXPECT_EQ(plat::loadLibrary("nosuchlibrary"), nullptr);
+}
+
 TEST_F(Win32Library, FailuresSayWhatWasLookedForAndShowNoErrorBox) {
     EXPECT_EQ(plat::loadLibrary("nosuchlibrary"), nullptr);
     EXPECT_NE(plat::lastLibraryError().find("nosuchlibrary.dll"), std::string::npos) << plat::lastLibraryError();
