@@ -13,9 +13,19 @@
 namespace plat {
 namespace {
 
+// In the simulator (the Windows module DLLs) sounds play from the start, and nobody reads
+// the record, so none is kept: it would only grow.
+#if defined(SOLVANE_SIMULATOR_BUILD)
+constexpr SoundSink kFirstSink = SoundSink::Play;
+constexpr bool kRecording = false;
+#else
+constexpr SoundSink kFirstSink = SoundSink::Record;
+constexpr bool kRecording = true;
+#endif
+
 struct Sounds {
     std::mutex mutex;
-    SoundSink sink = SoundSink::Record;
+    SoundSink sink = kFirstSink;
     std::vector<SoundCall> recorded;
 };
 
@@ -42,7 +52,7 @@ bool playSound(const std::string& relativePath) {
     SoundSink sink;
     {
         std::lock_guard lock(s.mutex);
-        s.recorded.push_back({relativePath, false});
+        if (kRecording) s.recorded.push_back({relativePath, false});
         sink = s.sink;
     }
     // Both sinks record (the host's trace and scripts read the calls); Play also plays.
@@ -56,7 +66,7 @@ void stopSounds() {
     SoundSink sink;
     {
         std::lock_guard lock(s.mutex);
-        s.recorded.push_back({"", true});
+        if (kRecording) s.recorded.push_back({"", true});
         sink = s.sink;
     }
     if (sink == SoundSink::Play) detail::stopWave();
