@@ -29,6 +29,7 @@ struct OpenBlock {
     SharedBlockHandle handle;
     HANDLE mapping;
     std::size_t size;
+    DWORD access;  // FILE_MAP_READ for a block its maker shares only for reading
 };
 
 struct View {
@@ -46,10 +47,10 @@ struct Registry {
         auto it = std::find_if(open.begin(), open.end(), [&](const OpenBlock& b) { return b.handle == h; });
         return it == open.end() ? nullptr : &*it;
     }
-    SharedBlockHandle add(HANDLE mapping, std::size_t size) {
+    SharedBlockHandle add(HANDLE mapping, std::size_t size, DWORD access = FILE_MAP_READ | FILE_MAP_WRITE) {
         SharedBlockHandle h = nextHandle++;
         if (nextHandle == 0) nextHandle = 1;
-        open.push_back({h, mapping, size});
+        open.push_back({h, mapping, size, access});
         return h;
     }
 };
@@ -94,9 +95,15 @@ SharedBlockHandle openSharedBlock(std::string_view name) {
     std::lock_guard lock(reg.mutex);
     if (detail::takeSharedBlockFailure(detail::SharedBlockStep::Open)) return 0;
     const std::string text(name);
-    HANDLE mapping = OpenFileMappingA(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, text.c_str());
+    DWORD access = FILE_MAP_READ | FILE_MAP_WRITE;
+    HANDLE mapping = OpenFileMappingA(access, FALSE, text.c_str());
+    if (!mapping && GetLastError() == ERROR_ACCESS_DENIED) {
+        // Its maker shares it for reading only: a reader's view is all there is.
+        access = FILE_MAP_READ;
+        mapping = OpenFileMappingA(access, FALSE, text.c_str());
+    }
     if (!mapping) return 0;
-    return reg.add(mapping, regionSize(mapping));
+    return reg.add(mapping, regionSize(mapping), access);
 }
 
 void* mapSharedBlock(SharedBlockHandle handle) {
@@ -107,7 +114,7 @@ void* mapSharedBlock(SharedBlockHandle handle) {
     HANDLE own = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), b->mapping, GetCurrentProcess(), &own, 0, FALSE, DUPLICATE_SAME_ACCESS))
         return nullptr;
-    void* view = MapViewOfFile(b->mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0);
+    void* view = MapViewOfFile(b->mapping, b->access, 0, 0, 0);
     if (!view) {
         CloseHandle(own);
         return nullptr;

@@ -1,5 +1,6 @@
 // The system's windows on Windows: found with FindWindowA by class and title (the system
-// compares both without regard to case), messages sent with SendMessageTimeoutA (a window
+// compares both without regard to case), a top-level window first, then a child of one
+// (a panel window may sit inside the simulator's main window), messages sent with SendMessageTimeoutA (a window
 // whose thread hangs does not hang the caller for good), pixels read with GetPixel from the
 // window's device context. A window found keeps its id while the process runs; a window
 // that has gone answers nothing.
@@ -42,8 +43,22 @@ HWND windowOf(WindowId id) {
 std::optional<WindowId> findSystemWindow(std::string_view className, std::string_view title) {
     if (className.empty() || className.find('\0') != std::string_view::npos || title.find('\0') != std::string_view::npos)
         return std::nullopt;
-    const std::string cls(className), text(title);
-    HWND w = FindWindowA(cls.c_str(), title.empty() ? nullptr : text.c_str());
+    struct Search {
+        std::string cls, text;
+        const char* title() const { return text.empty() ? nullptr : text.c_str(); }
+        HWND found = nullptr;
+    } search{std::string(className), std::string(title)};
+    HWND w = FindWindowA(search.cls.c_str(), search.title());
+    if (!w) {
+        EnumWindows(
+            [](HWND top, LPARAM data) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(data);
+                s->found = FindWindowExA(top, nullptr, s->cls.c_str(), s->title());
+                return s->found == nullptr;  // on until found
+            },
+            reinterpret_cast<LPARAM>(&search));
+        w = search.found;
+    }
     if (!w) return std::nullopt;
     SystemWindows& t = table();
     std::lock_guard lock(t.mutex);

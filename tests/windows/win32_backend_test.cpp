@@ -222,6 +222,25 @@ TEST(Win32Windows, AWindowOutsideTheRegistryIsFoundAndMessagedThroughTheSystem) 
     EXPECT_FALSE(plat::findWindow("SolvaneTestService"));
 }
 
+TEST(Win32Windows, APanelWindowInsideTheMainWindowIsFoundToo) {
+    SystemWindow main("SolvaneTestFrame", "frame", DefWindowProcA);
+    ASSERT_NE(main.get(), nullptr);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = answerWindow;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "SolvaneTestPanel";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND panel = CreateWindowExA(0, "SolvaneTestPanel", "Main Panel", WS_CHILD, 0, 0, 50, 50, main.get(), nullptr,
+                                 wc.hInstance, nullptr);
+    ASSERT_NE(panel, nullptr);
+    const auto id = plat::findWindow("SolvaneTestPanel", "Main Panel");
+    ASSERT_TRUE(id);
+    EXPECT_EQ(plat::sendMessage(*id, WM_USER + 7, 1, 1), 3);
+    EXPECT_FALSE(plat::findWindow("SolvaneTestPanel", "Other Panel"));
+    DestroyWindow(panel);
+    UnregisterClassA("SolvaneTestPanel", wc.hInstance);
+}
+
 // ---- files ----------------------------------------------------------------------------
 
 TEST(Win32Files, ReplaceMovesOverTheTargetAndLeavesNoTemporary) {
