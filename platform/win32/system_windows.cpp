@@ -38,25 +38,27 @@ HWND windowOf(WindowId id) {
     return IsWindow(w) ? w : nullptr;
 }
 
+struct Search {
+    std::string cls, text;
+    const char* title() const { return text.empty() ? nullptr : text.c_str(); }
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK searchChildren(HWND top, LPARAM data) {
+    auto* s = reinterpret_cast<Search*>(data);
+    s->found = FindWindowExA(top, nullptr, s->cls.c_str(), s->title());
+    return s->found == nullptr;  // on until found
+}
+
 }  // namespace
 
 std::optional<WindowId> findSystemWindow(std::string_view className, std::string_view title) {
     if (className.empty() || className.find('\0') != std::string_view::npos || title.find('\0') != std::string_view::npos)
         return std::nullopt;
-    struct Search {
-        std::string cls, text;
-        const char* title() const { return text.empty() ? nullptr : text.c_str(); }
-        HWND found = nullptr;
-    } search{std::string(className), std::string(title)};
+    Search search{std::string(className), std::string(title)};
     HWND w = FindWindowA(search.cls.c_str(), search.title());
     if (!w) {
-        EnumWindows(
-            [](HWND top, LPARAM data) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(data);
-                s->found = FindWindowExA(top, nullptr, s->cls.c_str(), s->title());
-                return s->found == nullptr;  // on until found
-            },
-            reinterpret_cast<LPARAM>(&search));
+        EnumWindows(searchChildren, reinterpret_cast<LPARAM>(&search));
         w = search.found;
     }
     if (!w) return std::nullopt;
