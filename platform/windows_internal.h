@@ -14,5 +14,7 @@ std::optional<WindowId> findSystemWindow(std::string_view className, std::string
 std::optional<std::intptr_t> sendSystemMessage(WindowId id, std::uint32_t msg, std::uintptr_t wparam,
                                                std::intptr_t lparam);
 std::optional<std::uint32_t> readSystemWindowPixel(WindowId id, int x, int y);
+// The system's handle of a window this backend found (an HWND on Windows), or nullptr.
+void* systemWindowHandle(WindowId id);
 
 }  // namespace plat::detail

@@ -11,4 +11,6 @@ std::optional<std::intptr_t> sendSystemMessage(WindowId, std::uint32_t, std::uin
 
 std::optional<std::uint32_t> readSystemWindowPixel(WindowId, int, int) { return std::nullopt; }
 
+void* systemWindowHandle(WindowId) { return nullptr; }
+
 }  // namespace plat::detail

@@ -97,3 +97,9 @@ std::optional<std::uint32_t> readSystemWindowPixel(WindowId id, int x, int y) {
 }
 
 }  // namespace plat::detail
+
+namespace plat::detail {
+
+void* systemWindowHandle(WindowId id) { return windowOf(id); }
+
+}  // namespace plat::detail

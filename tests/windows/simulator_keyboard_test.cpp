@@ -3,6 +3,7 @@
 // window, injected failures. Built into its own program, whose keyboard functions stand in
 // for the host-fed ones of the platform DLL.
 #include "platform/keyboard.h"
+#include "platform/windows.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -55,5 +56,42 @@ TEST(SimulatorKeyboard, OneOwnerAtATimeOnTheMainWindowsDevice) {
     EXPECT_TRUE(plat::acquireKeyboard(&first));
     plat::releaseKeyboard(&first);
 }
+
+#if defined(SOLVANE_KEYBOARD_DEVICE_CALLS)
+TEST(SimulatorKeyboard, TheDeviceCallsWorkASystemDeviceStepByStep) {
+    MainWindow main;
+    ASSERT_NE(main.window, nullptr);
+    const auto window = plat::findWindow("FS98MAIN");
+    ASSERT_TRUE(window);
+    const std::optional<plat::KeyboardDevice> device = plat::createKeyboardDevice();
+    ASSERT_TRUE(device);
+    EXPECT_EQ(plat::testing::keyboardDeviceCount(), 1u);
+    EXPECT_TRUE(plat::setKeyboardDataFormat(*device));
+    EXPECT_FALSE(plat::setKeyboardCooperativeLevel(*device, 12345, plat::KeyboardNonExclusive | plat::KeyboardForeground));
+    EXPECT_TRUE(plat::setKeyboardCooperativeLevel(*device, *window, plat::KeyboardNonExclusive | plat::KeyboardForeground));
+    EXPECT_TRUE(plat::setKeyboardBufferSize(*device, 16));
+    EXPECT_FALSE(plat::setKeyboardBufferSize(*device, 1025));
+    plat::KeyboardEvent events[4];
+    std::size_t count = 99;
+    if (plat::acquireKeyboardDevice(*device)) {
+        EXPECT_EQ(plat::readKeyboardEvents(*device, events, count), plat::KeyboardRead::Ok);
+        EXPECT_TRUE(plat::unacquireKeyboardDevice(*device));
+    } else {
+        EXPECT_EQ(plat::readKeyboardEvents(*device, events, count), plat::KeyboardRead::NotAcquired);
+    }
+    EXPECT_EQ(count, 0u);
+    EXPECT_FALSE(plat::unacquireKeyboardDevice(*device));  // not acquired
+    plat::releaseKeyboardDevice(*device);
+    EXPECT_EQ(plat::testing::keyboardDeviceCount(), 0u);
+    EXPECT_EQ(plat::readKeyboardEvents(*device, events, count), plat::KeyboardRead::Failed);
+
+    plat::testing::failKeyboardStep(plat::testing::KeyboardStep::Create, true);
+    EXPECT_FALSE(plat::createKeyboardDevice());
+    plat::testing::clearKeyboardFailures();
+    const auto again = plat::createKeyboardDevice();
+    ASSERT_TRUE(again);
+    plat::releaseKeyboardDevice(*again);
+}
+#endif
 
 }  // namespace
