@@ -5,7 +5,8 @@
 set(native_dir ${CMAKE_BINARY_DIR}/native-tools)
 set(native_src ${CMAKE_CURRENT_LIST_DIR}/native-tools)
 set(native_sources ${PROJECT_SOURCE_DIR}/tools/resgen.cpp ${PROJECT_SOURCE_DIR}/generated/klatsch_waves.cpp
-  ${PROJECT_SOURCE_DIR}/outside/gaugesound/wiper_sounds.cpp ${native_src}/CMakeLists.txt)
+  ${PROJECT_SOURCE_DIR}/outside/gaugesound/wiper_sounds.cpp ${PROJECT_SOURCE_DIR}/frame/picture_key.h
+  ${native_src}/CMakeLists.txt)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${native_sources})
 execute_process(
   COMMAND ${CMAKE_COMMAND} -S ${native_src} -B ${native_dir} -G Ninja -DCMAKE_BUILD_TYPE=Release
