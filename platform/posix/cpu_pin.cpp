@@ -5,7 +5,7 @@
 
 namespace plat::detail {
 
-pid_t currentThreadId() { return gettid(); }
+ThreadKey currentThreadId() { return gettid(); }
 
 int currentCpu() { return sched_getcpu(); }
 

@@ -1,0 +1,19 @@
+// Private to the platform library: what the file backends share with the path checks of
+// files.cpp.
+#pragma once
+
+#include "platform/files.h"
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace plat::detail {
+
+// The absolute file for a module's relative path that passed the checks and the injected
+// failures of `op`; nullopt when refused.
+std::optional<std::filesystem::path> fileTarget(std::string_view relative, testing::FileOp op);
+// Creates the folders above `file`; false when that fails.
+bool makeParentFolders(const std::filesystem::path& file);
+
+}  // namespace plat::detail
