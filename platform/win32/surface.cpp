@@ -225,6 +225,20 @@ bool isDot(const CanvasRecord& r, const Figure& f) {
     return f.count >= 2;
 }
 
+// Device pixels of a point of a stroke with an odd pen, which GDI centres on a pixel
+// across the line but ends on a pixel edge along it: a coordinate across any segment at
+// the point takes the odd pen's half pixel, one only along the point's segments does not.
+POINT oddPenPoint(const Point* p, std::size_t count, std::size_t i, bool closed) {
+    bool acrossX = false, acrossY = false;
+    auto look = [&](const Point& other) {
+        if (other.y != p[i].y) acrossX = true;  // not horizontal: x lies across it
+        if (other.x != p[i].x) acrossY = true;
+    };
+    if (i > 0 || closed) look(p[i > 0 ? i - 1 : count - 1]);
+    if (i + 1 < count || closed) look(p[i + 1 < count ? i + 1 : 0]);
+    return {toGrid(p[i].x, acrossX), toGrid(p[i].y, acrossY)};
+}
+
 // Hands the path to GDI as figures in device pixels, inside BeginPath/EndPath. Figures
 // with a single point are left out (a lone move draws nothing), and so are dots when
 // they are drawn apart.
@@ -233,9 +247,16 @@ bool emitPath(const CanvasRecord& r, HDC dc, bool oddPen, bool closeAll, bool wi
     for (const Figure& f : r.figures) {
         if (f.count < 2 || (withoutDots && isDot(r, f))) continue;
         const Point* p = &r.points[f.first];
-        MoveToEx(dc, toGrid(p[0].x, oddPen), toGrid(p[0].y, oddPen), nullptr);
-        for (std::size_t i = 1; i < f.count; ++i) LineTo(dc, toGrid(p[i].x, oddPen), toGrid(p[i].y, oddPen));
-        if (f.closed || closeAll) CloseFigure(dc);
+        const bool closed = f.closed || closeAll;
+        for (std::size_t i = 0; i < f.count; ++i) {
+            const POINT q = oddPen ? oddPenPoint(p, f.count, i, closed)
+                                   : POINT{toGrid(p[i].x, false), toGrid(p[i].y, false)};
+            if (i == 0)
+                MoveToEx(dc, q.x, q.y, nullptr);
+            else
+                LineTo(dc, q.x, q.y);
+        }
+        if (closed) CloseFigure(dc);
     }
     return EndPath(dc) != FALSE;
 }
@@ -285,24 +306,22 @@ HPEN selectPen(CanvasRecord& r, int width) {
     return pen;
 }
 
-// The dots of the path as filled discs (round ends) or squares (square ends) of the pen's
-// width; flat ends leave nothing, as on Cairo.
+// The dots of the path as filled discs of the pen's width when its ends are round; flat
+// and square ends (which have no direction to face) leave nothing, as on Cairo.
 void fillDots(CanvasRecord& r, int width) {
-    const LineCap cap = r.state.pen.cap;
-    if (cap == LineCap::Flat) return;
+    if (r.state.pen.cap != LineCap::Round) return;
     HDC dc = r.surface->dc;
     bool any = false;
-    const double half = width / 2.0;
+    constexpr int corners = 16;
     for (const Figure& f : r.figures) {
         if (!isDot(r, f)) continue;
         if (!any && !BeginPath(dc)) return;
         any = true;
         const Point c = r.points[f.first];
-        const int corners = cap == LineCap::Round ? 16 : 4;
         for (int i = 0; i < corners; ++i) {
-            const double a = (cap == LineCap::Round ? 2 * Pi * i : Pi * (2 * i + 1) / 2) / corners;
-            const double reach = cap == LineCap::Round ? half : half * std::sqrt(2.0);
-            const int x = toGrid(c.x + reach * std::cos(a), false), y = toGrid(c.y + reach * std::sin(a), false);
+            const double a = 2 * Pi * i / corners;
+            const int x = toGrid(c.x + width / 2.0 * std::cos(a), false);
+            const int y = toGrid(c.y + width / 2.0 * std::sin(a), false);
             if (i == 0)
                 MoveToEx(dc, x, y, nullptr);
             else

@@ -1,0 +1,417 @@
+// The drawing services on GDI, read back pixel by pixel: shapes, lines, caps and dots
+// cover the pixels the Cairo backend covers when it draws hard-edged; canvases sharing one
+// surface keep their own clips; pens and fonts past the canvas's caches keep their colours
+// and faces; a face the system lacks is drawn with a stand-in of the same build; bad input
+// leaves the canvas working; the PNG file holds the pixels.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/surface.h"
+#include "platform/win32/surface_gdi.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<plat::Surface> blackSurface(int w, int h) {
+    auto s = plat::Surface::create(w, h);
+    if (s) s->fill(0x000000);
+    return s;
+}
+
+struct Box {
+    int x0, y0, x1, y1;  // inclusive; x0 > x1 when empty
+    bool operator==(const Box&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Box& b) {
+    return o << "(" << b.x0 << "," << b.y0 << ")-(" << b.x1 << "," << b.y1 << ")";
+}
+
+// The box of the pixels that are not black, and how many there are.
+Box paintedBox(const plat::Surface& s, int* count = nullptr) {
+    Box b{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    int n = 0;
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            if (s.pixel(x, y) != 0) {
+                b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+                ++n;
+            }
+    if (count) *count = n;
+    return b;
+}
+
+TEST(GdiSurface, PixelsAreTheSectionsWordsAndGdiSeesDirectWrites) {
+    auto s = blackSurface(8, 6);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->stride(), 8 * 4);
+    {
+        plat::Canvas c(*s);
+        c.setBrush(0x123456);
+        c.rectangle(0, 0, 8, 6);
+        c.fill();
+    }
+    EXPECT_EQ(s->pixel(0, 0), 0x123456u);
+    EXPECT_EQ(s->pixel(7, 5), 0x123456u);
+    EXPECT_EQ(s->row(3)[4] & 0x00FFFFFFu, 0x123456u);
+
+    // Words written straight into the rows are what GDI copies from the context.
+    s->setPixel(1, 2, 0xABCDEF);
+    s->row(3)[0] = 0x00FEDCBA;
+    s->markDirty();
+    auto copy = blackSurface(8, 6);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(BitBlt(plat::gdi::deviceContext(*copy), 0, 0, 8, 6, plat::gdi::deviceContext(*s), 0, 0, SRCCOPY));
+    EXPECT_EQ(copy->pixel(1, 2), 0xABCDEFu);
+    EXPECT_EQ(copy->pixel(0, 3), 0xFEDCBAu);
+    EXPECT_EQ(copy->pixel(5, 5), 0x123456u);
+    BITMAP info{};
+    ASSERT_TRUE(GetObject(plat::gdi::bitmap(*s), sizeof info, &info));
+    EXPECT_EQ(info.bmBitsPixel, 32);
+    EXPECT_EQ(info.bmWidth, 8);
+}
+
+TEST(GdiSurface, UnusableSizesAndInjectedFailuresGiveNoSurface) {
+    for (auto [w, h] : {std::pair{0, 5}, {5, 0}, {-1, 5}, {5, INT_MIN}, {100000, 1}, {INT_MAX, INT_MAX}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        EXPECT_EQ(plat::Surface::create(w, h), nullptr);
+    }
+    plat::testing::failSurfaceCreation(1);
+    EXPECT_EQ(plat::Surface::create(4, 4), nullptr);
+    EXPECT_NE(plat::Surface::create(4, 4), nullptr);
+}
+
+// The stored blocks of the file's zlib stream, joined: the rows as written.
+std::vector<unsigned char> storedImage(const std::vector<unsigned char>& png, int* width, int* height) {
+    auto be32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(png[at]) << 24 | static_cast<std::uint32_t>(png[at + 1]) << 16 |
+               static_cast<std::uint32_t>(png[at + 2]) << 8 | png[at + 3];
+    };
+    std::vector<unsigned char> out;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = be32(at);
+        const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                               png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        const std::size_t data = at + 8;
+        if (type == "IHDR") *width = static_cast<int>(be32(data)), *height = static_cast<int>(be32(data + 4));
+        if (type == "IDAT")
+            for (std::size_t b = data + 2; b + 5 <= data + length;) {
+                const std::size_t n = png[b + 1] | png[b + 2] << 8;
+                out.insert(out.end(), png.begin() + static_cast<std::ptrdiff_t>(b + 5),
+                           png.begin() + static_cast<std::ptrdiff_t>(b + 5 + n));
+                if (png[b] & 1) break;
+                b += 5 + n;
+            }
+        at = data + length + 4;
+    }
+    return out;
+}
+
+TEST(GdiSurface, PngFileHoldsThePixelsAndAFailedWriteLeavesNothing) {
+    const fs::path dir = fs::temp_directory_path() / ("solvane-gdi-" + std::to_string(GetCurrentProcessId()));
+    fs::create_directories(dir);
+    auto s = blackSurface(3, 2);
+    ASSERT_NE(s, nullptr);
+    s->setPixel(0, 0, 0xFF0000);
+    s->setPixel(2, 1, 0x00FF80);
+    ASSERT_TRUE(s->writePng(dir / "picture.png"));
+    std::vector<unsigned char> png;
+    {
+        std::ifstream in(dir / "picture.png", std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
+    int w = 0, h = 0;
+    const std::vector<unsigned char> rows = storedImage(png, &w, &h);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    const std::vector<unsigned char> expected{0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0,  // filter byte, then RGB
+                                              0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0x80};
+    EXPECT_EQ(rows, expected);
+
+    EXPECT_FALSE(s->writePng(dir / "no such folder" / "picture.png"));
+    EXPECT_FALSE(fs::exists(dir / "no such folder"));
+    fs::remove_all(dir);
+}
+
+// ----- the pixel grid: what Cairo covers with antialiasing off -----------------------------------
+struct Shape {
+    const char* name;
+    std::function<void(plat::Canvas&)> draw;
+    Box covered;
+    int count;  // pixels painted; -1: every pixel of the box
+    // Curves reach GDI as polygons on the pixel grid: their edges may lie a pixel off
+    // Cairo's, and so many pixels more or fewer be painted.
+    int edgeSlack = 0, countSlack = 0;
+};
+
+void line(plat::Canvas& c, double width, plat::LineCap cap, double x0, double y0, double x1, double y1) {
+    c.setPen(0xFFFFFF, width, cap);
+    c.moveTo(x0, y0);
+    c.lineTo(x1, y1);
+    c.stroke();
+}
+
+TEST(GdiCanvas, ShapesCoverThePixelsCairoCoversHardEdged) {
+    using plat::LineCap;
+    const Shape shapes[] = {
+        {"filled rectangle on the grid", [](plat::Canvas& c) { c.rectangle(2, 3, 8, 6), c.fill(); }, {2, 3, 9, 8}, -1},
+        {"filled rectangle off the grid by half a pixel",
+         [](plat::Canvas& c) { c.rectangle(2.5, 2.5, 4, 3), c.fill(); }, {2, 2, 5, 4}, -1},
+        {"one-pixel line through pixel centres, flat ends",
+         [](plat::Canvas& c) { line(c, 1, LineCap::Flat, 5.5, 20.5, 35.5, 20.5); }, {5, 20, 34, 20}, -1},
+        {"one-pixel line on a grid line (the tie goes up)",
+         [](plat::Canvas& c) { line(c, 1, LineCap::Flat, 5, 10, 35, 10); }, {5, 9, 34, 9}, -1},
+        {"two-pixel line on a grid line", [](plat::Canvas& c) { line(c, 2, LineCap::Flat, 5, 10, 35, 10); },
+         {5, 9, 34, 10}, -1},
+        {"eight-pixel line, flat ends", [](plat::Canvas& c) { line(c, 8, LineCap::Flat, 10, 30, 30, 30); },
+         {10, 26, 29, 33}, -1},
+        {"eight-pixel line, square ends", [](plat::Canvas& c) { line(c, 8, LineCap::Square, 10, 30, 30, 30); },
+         {6, 26, 33, 33}, -1},
+        {"three-pixel vertical line", [](plat::Canvas& c) { line(c, 3, LineCap::Flat, 20.5, 4, 20.5, 14); },
+         {19, 4, 21, 13}, -1},
+        {"one-pixel round dot", [](plat::Canvas& c) { line(c, 1, LineCap::Round, 10.5, 10.5, 10.5, 10.5); },
+         {10, 10, 10, 10}, -1},
+        {"three-pixel round dot", [](plat::Canvas& c) { line(c, 3, LineCap::Round, 10.5, 10.5, 10.5, 10.5); },
+         {9, 9, 11, 11}, -1},
+        {"a dot with flat ends is nothing", [](plat::Canvas& c) { line(c, 5, LineCap::Flat, 20.5, 20.5, 20.5, 20.5); },
+         {INT_MAX, INT_MAX, INT_MIN, INT_MIN}, 0},
+        {"so is one with square ends (they have no direction)",
+         [](plat::Canvas& c) { line(c, 5, LineCap::Square, 20.5, 20.5, 20.5, 20.5); },
+         {INT_MAX, INT_MAX, INT_MIN, INT_MIN}, 0},
+        {"filled circle", [](plat::Canvas& c) { c.arc(20.5, 20.5, 4.2, 0, 2 * std::numbers::pi), c.fill(); },
+         {16, 16, 24, 24}, 61, 1, 8},
+        {"closed outline, one pixel", [](plat::Canvas& c) {
+             c.setPen(0xFFFFFF, 1, LineCap::Square);
+             c.rectangle(4.5, 4.5, 10, 6);
+             c.stroke();
+         }, {4, 4, 14, 10}, 2 * 11 + 2 * 5},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        auto s = blackSurface(40, 40);
+        ASSERT_NE(s, nullptr);
+        plat::Canvas c(*s);
+        c.antialias(false);
+        c.setBrush(0xFFFFFF);
+        shape.draw(c);
+        int count = 0;
+        const Box painted = paintedBox(*s, &count), &b = shape.covered;
+        if (shape.edgeSlack == 0) {
+            EXPECT_EQ(painted, b);
+        } else {
+            for (auto [got, want] : {std::pair{painted.x0, b.x0}, {painted.y0, b.y0}, {painted.x1, b.x1}, {painted.y1, b.y1}})
+                EXPECT_LE(std::abs(got - want), shape.edgeSlack) << painted;
+        }
+        EXPECT_NEAR(count, shape.count >= 0 ? shape.count : (b.x1 - b.x0 + 1) * (b.y1 - b.y0 + 1), shape.countSlack);
+    }
+}
+
+TEST(GdiCanvas, TranslateAndRotateMoveWhatIsDrawn) {
+    auto s = blackSurface(20, 20);
+    ASSERT_NE(s, nullptr);
+    plat::Canvas c(*s);
+    c.setBrush(0xFFFFFF);
+    c.translate(10, 10);
+    c.rotate(std::numbers::pi / 2);  // +x now points down
+    c.rectangle(2, -1, 6, 2);
+    c.fill();
+    EXPECT_EQ(paintedBox(*s), (Box{9, 12, 10, 17}));
+}
+
+TEST(GdiCanvas, CanvasesOnOneSurfaceKeepTheirOwnClips) {
+    auto s = blackSurface(20, 20);
+    ASSERT_NE(s, nullptr);
+    plat::Canvas left(*s), whole(*s);
+    left.rectangle(0, 0, 10, 20);
+    left.clipToPath();
+    auto paint = [&](plat::Canvas& c, std::uint32_t rgb) {
+        c.setBrush(rgb);
+        c.rectangle(0, 0, 20, 20);
+        c.fill();
+    };
+    paint(left, 0x0000FF);
+    EXPECT_EQ(s->pixel(9, 5), 0x0000FFu);
+    EXPECT_EQ(s->pixel(10, 5), 0u);
+    paint(whole, 0x00FF00);  // the other canvas is not clipped by the first one's clip
+    EXPECT_EQ(s->pixel(19, 19), 0x00FF00u);
+    paint(left, 0xFF0000);  // and the first one is clipped again
+    EXPECT_EQ(s->pixel(0, 0), 0xFF0000u);
+    EXPECT_EQ(s->pixel(10, 5), 0x00FF00u);
+
+    // A clip inside save/restore goes with the restore; the one before it stays.
+    left.save();
+    left.rectangle(0, 0, 5, 5);
+    left.clipToPath();
+    paint(left, 0xFFFFFF);
+    EXPECT_EQ(s->pixel(5, 5), 0xFF0000u);
+    left.restore();
+    paint(left, 0x808080);
+    EXPECT_EQ(s->pixel(5, 5), 0x808080u);
+    EXPECT_EQ(s->pixel(10, 5), 0x00FF00u);
+    left.resetClip();
+    paint(left, 0x101010);
+    EXPECT_EQ(s->pixel(19, 0), 0x101010u);
+}
+
+TEST(GdiCanvas, PensBeyondTheCacheKeepTheirColoursAndWidths) {
+    auto s = blackSurface(40, 40);
+    ASSERT_NE(s, nullptr);
+    plat::Canvas c(*s);
+    // Twenty pens, each used twice, apart: every one is created, dropped and made again.
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 20; ++i) {
+            const std::uint32_t rgb = 0x010101u * static_cast<std::uint32_t>(10 + i) + static_cast<std::uint32_t>(round);
+            c.setPen(rgb, 1 + i % 2, plat::LineCap::Flat);
+            c.moveTo(0, i * 2 + 0.5 + (i % 2) * 0.5);
+            c.lineTo(40, i * 2 + 0.5 + (i % 2) * 0.5);
+            c.stroke();
+        }
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(s->pixel(20, i * 2), 0x010101u * static_cast<std::uint32_t>(10 + i) + 1u) << i;
+}
+
+// ----- text ---------------------------------------------------------------------------------------
+bool systemHasFace(const wchar_t* face) {
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    std::wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
+    bool found = false;
+    HDC dc = CreateCompatibleDC(nullptr);
+    EnumFontFamiliesExW(
+        dc, &wanted, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM result) -> int {
+            *reinterpret_cast<bool*>(result) = true;
+            return 0;
+        },
+        reinterpret_cast<LPARAM>(&found), 0);
+    DeleteDC(dc);
+    return found;
+}
+
+TEST(GdiText, AMonospacedFaceStaysMonospacedWhereTheSystemLacksIt) {
+    auto s = blackSurface(4, 4);
+    ASSERT_NE(s, nullptr);
+    plat::Canvas c(*s);
+    for (const char* face : {"Lucida Console", "Courier New"}) {
+        SCOPED_TRACE(face);
+        const double narrow = c.textWidth("iiii", face, 20), wide = c.textWidth("WWWW", face, 20);
+        EXPECT_GT(narrow, 20);
+        EXPECT_EQ(narrow, wide);
+    }
+    // Where the face is missing (Wine has none of Windows's fonts), a stand-in of the same
+    // build is drawn rather than the mapper's proportional default.
+    if (!systemHasFace(L"Lucida Console") && systemHasFace(L"DejaVu Sans Mono")) {
+        EXPECT_EQ(c.textWidth("+05", "Lucida Console", 20), c.textWidth("+05", "DejaVu Sans Mono", 20));
+    }
+    EXPECT_GT(c.textWidth("mmmm", "Arial", 40, 700), c.textWidth("mmmm", "Arial", 40));  // bold is wider
+    EXPECT_EQ(c.textWidth("mmmm", "Arial", 0), 0.0);
+    const plat::Canvas::FontMetrics m = c.fontMetrics("Lucida Console", 100);
+    EXPECT_GT(m.ascent, 60);
+    EXPECT_GT(m.descent, 10);
+    EXPECT_LT(m.ascent + m.descent, 140);
+}
+
+TEST(GdiText, TextSitsOnItsBaselineAlignedByItsAdvanceInTheBrushColour) {
+    auto probe = blackSurface(1, 1);
+    ASSERT_NE(probe, nullptr);
+    plat::Canvas measure(*probe);
+    const double width = measure.textWidth("W0W0", "Lucida Console", 14);
+    const plat::Canvas::FontMetrics m = measure.fontMetrics("Lucida Console", 14);
+    const struct {
+        plat::TextAlign align;
+        double from, to;  // where the ink may lie, relative to x = 50
+    } cases[] = {{plat::TextAlign::Left, 0, width}, {plat::TextAlign::Right, -width, 0},
+                 {plat::TextAlign::Centre, -width / 2, width / 2}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(static_cast<int>(k.align));
+        auto s = blackSurface(100, 30);
+        ASSERT_NE(s, nullptr);
+        plat::Canvas c(*s);
+        c.antialias(false);
+        c.setBrush(0x63B5E8);
+        c.text(50, 20, "W0W0", "Lucida Console", 14, 400, k.align);
+        const Box ink = paintedBox(*s);
+        EXPECT_GE(ink.x0, 50 + static_cast<int>(std::floor(k.from)) - 1);
+        EXPECT_LE(ink.x1, 50 + static_cast<int>(std::ceil(k.to)) + 1);
+        EXPECT_GE(ink.y0, 20 - static_cast<int>(std::ceil(m.ascent)));
+        EXPECT_LE(ink.y1, 20);  // digits and capitals stand on the baseline
+        EXPECT_GE(ink.y1, 18);
+        for (int y = 0; y < 30; ++y)  // hard-edged: the brush colour or nothing
+            for (int x = 0; x < 100; ++x)
+                if (s->pixel(x, y) != 0) {
+                    ASSERT_EQ(s->pixel(x, y), 0x63B5E8u) << x << "," << y;
+                }
+    }
+}
+
+TEST(GdiText, TheOutlineJoinsThePathAndAHaloStrokesAroundTheText) {
+    auto s = blackSurface(60, 30);
+    ASSERT_NE(s, nullptr);
+    plat::Canvas c(*s);
+    c.antialias(false);
+    c.textPath(5, 22, "H", "Lucida Console", 20, 700);
+    EXPECT_EQ(paintedBox(*s), (Box{INT_MAX, INT_MAX, INT_MIN, INT_MIN}));  // nothing until the path is used
+    c.setPen(0x000010, 5, plat::LineCap::Square);
+    c.stroke();
+    int halo = 0;
+    const Box around = paintedBox(*s, &halo);
+    c.setBrush(0xFFFFFF);
+    c.text(5, 22, "H", "Lucida Console", 20, 700);
+    int all = 0;
+    const Box ink = paintedBox(*s, &all);
+    EXPECT_EQ(ink, around);  // the halo reaches past the glyph on every side
+    EXPECT_GT(halo, 100);
+    int white = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x) white += s->pixel(x, y) == 0xFFFFFF;
+    EXPECT_GT(white, 20);
+    EXPECT_LT(around.x1, 30);
+}
+
+TEST(GdiText, LongAndBadTextAndBadValuesLeaveTheCanvasWorking) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const std::function<void(plat::Canvas&)> badCalls[] = {
+        [](plat::Canvas& c) { c.restore(); },
+        [](plat::Canvas& c) { c.translate(nan, 1); c.rotate(inf); },
+        [](plat::Canvas& c) { c.moveTo(nan, nan); c.lineTo(inf, 0); c.arc(5, 5, nan, 0, 1); c.stroke(); },
+        [](plat::Canvas& c) { c.moveTo(-1e300, 0); c.lineTo(1e300, 1e12); c.arc(0, 0, 1e200, 0, 7); c.stroke(); },
+        [](plat::Canvas& c) { c.rectangle(0, 0, nan, 2); c.fill(); c.setPen(0xFFFFFF, nan); c.stroke(); },
+        [](plat::Canvas& c) { c.text(2, 10, "\xff\xfe bad \xed\xa0\x80 \xef\xbf\xbe", "Lucida Console", 10); },
+        [](plat::Canvas& c) { c.text(2, 10, std::string_view("a\0b", 3), "\xc3", 10, 700, plat::TextAlign::Centre); },
+        [](plat::Canvas& c) { c.text(2, 10, "size", "Arial", nan); c.text(2, 10, "x", "", -4); },
+        [](plat::Canvas& c) { c.textPath(2, 10, "\x80", "Arial", 1e12); c.textWidth("\xc0\xaf", "Sans", inf); },
+        [](plat::Canvas& c) { c.text(0, 8, std::string(3000, 'I'), std::string(200, 'F'), 8); },
+        [](plat::Canvas& c) { c.rectangle(0, 0, 0, 0); c.clipToPath(); c.resetClip(); c.save(); c.save(); },
+    };
+    int index = 0;
+    for (const auto& bad : badCalls) {
+        SCOPED_TRACE(index++);
+        auto s = blackSurface(10, 10);
+        ASSERT_NE(s, nullptr);
+        plat::Canvas c(*s);
+        bad(c);
+        c.newPath();
+        c.resetClip();
+        c.setBrush(0x00FF00);
+        c.rectangle(0, 0, 10, 10);
+        c.fill();
+        EXPECT_EQ(s->pixel(9, 9), 0x00FF00u);
+    }
+}
+
+}  // namespace
