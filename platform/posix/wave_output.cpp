@@ -1,32 +1,19 @@
-#include "platform/sound.h"
+// Linux backend of the sound output: SDL2's audio, loaded at the first sound.
+#include "platform/sound_internal.h"
 
 #include <dlfcn.h>
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
-#include <utility>
 #include <vector>
 
-#include "platform/files.h"
+namespace plat::detail {
 
-namespace plat {
 namespace {
 
-struct Sounds {
-    std::mutex mutex;
-    SoundSink sink = SoundSink::Record;
-    std::vector<SoundCall> recorded;
-};
-
-Sounds& sounds() {
-    static Sounds s;
-    return s;
-}
-
-// ----- real output ---------------------------------------------------------------------------------
 // The Play sink plays through SDL2's audio. The library is loaded the first time a sound
 // plays, so the platform (which every module links) does not depend on it and runs that
 // only record never touch it. One device plays one sound at a time: a new sound clears
@@ -141,46 +128,8 @@ private:
 
 }  // namespace
 
-void setSoundSink(SoundSink sink) {
-    std::lock_guard lock(sounds().mutex);
-    sounds().sink = sink;
-}
+bool playWave(const std::filesystem::path& file) { return AudioOutput::instance().play(file); }
 
-SoundSink soundSink() {
-    std::lock_guard lock(sounds().mutex);
-    return sounds().sink;
-}
+void stopWave() { AudioOutput::instance().stop(); }
 
-bool playSound(const std::string& relativePath) {
-    bool exists = fileExists(relativePath);
-    Sounds& s = sounds();
-    SoundSink sink;
-    {
-        std::lock_guard lock(s.mutex);
-        s.recorded.push_back({relativePath, false});
-        sink = s.sink;
-    }
-    // Both sinks record (the host's trace and scripts read the calls); Play also plays.
-    if (!exists || sink != SoundSink::Play) return exists;
-    auto file = resolvePath(relativePath);
-    return file && AudioOutput::instance().play(*file);
-}
-
-void stopSounds() {
-    Sounds& s = sounds();
-    SoundSink sink;
-    {
-        std::lock_guard lock(s.mutex);
-        s.recorded.push_back({"", true});
-        sink = s.sink;
-    }
-    if (sink == SoundSink::Play) AudioOutput::instance().stop();
-}
-
-std::vector<SoundCall> takeRecordedSounds() {
-    Sounds& s = sounds();
-    std::lock_guard lock(s.mutex);
-    return std::exchange(s.recorded, {});
-}
-
-}  // namespace plat
+}  // namespace plat::detail
