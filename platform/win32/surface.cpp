@@ -347,20 +347,22 @@ void fillPath(CanvasRecord& r, std::uint32_t rgb) {
 // ------------------------------------------------------------------------------- text
 
 // Faces that may be missing where the gauges run (Wine has none of the Windows fonts), and
-// what stands in for them: a face of the same build that the system has.
+// what stands in for them, in order: the faces panelhost's font configuration gives them on
+// Linux, so a picture looks the same on both. A stand-in may be drawn heavier than asked.
 struct FontFallback {
     const char* family;
-    std::array<const char*, 3> standIns;
+    std::array<const char*, 2> standIns;
+    int weight;  // 0: the weight asked for
 };
-constexpr std::array<FontFallback, 5> FontFallbacks{{
-    {"Lucida Console", {"DejaVu Sans Mono", "Liberation Mono", "Courier New"}},
-    {"Courier New", {"Liberation Mono", "DejaVu Sans Mono", "Courier"}},
-    {"Arial", {"Liberation Sans", "DejaVu Sans", "Tahoma"}},
-    {"Arial Black", {"DejaVu Sans", "Liberation Sans", "Tahoma"}},
-    {"Times New Roman", {"Liberation Serif", "DejaVu Serif", "Times"}},
+constexpr std::array<FontFallback, 7> FontFallbacks{{
+    {"LCD", {"DSEG7 Classic", "DejaVu Sans Mono"}, 0},
+    {"Quartz", {"DSEG7 Modern", "DejaVu Sans Mono"}, 0},
+    {"Arial", {"Liberation Sans", "DejaVu Sans"}, 0},
+    {"Arial Black", {"DejaVu Sans", "Liberation Sans"}, 900},
+    {"Lucida Console", {"DejaVu Sans Mono", "Liberation Mono"}, 0},
+    {"Courier New", {"Liberation Mono", "DejaVu Sans Mono"}, 0},
+    {"Times New Roman", {"Liberation Serif", "DejaVu Serif"}, 0},
 }};
-// Any other missing face.
-constexpr std::array<const char*, 3> DefaultStandIns{"DejaVu Sans", "Liberation Sans", "Tahoma"};
 
 // Wide copy of a short ASCII-or-UTF-8 name, NUL-terminated, cut at LF_FACESIZE.
 void faceName(std::string_view name, wchar_t (&out)[LF_FACESIZE]) {
@@ -409,19 +411,22 @@ bool selectFont(CanvasRecord& r, std::string_view family, double pixelSize, int 
         return true;
     }
     const std::string_view name(key.family.data(), n);
-    const std::array<const char*, 3>* standIns = &DefaultStandIns;
+    const FontFallback* fallback = nullptr;
     for (const FontFallback& f : FontFallbacks)
-        if (sameTextIgnoringCase(f.family, name)) standIns = &f.standIns;
+        if (sameTextIgnoringCase(f.family, name)) fallback = &f;
     SelectObject(dc, GetStockObject(SYSTEM_FONT));  // the replaced font may be selected
     auto& slot = r.fonts.slot();
     HFONT font = createFont(name, em, weight, key.smooth);
     if (!font) return false;
     SelectObject(dc, font);
-    for (std::size_t i = 0; !isFace(dc, name) && i < standIns->size(); ++i) {
-        HFONT standIn = createFont((*standIns)[i], em, weight, key.smooth);
+    // Another face than the one asked for: the mapper's substitute, unless a stand-in is
+    // there. Names without stand-ins keep the substitute.
+    for (std::size_t i = 0; fallback && !isFace(dc, name) && i < fallback->standIns.size(); ++i) {
+        const char* standInFace = fallback->standIns[i];
+        HFONT standIn = createFont(standInFace, em, fallback->weight ? fallback->weight : weight, key.smooth);
         if (!standIn) continue;
         SelectObject(dc, standIn);
-        if (isFace(dc, (*standIns)[i])) {
+        if (isFace(dc, standInFace)) {
             DeleteObject(font);
             font = standIn;
             break;

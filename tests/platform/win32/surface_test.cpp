@@ -317,6 +317,11 @@ TEST(GdiText, AMonospacedFaceStaysMonospacedWhereTheSystemLacksIt) {
     if (!systemHasFace(L"Lucida Console") && systemHasFace(L"DejaVu Sans Mono")) {
         EXPECT_EQ(c.textWidth("+05", "Lucida Console", 20), c.textWidth("+05", "DejaVu Sans Mono", 20));
     }
+    // And a black face's stand-in is drawn heavy whatever weight is asked.
+    if (!systemHasFace(L"Arial Black") && systemHasFace(L"DejaVu Sans")) {
+        EXPECT_EQ(c.textWidth("mmmm", "Arial Black", 40, 400), c.textWidth("mmmm", "DejaVu Sans", 40, 900));
+        EXPECT_GT(c.textWidth("mmmm", "Arial Black", 40, 400), c.textWidth("mmmm", "DejaVu Sans", 40, 400));
+    }
     EXPECT_GT(c.textWidth("mmmm", "Arial", 40, 700), c.textWidth("mmmm", "Arial", 40));  // bold is wider
     EXPECT_EQ(c.textWidth("mmmm", "Arial", 0), 0.0);
     const plat::Canvas::FontMetrics m = c.fontMetrics("Lucida Console", 100);
