@@ -56,15 +56,32 @@ bool usableFontSize(double px) { return std::isfinite(px) && px > 0.0 && px <= 4
 
 // ------------------------------------------------------------------------- the records
 
+// The surface's GDI objects. The Surface and every Canvas on it hold it, so a canvas that
+// outlives its surface (as a Cairo context may) still has a context to release its own
+// objects from; the last holder frees it.
 struct SurfaceRecord {
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
     HGDIOBJ original = nullptr;
     std::uint32_t* bits = nullptr;
+    int holders = 1;
     // The canvas whose clip the context holds, and which of its clips.
     const void* clipOwner = nullptr;
     unsigned clipVersion = 0;
+
+    SurfaceRecord() = default;
+    SurfaceRecord(const SurfaceRecord&) = delete;
+    SurfaceRecord& operator=(const SurfaceRecord&) = delete;
+    ~SurfaceRecord() {
+        if (dc && original) SelectObject(dc, original);
+        if (bitmap) DeleteObject(bitmap);
+        if (dc) DeleteDC(dc);
+    }
 };
+
+void letGo(SurfaceRecord* r) {
+    if (--r->holders == 0) std::unique_ptr<SurfaceRecord> last(r);
+}
 
 SurfaceRecord* record(cairo_surface_t* s) { return reinterpret_cast<SurfaceRecord*>(s); }
 
@@ -140,10 +157,6 @@ struct FontKey {
     std::array<char, 64> family;
     int em, weight;
     bool smooth;
-};
-
-struct FontEntry {
-    HFONT font;
 };
 
 struct CanvasRecord {
@@ -495,12 +508,7 @@ void releaseObjects(CanvasRecord& r) {
 
 Surface::Surface(cairo_surface_t* s, int w, int h) : surface_(s), width_(w), height_(h) {}
 
-Surface::~Surface() {
-    std::unique_ptr<SurfaceRecord> r(record(surface_));
-    SelectObject(r->dc, r->original);
-    DeleteObject(r->bitmap);
-    DeleteDC(r->dc);
-}
+Surface::~Surface() { letGo(record(surface_)); }
 
 std::unique_ptr<Surface> Surface::create(int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
@@ -520,10 +528,7 @@ std::unique_ptr<Surface> Surface::create(int width, int height) {
     if (!r->dc) return nullptr;
     void* bits = nullptr;
     r->bitmap = CreateDIBSection(r->dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!r->bitmap || !bits) {
-        DeleteDC(r->dc);
-        return nullptr;
-    }
+    if (!r->bitmap || !bits) return nullptr;
     r->bits = static_cast<std::uint32_t*>(bits);
     r->original = SelectObject(r->dc, r->bitmap);
     // What every canvas on the surface shares: the transform is applied here, text lies
@@ -533,15 +538,9 @@ std::unique_ptr<Surface> Surface::create(int width, int height) {
     SetPolyFillMode(r->dc, WINDING);
     SetMiterLimit(r->dc, 10.0f, nullptr);
     SelectObject(r->dc, GetStockObject(NULL_PEN));
-    auto* handle = reinterpret_cast<cairo_surface_t*>(r.get());
-    std::unique_ptr<Surface> surface(new (std::nothrow) Surface(handle, width, height));
-    if (!surface) {
-        SelectObject(r->dc, r->original);
-        DeleteObject(r->bitmap);
-        DeleteDC(r->dc);
-        return nullptr;
-    }
-    r.release();
+    std::unique_ptr<Surface> surface(
+        new (std::nothrow) Surface(reinterpret_cast<cairo_surface_t*>(r.get()), width, height));
+    if (surface) r.release();  // the surface holds it now
     return surface;
 }
 
@@ -594,16 +593,18 @@ HBITMAP bitmap(const Surface& surface) { return record(surface.cairoSurface())->
 
 Canvas::Canvas(Surface& target) : target_(target), cr_(nullptr) {
     auto r = std::make_unique<CanvasRecord>();
-    r->surface = record(target.cairoSurface());
     r->saved.reserve(kSavedColours);
     r->points.reserve(64);
     r->figures.reserve(16);
+    r->surface = record(target.cairoSurface());
+    ++r->surface->holders;
     cr_ = reinterpret_cast<cairo_t*>(r.release());
 }
 
 Canvas::~Canvas() {
     std::unique_ptr<CanvasRecord> r(record(cr_));
     releaseObjects(*r);
+    letGo(r->surface);
 }
 
 void Canvas::save() {

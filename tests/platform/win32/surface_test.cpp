@@ -269,6 +269,22 @@ TEST(GdiCanvas, CanvasesOnOneSurfaceKeepTheirOwnClips) {
     EXPECT_EQ(s->pixel(19, 0), 0x101010u);
 }
 
+TEST(GdiCanvas, ACanvasMayOutliveItsSurface) {
+    auto s = blackSurface(10, 10);
+    ASSERT_NE(s, nullptr);
+    auto c = std::make_unique<plat::Canvas>(*s);
+    c->rectangle(0, 0, 5, 5);
+    c->clipToPath();
+    c->text(1, 8, "x", "Arial", 8);
+    s.reset();
+    c->setPen(0xFFFFFF, 3, plat::LineCap::Round);  // draws into the context it still holds
+    c->moveTo(2, 2);
+    c->lineTo(8, 8);
+    c->stroke();
+    c.reset();
+    EXPECT_NE(blackSurface(10, 10), nullptr);
+}
+
 TEST(GdiCanvas, PensBeyondTheCacheKeepTheirColoursAndWidths) {
     auto s = blackSurface(40, 40);
     ASSERT_NE(s, nullptr);
