@@ -304,9 +304,17 @@ HPEN selectPen(CanvasRecord& r, int width) {
     };
     HPEN pen = r.pens.find(key, same);
     if (!pen) {
-        DWORD style = PS_GEOMETRIC | PS_SOLID;
-        style |= p.cap == LineCap::Round ? PS_ENDCAP_ROUND : p.cap == LineCap::Square ? PS_ENDCAP_SQUARE : PS_ENDCAP_FLAT;
-        style |= p.join == LineJoin::Round ? PS_JOIN_ROUND : p.join == LineJoin::Bevel ? PS_JOIN_BEVEL : PS_JOIN_MITER;
+        // One pixel wide, a line is the same with any ends or joins (but for its last pixel,
+        // which stroke() adds), and a cosmetic pen draws it many times faster than a
+        // geometric one widens it.
+        DWORD style = PS_COSMETIC | PS_SOLID;
+        if (width > 1) {
+            style = PS_GEOMETRIC | PS_SOLID;
+            style |= p.cap == LineCap::Round    ? PS_ENDCAP_ROUND
+                     : p.cap == LineCap::Square ? PS_ENDCAP_SQUARE
+                                                : PS_ENDCAP_FLAT;
+            style |= p.join == LineJoin::Round ? PS_JOIN_ROUND : p.join == LineJoin::Bevel ? PS_JOIN_BEVEL : PS_JOIN_MITER;
+        }
         const LOGBRUSH brush{BS_SOLID, colourRef(key.rgb), 0};
         SelectObject(r.surface->dc, GetStockObject(BLACK_PEN));  // the replaced pen may be selected
         auto& slot = r.pens.slot();
@@ -317,6 +325,18 @@ HPEN selectPen(CanvasRecord& r, int width) {
     }
     SelectObject(r.surface->dc, pen);
     return pen;
+}
+
+// A cosmetic line leaves out its last pixel, where a one-pixel line with round or square
+// ends reaches into it: the last point of each open figure.
+void addLineEnds(CanvasRecord& r) {
+    if (r.state.pen.cap == LineCap::Flat) return;
+    const COLORREF colour = colourRef(r.state.pen.rgb);
+    for (const Figure& f : r.figures) {
+        if (f.count < 2 || f.closed || isDot(r, f)) continue;
+        const POINT q = oddPenPoint(&r.points[f.first], f.count, f.count - 1, false);
+        SetPixelV(r.surface->dc, q.x, q.y, colour);
+    }
 }
 
 // The dots of the path as filled discs of the pen's width when its ends are round; flat
@@ -727,6 +747,7 @@ void Canvas::stroke() {
     const int width = deviceWidth(r);
     applyClip(r);
     if (selectPen(r, width) && emitPath(r, r.surface->dc, width % 2 == 1, false, true)) StrokePath(r.surface->dc);
+    if (width == 1) addLineEnds(r);
     fillDots(r, width);
     clearPath(r);
 }
