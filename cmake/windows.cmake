@@ -10,9 +10,9 @@ set(SOLVANE_GAUGES_DIR ${CMAKE_BINARY_DIR}/gauges)
 file(MAKE_DIRECTORY ${SOLVANE_GAUGES_DIR})
 include(cmake/NativeTools.cmake)
 include(cmake/Gauge.cmake)
-# Everything of ours links its C and C++ runtimes in: a DLL or program of this build needs
-# no MinGW DLL beside it, under Wine or in the simulator.
-add_link_options(-static-libgcc -static-libstdc++)
+# Everything of ours links libgcc, libstdc++ and the POSIX threads library in: a DLL or
+# program of this build needs no MinGW DLL beside it, under Wine or in the simulator.
+add_link_options(-static -static-libgcc -static-libstdc++)
 if(SOLVANE_SIMULATOR_DLLS)
   set(SOLVANE_PLATFORM_STATIC ON)
 endif()

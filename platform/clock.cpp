@@ -7,10 +7,10 @@
 #include "platform/real_clock.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -359,10 +359,23 @@ LocalTime VirtualClock::localTime() {
         ns -= 1'000'000'000;
         ++second;
     }
-    const auto t = static_cast<std::time_t>(second);
-    std::tm tm{};
-    if (!detail::utcCalendar(t, tm)) return LocalTime{};
-    return detail::fromCalendar(tm, static_cast<int>(ns / 1'000'000));
+    // The proleptic Gregorian calendar of <chrono>, the same on every system and for
+    // times before 1970 too (the C libraries differ there).
+    using namespace std::chrono;
+    const sys_seconds at{seconds{second}};
+    const sys_days day = floor<days>(at);
+    const year_month_day date{day};
+    const hh_mm_ss<seconds> time{at - day};
+    LocalTime t;
+    t.year = static_cast<int>(date.year());
+    t.month = static_cast<int>(static_cast<unsigned>(date.month()));
+    t.day = static_cast<int>(static_cast<unsigned>(date.day()));
+    t.hour = static_cast<int>(time.hours().count());
+    t.minute = static_cast<int>(time.minutes().count());
+    t.second = static_cast<int>(time.seconds().count());
+    t.millisecond = static_cast<int>(ns / 1'000'000);
+    t.dayOfWeek = static_cast<int>(weekday{day}.c_encoding());
+    return t;
 }
 
 void VirtualClock::sleepMs(std::uint32_t ms) { sleepNs(static_cast<std::int64_t>(ms) * 1'000'000); }

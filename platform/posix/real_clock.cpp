@@ -4,11 +4,25 @@
 #include "platform/real_clock.h"
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 namespace plat::detail {
 
 namespace {
+
+LocalTime fromCalendar(const std::tm& tm, int millisecond) {
+    LocalTime t;
+    t.year = tm.tm_year + 1900;
+    t.month = tm.tm_mon + 1;
+    t.day = tm.tm_mday;
+    t.hour = tm.tm_hour;
+    t.minute = tm.tm_min;
+    t.second = tm.tm_sec;
+    t.millisecond = millisecond;
+    t.dayOfWeek = tm.tm_wday;
+    return t;
+}
 
 class RealClock final : public Clock {
 public:
@@ -43,7 +57,5 @@ Clock& realClock() {
     static RealClock clock;
     return clock;
 }
-
-bool utcCalendar(std::time_t t, std::tm& out) { return gmtime_r(&t, &out) != nullptr; }
 
 }  // namespace plat::detail

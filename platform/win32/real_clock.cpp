@@ -55,6 +55,4 @@ Clock& realClock() {
     return clock;
 }
 
-bool utcCalendar(std::time_t t, std::tm& out) { return gmtime_s(&out, &t) == 0; }
-
 }  // namespace plat::detail
