@@ -1,7 +1,9 @@
 # The drawing services over GDI, and the traffic display's pixel probes on them, run under
 # wine64 in the Windows test build (included from tests/windows/CMakeLists.txt, which has
-# GoogleTest and solvane_wine_test). The probes are the Linux build's own file, unchanged.
-add_executable(gdi_surface_tests ${CMAKE_CURRENT_LIST_DIR}/surface_test.cpp)
+# GoogleTest and solvane_wine_test). The pixel grid and the probes are the Linux build's own
+# files, unchanged.
+add_executable(gdi_surface_tests ${CMAKE_CURRENT_LIST_DIR}/surface_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/platform/canvas_grid_test.cpp)
 target_link_libraries(gdi_surface_tests PRIVATE solvane_platform gtest_main gdi32)
 set_target_properties(gdi_surface_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 solvane_wine_test(NAME gdi_surface_tests TARGET gdi_surface_tests)
