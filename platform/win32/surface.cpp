@@ -293,7 +293,7 @@ HRGN copyRegion(HRGN from) {
 
 int deviceWidth(const CanvasRecord& r) {
     const double w = r.state.pen.width * r.state.ctm.scale();
-    return std::isfinite(w) ? std::clamp(static_cast<int>(std::lround(w)), 1, 1 << 16) : 1;
+    return std::isfinite(w) ? static_cast<int>(std::lround(std::clamp(w, 1.0, 65536.0))) : 1;
 }
 
 HPEN selectPen(CanvasRecord& r, int width) {
@@ -690,8 +690,9 @@ void Canvas::lineTo(double x, double y) {
 void Canvas::arc(double cx, double cy, double radius, double fromRad, double toRad) {
     if (!finite(cx, cy, radius, fromRad, toRad) || radius < 0) return;
     CanvasRecord& r = *record(cr_);
-    while (toRad < fromRad) toRad += 2 * Pi;  // as Cairo: the arc runs with increasing angle
-    const double sweep = std::min(toRad - fromRad, 2 * Pi * 64);
+    // As on Cairo the arc runs with increasing angle: an end before the start comes round.
+    if (toRad < fromRad) toRad += std::ceil((fromRad - toRad) / (2 * Pi)) * 2 * Pi;
+    const double sweep = std::clamp(toRad - fromRad, 0.0, 2 * Pi * 64);
     const double deviceRadius = radius * r.state.ctm.scale();
     if (!inRange(device(r, cx, cy)) || !(deviceRadius < kCoordinateLimit)) return;
     const double step = deviceRadius > kFlatness ? 2 * std::acos(1 - kFlatness / deviceRadius) : Pi / 2;

@@ -266,6 +266,8 @@ TEST(GdiText, LongAndBadTextAndBadValuesLeaveTheCanvasWorking) {
         [](plat::Canvas& c) { c.translate(nan, 1); c.rotate(inf); },
         [](plat::Canvas& c) { c.moveTo(nan, nan); c.lineTo(inf, 0); c.arc(5, 5, nan, 0, 1); c.stroke(); },
         [](plat::Canvas& c) { c.moveTo(-1e300, 0); c.lineTo(1e300, 1e12); c.arc(0, 0, 1e200, 0, 7); c.stroke(); },
+        [](plat::Canvas& c) { c.arc(5, 5, 3, 1e300, -1e300); c.arc(5, 5, 3, 0, -1e-300); c.stroke(); },
+        [](plat::Canvas& c) { c.setPen(0xFFFFFF, 1e300); c.moveTo(1, 1); c.lineTo(2, 2); c.stroke(); },
         [](plat::Canvas& c) { c.rectangle(0, 0, nan, 2); c.fill(); c.setPen(0xFFFFFF, nan); c.stroke(); },
         [](plat::Canvas& c) { c.text(2, 10, "\xff\xfe bad \xed\xa0\x80 \xef\xbf\xbe", "Lucida Console", 10); },
         [](plat::Canvas& c) { c.text(2, 10, std::string_view("a\0b", 3), "\xc3", 10, 700, plat::TextAlign::Centre); },
