@@ -6,6 +6,7 @@
 #include "frame/gauge_frame.h"
 #include "frame/module_host.h"
 #include "trinav/msu_gauges.h"
+#include "trinav/cdu_gauges.h"
 
 namespace trinav {
 
@@ -23,4 +24,5 @@ frame::HostLink& moduleHostLink() { return hostLink; }
 
 }  // namespace trinav
 
-SOLVANE_MODULE_EXPORTS(CurrentModuleVersion, &trinav::msuGauge1, &trinav::msuGauge2, &trinav::msuGauge3);
+SOLVANE_MODULE_EXPORTS(CurrentModuleVersion, &trinav::msuGauge1, &trinav::msuGauge2, &trinav::msuGauge3,
+                       &trinav::cduGauge1, &trinav::cduGauge2, &trinav::cduGauge3);

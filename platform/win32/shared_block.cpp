@@ -4,7 +4,9 @@
 // keeps a mapping while any handle or view of it is left and zeroes it when it is made; a
 // view starts on a page boundary. The platform's handles stand for system handles, in a
 // small table; each remembers the block's size (for a block opened by name, the size of its
-// mapped region, whole pages).
+// mapped region, whole pages). The system forgets a mapping's name with its last handle even
+// while views are left, so each view keeps a handle of its own: the block stays findable
+// by name as long as anything refers to it.
 //
 // Names are the system's: they compare with regard to case, as kernel object names do.
 #include "platform/shared_block.h"
@@ -28,9 +30,15 @@ struct OpenBlock {
     std::size_t size;
 };
 
+struct View {
+    void* address;
+    HANDLE mapping;  // a handle of the view's own
+};
+
 struct Registry {
     std::mutex mutex;
     std::vector<OpenBlock> open;
+    std::vector<View> views;
     SharedBlockHandle nextHandle = 1;
     int failCreates = 0, failOpens = 0, failMaps = 0;
 
@@ -101,11 +109,27 @@ void* mapSharedBlock(SharedBlockHandle handle) {
     std::lock_guard lock(reg.mutex);
     OpenBlock* b = reg.byHandle(handle);
     if (!b || Registry::takeFailure(reg.failMaps)) return nullptr;
-    return MapViewOfFile(b->mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0);
+    HANDLE own = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), b->mapping, GetCurrentProcess(), &own, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return nullptr;
+    void* view = MapViewOfFile(b->mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0);
+    if (!view) {
+        CloseHandle(own);
+        return nullptr;
+    }
+    reg.views.push_back({view, own});
+    return view;
 }
 
 void unmapSharedBlock(void* view) {
-    if (view) UnmapViewOfFile(view);
+    if (!view) return;
+    Registry& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    auto it = std::find_if(reg.views.begin(), reg.views.end(), [&](const View& v) { return v.address == view; });
+    if (it == reg.views.end()) return;  // not a view of ours
+    UnmapViewOfFile(it->address);
+    CloseHandle(it->mapping);
+    reg.views.erase(it);
 }
 
 void closeSharedBlock(SharedBlockHandle handle) {

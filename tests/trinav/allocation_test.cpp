@@ -1,10 +1,13 @@
 // Every operator new of this program is counted, so that a test can show that a pass of
 // the worker over three navigating units (steering, coupled, updating from a DME, mixing)
-// allocates nothing, nor do the CDU keys and display refreshes between passes.
+// allocates nothing, nor do the CDU keys and display refreshes between passes, nor the CDU
+// gauges' painting reads.
 #include <gtest/gtest.h>
 
 #include "ins_scenario.h"
+#include "trinav/cdu_display.h"
 #include "trinav/cdu_keys.h"
+#include "trinav/cdu_panel.h"
 #include "tests/support/allocation_counter.h"
 
 namespace {
@@ -26,6 +29,9 @@ TEST(WorkerPass, AllocatesNothing) {
     // The scenario drove the updates itself; here the worker's own pass runs them.
     s.sys->workerRunning.store(1);
     ASSERT_TRUE(trinav::workerPass(*s.sys, s.host));  // warms up anything done once
+    trinav::PaintedText painted[3][3];
+    char texts[3][3][8] = {};
+    double shown = 0;
     const long before = testsupport::allocations();
     for (int i = 0; i < 50; ++i) {
         // The CDU of unit 2 turns through every data-selector position and keys a waypoint
@@ -35,8 +41,18 @@ TEST(WorkerPass, AllocatesNothing) {
         for (std::int32_t key : {2, 1, 0, 0, 0, 0, trinav::ClearKey})
             trinav::cduKey(*s.sys, u2, key, s.context());
         ASSERT_TRUE(trinav::workerPass(*s.sys, s.host));
+        // What the three CDU gauges read in a frame.
+        for (int n = 0; n < 3; ++n) {
+            const trinav::InsUnit& u = s.unit(n + 1);
+            for (int t = 0; t < 3; ++t) trinav::paintText(u, static_cast<trinav::CduText>(t), painted[n][t], texts[n][t]);
+            for (int k = 0; k < 4; ++k)
+                shown += static_cast<double>(trinav::letterText(u, static_cast<trinav::CduLetter>(k))[0] +
+                                             trinav::dotText(u, k % 2 == 0, k)[0]);
+            shown += trinav::lightPicture(*s.sys, u, trinav::CduLight::Warning) + trinav::cduTextColour(u);
+        }
     }
     EXPECT_EQ(testsupport::allocations() - before, 0);
+    EXPECT_NE(shown, 0);
     // The counter does see allocations.
     const long check = testsupport::allocations();
     ::operator delete(::operator new(sizeof(int)));  // a call, which the compiler may not drop
