@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -122,6 +123,64 @@ TEST(GdiSurface, PngFileHoldsThePixelsAndAFailedWriteLeavesNothing) {
     EXPECT_FALSE(s->writePng(dir / "no such folder" / "picture.png"));
     EXPECT_FALSE(fs::exists(dir / "no such folder"));
     fs::remove_all(dir);
+}
+
+// A context the mirror does not own, with a 24-bit picture, as the simulator gives a gauge.
+struct ForeignPicture {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ original = nullptr;
+    ForeignPicture(int w, int h) {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};  // bottom-up rows
+        void* bits = nullptr;
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        original = SelectObject(dc, bitmap);
+        HBRUSH fill = CreateSolidBrush(RGB(0x20, 0x40, 0x60));
+        const RECT all{0, 0, w, h};
+        FillRect(dc, &all, fill);
+        DeleteObject(fill);
+        HBRUSH top = CreateSolidBrush(RGB(0x80, 0x80, 0x00));  // the top row, to tell up from down
+        const RECT first{0, 0, w, 1};
+        FillRect(dc, &first, top);
+        DeleteObject(top);
+    }
+    ~ForeignPicture() {
+        SelectObject(dc, original);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+};
+
+TEST(GdiContextMirror, DrawingOnTheMirrorReachesAContextOfAnotherDepthWherePushed) {
+    ForeignPicture picture(20, 10);
+    ASSERT_NE(picture.bitmap, nullptr);
+    auto mirror = plat::gdi::ContextMirror::over(picture.dc);
+    ASSERT_NE(mirror, nullptr);
+    plat::Surface& s = mirror->surface();
+    EXPECT_EQ(s.width(), 20);
+    EXPECT_EQ(s.height(), 10);
+    EXPECT_EQ(s.pixel(3, 3), 0x204060u);  // pulled at once, rows the right way up
+    EXPECT_EQ(s.pixel(3, 0), 0x808000u);
+    EXPECT_EQ(s.pixel(3, 9), 0x204060u);
+    {
+        plat::Canvas c(s);
+        c.setBrush(0xFF0000);
+        c.rectangle(0, 0, 20, 10);
+        c.fill();
+    }
+    s.setPixel(1, 1, 0x00FF00);
+    ASSERT_TRUE(mirror->push(0, 0, 5, 5));
+    EXPECT_EQ(GetPixel(picture.dc, 2, 2), RGB(0xFF, 0, 0));
+    EXPECT_EQ(GetPixel(picture.dc, 1, 1), RGB(0, 0xFF, 0));  // written straight into a row
+    EXPECT_EQ(GetPixel(picture.dc, 10, 5), RGB(0x20, 0x40, 0x60));  // outside the pushed part
+    for (auto [x, y, w, h] : {std::array{INT_MAX, 0, INT_MAX, 5}, {-5, -5, 3, 3}, {0, 0, -1, 4}, {INT_MIN, 0, INT_MAX, 1}})
+        EXPECT_TRUE(mirror->push(x, y, w, h));
+    EXPECT_EQ(GetPixel(picture.dc, 10, 5), RGB(0x20, 0x40, 0x60));
+    // Pulled again, the mirror has what the context has.
+    ASSERT_TRUE(mirror->pull());
+    EXPECT_EQ(s.pixel(10, 5), 0x204060u);
+    EXPECT_EQ(plat::gdi::ContextMirror::over(nullptr), nullptr);
 }
 
 TEST(GdiCanvas, ACanvasMayOutliveItsSurface) {
