@@ -35,15 +35,12 @@ TEST(GdiSurface, PixelsAreTheSectionsWordsAndGdiSeesDirectWrites) {
     auto s = blackSurface(8, 6);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->stride(), 8 * 4);
-    {
-        plat::Canvas c(*s);
-        c.setBrush(0x123456);
-        c.rectangle(0, 0, 8, 6);
-        c.fill();
-    }
-    EXPECT_EQ(s->pixel(0, 0), 0x123456u);
-    EXPECT_EQ(s->pixel(7, 5), 0x123456u);
-    EXPECT_EQ(s->row(3)[4] & 0x00FFFFFFu, 0x123456u);
+    // What GDI itself paints into the context, the rows hold as 0x00RRGGBB words.
+    HBRUSH brush = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
+    const RECT all{0, 0, 8, 6};
+    FillRect(plat::gdi::deviceContext(*s), &all, brush);
+    DeleteObject(brush);
+    for (auto [x, y] : {std::pair{0, 0}, {7, 5}, {4, 3}}) EXPECT_EQ(s->row(y)[x] & 0x00FFFFFFu, 0x123456u);
 
     // Words written straight into the rows are what GDI copies from the context.
     s->setPixel(1, 2, 0xABCDEF);
@@ -61,10 +58,21 @@ TEST(GdiSurface, PixelsAreTheSectionsWordsAndGdiSeesDirectWrites) {
     EXPECT_EQ(info.bmWidth, 8);
 }
 
-TEST(GdiSurface, UnusableSizesAndInjectedFailuresGiveNoSurface) {
-    for (auto [w, h] : {std::pair{0, 5}, {5, 0}, {-1, 5}, {5, INT_MIN}, {100000, 1}, {INT_MAX, INT_MAX}}) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        EXPECT_EQ(plat::Surface::create(w, h), nullptr);
+// A side of up to 32767 pixels, as on Cairo; past it, or with no pixels, no surface is made
+// (nor a DIB section asked for). An injected failure gives none either, once.
+TEST(GdiSurface, SidesPastTheLimitAndInjectedFailuresGiveNoSurface) {
+    const struct {
+        int w, h;
+        bool made;
+    } sides[] = {{32767, 1, true}, {1, 32767, true}, {32768, 1, false}, {1, 32768, false},
+                 {0, 1, false},     {1, -1, false},    {INT_MIN, INT_MAX, false}};
+    for (const auto& k : sides) {
+        SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h));
+        auto s = plat::Surface::create(k.w, k.h);
+        EXPECT_EQ(s != nullptr, k.made);
+        if (s) {
+            EXPECT_EQ(s->stride(), k.w * 4);
+        }
     }
     plat::testing::failSurfaceCreation(1);
     EXPECT_EQ(plat::Surface::create(4, 4), nullptr);
