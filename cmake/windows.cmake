@@ -26,7 +26,9 @@ foreach(dir trinav waynav trafficvsi horizon3 cockpit generated)
   endif()
 endforeach()
 
-if(SOLVANE_TESTS)
+# The simulator's DLLs are checked from the Linux build (tests/windows/linux_side.cmake):
+# Wine here runs no 32-bit program.
+if(SOLVANE_TESTS AND NOT SOLVANE_SIMULATOR_DLLS)
   enable_testing()
   add_subdirectory(tests/windows)
 endif()

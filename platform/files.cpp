@@ -5,7 +5,9 @@
 
 #include "platform/files_internal.h"
 
+#include <atomic>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -98,6 +100,13 @@ bool makeParentFolders(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     return !ec;
+}
+
+std::filesystem::path temporaryBeside(const std::filesystem::path& target, unsigned long processId) {
+    static std::atomic<unsigned> counter{0};
+    std::filesystem::path temporary = target;
+    temporary += ".tmp-" + std::to_string(processId) + "-" + std::to_string(counter.fetch_add(1));
+    return temporary;
 }
 
 }  // namespace detail

@@ -15,5 +15,8 @@ namespace plat::detail {
 std::optional<std::filesystem::path> fileTarget(std::string_view relative, testing::FileOp op);
 // Creates the folders above `file`; false when that fails.
 bool makeParentFolders(const std::filesystem::path& file);
+// A fresh name beside `target` for the temporary of a replacement: the process id and a
+// counter keep concurrent writers (threads or processes) off each other's temporary.
+std::filesystem::path temporaryBeside(const std::filesystem::path& target, unsigned long processId);
 
 }  // namespace plat::detail

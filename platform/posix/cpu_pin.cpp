@@ -25,10 +25,4 @@ void unpin(CpuPin& p) {
     p.pinned = false;
 }
 
-void inheritOwnCpus(CpuPin& started, const CpuPin& starter) {
-    if (!starter.pinned) return;
-    started.own = starter.own;
-    started.ownKnown = true;
-}
-
 }  // namespace plat::detail

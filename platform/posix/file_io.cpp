@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <string>
 #include <utility>
@@ -31,8 +30,6 @@ bool writeAll(int fd, std::string_view data) {
     }
     return true;
 }
-
-std::atomic<unsigned> temporaryCounter{0};
 
 }  // namespace
 
@@ -79,10 +76,8 @@ bool replaceFile(std::string_view relative, std::string_view data) {
     const auto file = detail::fileTarget(relative, testing::FileOp::Write);
     if (!file || !detail::makeParentFolders(*file)) return false;
 
-    // Beside the target, so the rename stays within one file system; pid and counter keep
-    // concurrent writers (threads or processes) off each other's temporary.
-    const std::filesystem::path temporary = file->string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(temporaryCounter.fetch_add(1));
+    // Beside the target, so the rename stays within one file system.
+    const std::filesystem::path temporary = detail::temporaryBeside(*file, static_cast<unsigned long>(::getpid()));
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     bool ok = writeAll(fd, data) && ::fsync(fd) == 0;

@@ -47,10 +47,4 @@ void unpin(CpuPin& p) {
     p.pinned = false;
 }
 
-void inheritOwnCpus(CpuPin& started, const CpuPin& starter) {
-    if (!starter.pinned) return;
-    started.own = starter.own;
-    started.ownKnown = true;
-}
-
 }  // namespace plat::detail

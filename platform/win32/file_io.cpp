@@ -9,7 +9,6 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <string>
 #include <utility>
 
@@ -52,8 +51,6 @@ bool writeAll(HANDLE h, std::string_view data) {
     return true;
 }
 
-std::atomic<unsigned> temporaryCounter{0};
-
 }  // namespace
 
 std::optional<std::string> readFile(std::string_view relative) {
@@ -91,10 +88,8 @@ bool replaceFile(std::string_view relative, std::string_view data) {
     const auto file = detail::fileTarget(relative, testing::FileOp::Write);
     if (!file || !detail::makeParentFolders(*file)) return false;
 
-    // Beside the target, so the move stays within one volume; process id and counter keep
-    // concurrent writers (threads or processes) off each other's temporary.
-    std::filesystem::path temporary = *file;
-    temporary += ".tmp-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(temporaryCounter.fetch_add(1));
+    // Beside the target, so the move stays within one volume.
+    const std::filesystem::path temporary = detail::temporaryBeside(*file, GetCurrentProcessId());
     File f(openForWriting(temporary, CREATE_NEW));
     if (!f.valid()) return false;
     bool ok = writeAll(f.get(), data) && FlushFileBuffers(f.get());

@@ -10,6 +10,7 @@
 //
 // Names are the system's: they compare with regard to case, as kernel object names do.
 #include "platform/shared_block.h"
+#include "platform/shared_block_faults.h"
 
 #include <windows.h>
 
@@ -40,7 +41,6 @@ struct Registry {
     std::vector<OpenBlock> open;
     std::vector<View> views;
     SharedBlockHandle nextHandle = 1;
-    int failCreates = 0, failOpens = 0, failMaps = 0;
 
     OpenBlock* byHandle(SharedBlockHandle h) {
         auto it = std::find_if(open.begin(), open.end(), [&](const OpenBlock& b) { return b.handle == h; });
@@ -51,11 +51,6 @@ struct Registry {
         if (nextHandle == 0) nextHandle = 1;
         open.push_back({h, mapping, size});
         return h;
-    }
-    static bool takeFailure(int& pending) {
-        if (pending <= 0) return false;
-        --pending;
-        return true;
     }
 };
 
@@ -83,7 +78,7 @@ SharedBlockHandle createSharedBlock(std::string_view name, std::size_t size) {
     if (!usableName(name) || size == 0 || size > MaxBlockSize) return 0;
     Registry& reg = registry();
     std::lock_guard lock(reg.mutex);
-    if (Registry::takeFailure(reg.failCreates)) return 0;
+    if (detail::takeSharedBlockFailure(detail::SharedBlockStep::Create)) return 0;
     const std::string text(name);
     HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                         static_cast<DWORD>(size), text.c_str());
@@ -97,7 +92,7 @@ SharedBlockHandle openSharedBlock(std::string_view name) {
     if (!usableName(name)) return 0;
     Registry& reg = registry();
     std::lock_guard lock(reg.mutex);
-    if (Registry::takeFailure(reg.failOpens)) return 0;
+    if (detail::takeSharedBlockFailure(detail::SharedBlockStep::Open)) return 0;
     const std::string text(name);
     HANDLE mapping = OpenFileMappingA(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, text.c_str());
     if (!mapping) return 0;
@@ -108,7 +103,7 @@ void* mapSharedBlock(SharedBlockHandle handle) {
     Registry& reg = registry();
     std::lock_guard lock(reg.mutex);
     OpenBlock* b = reg.byHandle(handle);
-    if (!b || Registry::takeFailure(reg.failMaps)) return nullptr;
+    if (!b || detail::takeSharedBlockFailure(detail::SharedBlockStep::Map)) return nullptr;
     HANDLE own = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), b->mapping, GetCurrentProcess(), &own, 0, FALSE, DUPLICATE_SAME_ACCESS))
         return nullptr;
@@ -156,22 +151,5 @@ bool sharedBlockExists(std::string_view name) {
     CloseHandle(mapping);
     return true;
 }
-
-namespace testing {
-
-void failSharedBlockCreates(int count) {
-    std::lock_guard lock(registry().mutex);
-    registry().failCreates = std::max(0, count);
-}
-void failSharedBlockOpens(int count) {
-    std::lock_guard lock(registry().mutex);
-    registry().failOpens = std::max(0, count);
-}
-void failSharedBlockMaps(int count) {
-    std::lock_guard lock(registry().mutex);
-    registry().failMaps = std::max(0, count);
-}
-
-}  // namespace testing
 
 }  // namespace plat

@@ -155,20 +155,43 @@ TEST(Win32SharedBlock, BadNamesAndSizesAndInjectedFailuresGiveNoBlock) {
 
 // ---- windows of the system ------------------------------------------------------------
 
+// A real top-level window of a class of its own, gone with the object.
+class SystemWindow {
+public:
+    SystemWindow(const char* className, const char* title, WNDPROC proc) : className_(className) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = proc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = className;
+        if (RegisterClassA(&wc) == 0) return;
+        window_ = CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                  wc.hInstance, nullptr);
+    }
+    ~SystemWindow() {
+        destroy();
+        UnregisterClassA(className_, GetModuleHandleA(nullptr));
+    }
+    SystemWindow(const SystemWindow&) = delete;
+    SystemWindow& operator=(const SystemWindow&) = delete;
+    HWND get() const { return window_; }
+    void destroy() {
+        if (window_) DestroyWindow(window_);
+        window_ = nullptr;
+    }
+
+private:
+    const char* className_;
+    HWND window_ = nullptr;
+};
+
 LRESULT CALLBACK answerWindow(HWND w, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (msg == WM_USER + 7) return static_cast<LRESULT>(wparam * 2 + static_cast<WPARAM>(lparam));
     return DefWindowProcA(w, msg, wparam, lparam);
 }
 
 TEST(Win32Windows, AWindowOutsideTheRegistryIsFoundAndMessagedThroughTheSystem) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = answerWindow;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "SolvaneTestService";
-    ASSERT_NE(RegisterClassA(&wc), 0);
-    HWND w = CreateWindowExA(0, "SolvaneTestService", "service", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                             wc.hInstance, nullptr);
-    ASSERT_NE(w, nullptr) << "no window: is there a display (xvfb-run)?";
+    SystemWindow service("SolvaneTestService", "service", answerWindow);
+    ASSERT_NE(service.get(), nullptr) << "no window: is there a display (xvfb-run)?";
 
     const auto id = plat::findWindow("SOLVANETESTSERVICE");  // the system ignores case
     ASSERT_TRUE(id);
@@ -183,10 +206,9 @@ TEST(Win32Windows, AWindowOutsideTheRegistryIsFoundAndMessagedThroughTheSystem) 
     EXPECT_EQ(plat::findWindow("SolvaneTestService"), own);
     plat::unregisterWindow(own);
 
-    DestroyWindow(w);
+    service.destroy();
     EXPECT_FALSE(plat::sendMessage(*id, WM_USER + 7, 20, 2));  // gone
     EXPECT_FALSE(plat::findWindow("SolvaneTestService"));
-    UnregisterClassA("SolvaneTestService", wc.hInstance);
 }
 
 // ---- files ----------------------------------------------------------------------------
@@ -253,29 +275,22 @@ TEST(Win32Sound, PlayingAMissingOrBrokenFileFailsAndIsRecorded) {
 
 // ---- DirectInput keyboard -------------------------------------------------------------
 
-TEST(Win32Keyboard, TheDirectInputDeviceOpensForAWindowOrFailsCleanly) {
+TEST(Win32Keyboard, TheDirectInputDeviceOpensForItsWindowAndNotWithoutOne) {
     plat::detail::DirectInputKeyboard keyboard;
     // No simulator window here: nothing to open for.
     EXPECT_FALSE(keyboard.open(nullptr));
     EXPECT_FALSE(keyboard.isOpen());
     EXPECT_FALSE(keyboard.read());
 
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "SolvaneTestMain";
-    ASSERT_NE(RegisterClassA(&wc), 0);
-    HWND w = CreateWindowExA(0, "SolvaneTestMain", "main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                             wc.hInstance, nullptr);
-    ASSERT_NE(w, nullptr);
-    if (keyboard.open(w)) {
-        // Nobody types here: the buffer stays empty, and reading tries to acquire again.
-        EXPECT_FALSE(keyboard.read());
-        keyboard.close();
-        EXPECT_FALSE(keyboard.isOpen());
-    }
-    DestroyWindow(w);
-    UnregisterClassA("SolvaneTestMain", wc.hInstance);
+    SystemWindow main("SolvaneTestMain", "main", DefWindowProcA);
+    ASSERT_NE(main.get(), nullptr);
+    ASSERT_TRUE(keyboard.open(main.get()));
+    EXPECT_TRUE(keyboard.isOpen());
+    // Nobody types here: the buffer stays empty (without the focus reading acquires again).
+    EXPECT_FALSE(keyboard.read());
+    keyboard.close();
+    EXPECT_FALSE(keyboard.isOpen());
+    EXPECT_FALSE(keyboard.read());
 }
 
 }  // namespace
