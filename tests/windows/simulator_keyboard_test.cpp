@@ -1,4 +1,4 @@
-// The keyboard of the simulator's build (platform/win32/simulator/keyboard.cpp) over the
+// The keyboard of the simulator's build (platform/win32/simulator/keyboard_device.cpp) over the
 // DirectInput device of the "FS98MAIN" window: one owner at a time, nothing without the
 // window, injected failures. Built into its own program, whose keyboard functions stand in
 // for the host-fed ones of the platform DLL.
@@ -57,7 +57,6 @@ TEST(SimulatorKeyboard, OneOwnerAtATimeOnTheMainWindowsDevice) {
     plat::releaseKeyboard(&first);
 }
 
-#if defined(SOLVANE_KEYBOARD_DEVICE_CALLS)
 TEST(SimulatorKeyboard, TheDeviceCallsWorkASystemDeviceStepByStep) {
     MainWindow main;
     ASSERT_NE(main.window, nullptr);
@@ -92,6 +91,5 @@ TEST(SimulatorKeyboard, TheDeviceCallsWorkASystemDeviceStepByStep) {
     ASSERT_TRUE(again);
     plat::releaseKeyboardDevice(*again);
 }
-#endif
 
 }  // namespace
