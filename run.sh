@@ -1,9 +1,13 @@
 #!/bin/sh
 # ./run.sh demo   set up, build, and fly the Solvane cockpit's demo flight headless (prints
 #                 the flight report, writes the snapshots of the main windows to out/solvane/)
-# ./run.sh test   set up, build and run every test: the default build, then AddressSanitizer
-#                 with UndefinedBehaviorSanitizer, then ThreadSanitizer for the threaded parts,
-#                 then the fuzzing build (clang), each fuzz target over its seed corpus
+# ./run.sh test   set up, build and run every test: the default build (with the check of the
+#                 simulator's 32-bit DLLs, built first), the Windows test build under wine64,
+#                 then AddressSanitizer with UndefinedBehaviorSanitizer, then ThreadSanitizer
+#                 for the threaded parts, then the fuzzing build (clang), each fuzz target over
+#                 its seed corpus
+# ./run.sh package  build the simulator's DLLs (preset win32) and write
+#                 out/solvane-gauges-<version>.zip (docs/install-windows.md)
 # ./run.sh bench  build and run the benchmarks
 # ./run.sh fuzz [SECONDS]  build the fuzz targets and run each for SECONDS (default 300)
 # ./run.sh soak [INPUTS]   build under ThreadSanitizer and run the CDU race test of the triple
@@ -34,7 +38,10 @@ case "$what" in
     ;;
   test)
     build default
+    build win32
     ctest --preset default
+    build win64-test
+    ctest --preset win64-test
     build asan
     ctest --preset asan
     build tsan
@@ -68,8 +75,12 @@ case "$what" in
       "$b"
     done
     ;;
+  package)
+    build win32
+    ./tools/package-windows build/win32 out
+    ;;
   *)
-    echo "usage: $0 demo|test|bench|gallery|fuzz [SECONDS]|soak [INPUTS]" >&2
+    echo "usage: $0 demo|test|bench|gallery|package|fuzz [SECONDS]|soak [INPUTS]" >&2
     exit 2
     ;;
 esac

@@ -5,7 +5,15 @@
 # exporting exactly Linkage and ImportTable (and GaugeResources, the module's bitmaps).
 # Every <id>.svg of the resource folder (id decimal, or hex with 0x) is rendered at build
 # time to a bitmap of the SVG's own pixel size and carried inside the module.
+#
+# On Windows the module is <module>.dll and its pictures are also Windows bitmap resources
+# under their ids (a resource script that resgen writes, compiled by windres). The
+# simulator's build (SOLVANE_SIMULATOR_DLLS) exports exactly Linkage and ImportTable, has
+# the platform layer, libgcc and libstdc++ linked in and imports only system DLLs; the
+# Windows test build keeps GaugeResources for panelhost.
 set(SOLVANE_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/module_exports.map)
+set(SOLVANE_EXPORTS_DEF ${CMAKE_CURRENT_LIST_DIR}/module_exports.def)
+set(SOLVANE_TEST_EXPORTS_DEF ${CMAKE_CURRENT_LIST_DIR}/module_exports_test.def)
 
 function(solvane_gauge_module)
   cmake_parse_arguments(G "" "NAME;RESOURCES;OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
@@ -17,6 +25,19 @@ function(solvane_gauge_module)
   if(G_RESOURCES)
     file(GLOB svgs CONFIGURE_DEPENDS ${G_RESOURCES}/*.svg)
     list(SORT svgs)
+  endif()
+  if(WIN32 AND svgs)
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${G_NAME}_bitmaps/${G_NAME}.rc)
+    add_custom_command(OUTPUT ${rc}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${G_NAME}_bitmaps
+      COMMAND resgen --rc ${rc} ${svgs}
+      DEPENDS ${svgs}
+      COMMENT "Rendering the bitmap resources of ${G_NAME}" VERBATIM)
+    list(APPEND sources ${rc})
+  endif()
+  if(WIN32 AND SOLVANE_SIMULATOR_DLLS)
+    # The simulator reads the bitmaps from the resources; no table is carried.
+  elseif(svgs)
     set(out ${CMAKE_CURRENT_BINARY_DIR}/${G_NAME}_resources.cpp)
     add_custom_command(OUTPUT ${out}
       COMMAND resgen ${out} ${svgs}
@@ -28,7 +49,20 @@ function(solvane_gauge_module)
   endif()
   add_library(${G_NAME} SHARED ${sources})
   target_link_libraries(${G_NAME} PRIVATE solvane_frame ${G_LIBS})
-  set_target_properties(${G_NAME} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${G_OUTPUT_DIR}
-    LINK_DEPENDS ${SOLVANE_EXPORTS_MAP})
-  target_link_options(${G_NAME} PRIVATE -Wl,--version-script=${SOLVANE_EXPORTS_MAP} -Wl,--no-undefined)
+  if(WIN32)
+    if(SOLVANE_SIMULATOR_DLLS)
+      set(def ${SOLVANE_EXPORTS_DEF})
+      target_link_options(${G_NAME} PRIVATE -s)
+    else()
+      set(def ${SOLVANE_TEST_EXPORTS_DEF})
+    endif()
+    # The .def file alone decides what is exported, undecorated.
+    target_sources(${G_NAME} PRIVATE ${def})
+    set_target_properties(${G_NAME} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${G_OUTPUT_DIR}
+      LIBRARY_OUTPUT_DIRECTORY ${G_OUTPUT_DIR})
+  else()
+    set_target_properties(${G_NAME} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${G_OUTPUT_DIR}
+      LINK_DEPENDS ${SOLVANE_EXPORTS_MAP})
+    target_link_options(${G_NAME} PRIVATE -Wl,--version-script=${SOLVANE_EXPORTS_MAP} -Wl,--no-undefined)
+  endif()
 endfunction()

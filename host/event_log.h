@@ -27,11 +27,15 @@ public:
     void fire(std::uint32_t event, std::uint32_t value, double simSeconds);
     // The next event not yet read by a script expectation.
     std::optional<FiredEvent> next();
+    // Whether fired events are kept for reading: a window session without a recording has
+    // no reader, so it keeps none (it only traces them).
+    void keep(bool kept);
 
 private:
     mutable std::mutex mutex_;
-    std::vector<FiredEvent> events_;
+    std::vector<FiredEvent> events_;  // read ones are let go once every one is read
     std::size_t read_ = 0;
+    bool kept_ = true;
 };
 
 // The sound calls the platform recorded, taken at the end of every frame (and before a

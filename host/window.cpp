@@ -393,6 +393,7 @@ void Session::runFrames(int count) {
 
 int Session::run() {
     if (!open()) return 2;
+    host_.events.keep(!options_.record.empty());
     if (!options_.record.empty()) {
         recorder_ = std::make_unique<SessionRecorder>(host_, title());
         changes_.recordInto(recorder_.get());

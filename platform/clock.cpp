@@ -1,20 +1,19 @@
-// The real clock (the operating system's clocks) and the virtual discrete-event clock
-// that panelhost installs for scripted runs. The scheduler rules are described in
+// The process clock and the virtual discrete-event clock that panelhost installs for
+// scripted runs (the real clock is the system's backend, real_clock.h). The scheduler rules are described in
 // clock_internal.h; the mutex and join that take part in them live in threads.cpp.
 #include "platform/clock.h"
 
 #include "platform/clock_internal.h"
+#include "platform/real_clock.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -59,51 +58,6 @@ namespace {
 
 using detail::Participant;
 using detail::SchedulerLock;
-
-LocalTime fromTm(const std::tm& tm, int millisecond) {
-    LocalTime t;
-    t.year = tm.tm_year + 1900;
-    t.month = tm.tm_mon + 1;
-    t.day = tm.tm_mday;
-    t.hour = tm.tm_hour;
-    t.minute = tm.tm_min;
-    t.second = tm.tm_sec;
-    t.millisecond = millisecond;
-    t.dayOfWeek = tm.tm_wday;
-    return t;
-}
-
-class RealClock final : public Clock {
-public:
-    double wallSeconds() override {
-        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    }
-    std::uint32_t tickMs() override {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now().time_since_epoch()).count();
-        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms));
-    }
-    std::int64_t perfCounter() override {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-            std::chrono::steady_clock::now().time_since_epoch()).count();
-    }
-    std::int64_t perfFrequency() override { return 1'000'000'000; }
-    LocalTime localTime() override {
-        const auto now = std::chrono::system_clock::now();
-        const auto second = std::chrono::floor<std::chrono::seconds>(now);
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - second).count();
-        const std::time_t t = std::chrono::system_clock::to_time_t(second);
-        std::tm tm{};
-        if (localtime_r(&t, &tm) == nullptr) return LocalTime{};
-        return fromTm(tm, static_cast<int>(ms));
-    }
-    void sleepMs(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-};
-
-RealClock& realClock() {
-    static RealClock clock;
-    return clock;
-}
 
 // Every live virtual clock, so that a thread ending while registered can find its clock
 // by id and so that useVirtualClock can reach the scheduler of the clock it made.
@@ -405,10 +359,23 @@ LocalTime VirtualClock::localTime() {
         ns -= 1'000'000'000;
         ++second;
     }
-    const auto t = static_cast<std::time_t>(second);
-    std::tm tm{};
-    if (gmtime_r(&t, &tm) == nullptr) return LocalTime{};
-    return fromTm(tm, static_cast<int>(ns / 1'000'000));
+    // The proleptic Gregorian calendar of <chrono>, the same on every system and for
+    // times before 1970 too (the C libraries differ there).
+    using namespace std::chrono;
+    const sys_seconds at{seconds{second}};
+    const sys_days day = floor<days>(at);
+    const year_month_day date{day};
+    const hh_mm_ss<seconds> time{at - day};
+    LocalTime t;
+    t.year = static_cast<int>(date.year());
+    t.month = static_cast<int>(static_cast<unsigned>(date.month()));
+    t.day = static_cast<int>(static_cast<unsigned>(date.day()));
+    t.hour = static_cast<int>(time.hours().count());
+    t.minute = static_cast<int>(time.minutes().count());
+    t.second = static_cast<int>(time.seconds().count());
+    t.millisecond = static_cast<int>(ns / 1'000'000);
+    t.dayOfWeek = static_cast<int>(weekday{day}.c_encoding());
+    return t;
 }
 
 void VirtualClock::sleepMs(std::uint32_t ms) { sleepNs(static_cast<std::int64_t>(ms) * 1'000'000); }
@@ -441,7 +408,7 @@ std::unique_ptr<VirtualClock>& ownedVirtualClock() {
 
 Clock& clock() {
     if (VirtualClock* v = g_installed.load(std::memory_order_acquire)) return *v;
-    return realClock();
+    return detail::realClock();
 }
 
 VirtualClock& useVirtualClock(double startWallSeconds) {

@@ -6,19 +6,31 @@
 // Every failure leaves the thread as it was: this is only about speed.
 #pragma once
 
+#if defined(_WIN32)
+#include <cstdint>
+#else
 #include <sched.h>
 #include <sys/types.h>
+#endif
 
 namespace plat::detail {
 
+#if defined(_WIN32)
+using ThreadKey = std::uint32_t;  // the thread's id (GetCurrentThreadId)
+using CpuSet = std::uintptr_t;    // an affinity mask, one bit per CPU
+#else
+using ThreadKey = pid_t;          // the kernel's id of the thread (gettid)
+using CpuSet = cpu_set_t;
+#endif
+
 struct CpuPin {
-    pid_t thread = 0;      // the kernel's id of the thread, 0 until it is known
+    ThreadKey thread = 0;   // 0 until it is known
     bool pinned = false;
     bool ownKnown = false;  // `own` is set (else it is read when the thread is pinned)
-    cpu_set_t own{};        // the thread's own CPUs, given back when it is unpinned
+    CpuSet own{};           // the thread's own CPUs, given back when it is unpinned
 };
 
-pid_t currentThreadId();
+ThreadKey currentThreadId();
 // The CPU the calling thread runs on, or -1.
 int currentCpu();
 // Keeps `p`'s thread on `cpu` if that is one of its own CPUs; no-op when pinned already.

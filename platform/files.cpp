@@ -1,14 +1,13 @@
-// Linux backend of the file services: a module's relative path (with backslashes) is
-// checked and mapped under the working folder, then read and written with POSIX calls.
+// The file services' paths: a module's relative path (with backslashes) is checked and
+// mapped under the working folder; the backend (posix/file_io.cpp, win32/file_io.cpp) reads
+// and writes the file. Injected failures for tests are kept here.
 #include "platform/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/files_internal.h"
 
 #include <atomic>
-#include <cerrno>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -87,26 +86,19 @@ std::filesystem::path rootFolder() {
     return std::filesystem::current_path(ec);
 }
 
-// The absolute file for a path that passed the checks and the injected failures of `op`.
-std::optional<std::filesystem::path> target(std::string_view relative, testing::FileOp op) {
+}  // namespace
+
+namespace detail {
+
+std::optional<std::filesystem::path> fileTarget(std::string_view relative, testing::FileOp op) {
     const auto rel = normalise(relative);
     if (!rel || injected(op, *rel)) return std::nullopt;
     return rootFolder() / *rel;
 }
 
-bool writeAll(int fd, std::string_view data) {
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
+bool renameInjected(std::string_view relative) {
+    const auto rel = normalise(relative);
+    return rel && injected(testing::FileOp::Rename, *rel);
 }
 
 bool makeParentFolders(const std::filesystem::path& file) {
@@ -115,9 +107,14 @@ bool makeParentFolders(const std::filesystem::path& file) {
     return !ec;
 }
 
-std::atomic<unsigned> temporaryCounter{0};
+std::filesystem::path temporaryBeside(const std::filesystem::path& target, unsigned long processId) {
+    static std::atomic<unsigned> counter{0};
+    std::filesystem::path temporary = target;
+    temporary += ".tmp-" + std::to_string(processId) + "-" + std::to_string(counter.fetch_add(1));
+    return temporary;
+}
 
-}  // namespace
+}  // namespace detail
 
 void setWorkingFolder(std::filesystem::path root) {
     std::error_code ec;
@@ -139,87 +136,20 @@ std::optional<std::filesystem::path> resolvePath(std::string_view relative) {
 }
 
 bool fileExists(std::string_view relative) {
-    const auto file = target(relative, testing::FileOp::Read);
+    const auto file = detail::fileTarget(relative, testing::FileOp::Read);
     if (!file) return false;
     std::error_code ec;
     return std::filesystem::exists(*file, ec);
 }
 
 std::optional<std::uintmax_t> fileSize(std::string_view relative) {
-    const auto file = target(relative, testing::FileOp::Read);
+    const auto file = detail::fileTarget(relative, testing::FileOp::Read);
     if (!file) return std::nullopt;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(*file, ec)) return std::nullopt;
     const std::uintmax_t size = std::filesystem::file_size(*file, ec);
     if (ec) return std::nullopt;
     return size;
-}
-
-std::optional<std::string> readFile(std::string_view relative) {
-    const auto file = target(relative, testing::FileOp::Read);
-    if (!file) return std::nullopt;
-    const int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-
-    std::optional<std::string> result;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        std::string data;
-        data.reserve(static_cast<std::size_t>(info.st_size));
-        char buffer[16384];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                data.clear();
-                break;
-            }
-            if (n == 0) {
-                result = std::move(data);
-                break;
-            }
-            data.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    return result;
-}
-
-bool writeFile(std::string_view relative, std::string_view data) {
-    const auto file = target(relative, testing::FileOp::Write);
-    if (!file || !makeParentFolders(*file)) return false;
-    const int fd = ::open(file->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, data);
-    return (::close(fd) == 0) && written;
-}
-
-bool replaceFile(std::string_view relative, std::string_view data) {
-    const auto file = target(relative, testing::FileOp::Write);
-    if (!file || !makeParentFolders(*file)) return false;
-
-    // Beside the target, so the rename stays within one file system; pid and counter keep
-    // concurrent writers (threads or processes) off each other's temporary.
-    const std::filesystem::path temporary = file->string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(temporaryCounter.fetch_add(1));
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    // A test can make the rename fail once the temporary is whole.
-    if (ok && injected(testing::FileOp::Rename, normalise(relative).value_or(""))) ok = false;
-    if (ok) ok = ::rename(temporary.c_str(), file->c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // Make the rename itself durable; the replacement has happened either way.
-    const int dir = ::open(file->parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
 }
 
 namespace testing {

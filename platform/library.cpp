@@ -1,34 +1,18 @@
-// Linux backend of the library services: dlopen with one record per canonical file,
-// reference counted, so that loading a module twice (by name or by file) shares it and
-// only the last release unloads it.
+// The library services: one record per canonical file, reference counted, so that loading
+// a module twice (by name or by file) shares it and only the last release unloads it. The
+// system's loader is the backend's (posix/library_loader.cpp, win32/library_loader.cpp).
 #include "platform/library.h"
 
-#include <dlfcn.h>
-#include <link.h>
+#include "platform/library_internal.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <utility>
 
 namespace plat {
-
-struct Library {
-    std::filesystem::path file;      // canonical
-    std::vector<std::string> names;  // bare names it was loaded under, and its file stems
-    void* handle = nullptr;
-    int references = 0;
-
-    bool knownAs(std::string_view name) const {
-        return std::find(names.begin(), names.end(), name) != names.end();
-    }
-    void addName(std::string name) {
-        if (!name.empty() && !knownAs(name)) names.push_back(std::move(name));
-    }
-};
 
 namespace {
 
@@ -77,11 +61,6 @@ std::string inQuotes(std::string_view s) {
     return out;
 }
 
-std::string dlReason() {
-    const char* reason = dlerror();
-    return reason ? std::string(reason) : std::string("unknown dynamic loader error");
-}
-
 // Why a bare module name is refused, or empty when it is acceptable.
 std::string nameProblem(std::string_view name) {
     if (name.empty()) return "the library name is empty";
@@ -113,12 +92,13 @@ Library* loadResolved(const std::filesystem::path& file, std::string_view label,
         }
     }
 
-    // dlopen runs the library's constructors, which may themselves use the platform; so
+    // Loading runs the library's constructors, which may themselves use the platform; so
     // the registry is not locked meanwhile. The loader's own count keeps a racing second
     // open of the same file harmless: the extra handle is closed below.
-    void* handle = dlopen(canonical.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string reason;
+    void* handle = detail::openLibraryFile(canonical, reason);
     if (!handle) {
-        fail("cannot load library " + inQuotes(label) + " from " + inQuotes(canonical.string()) + ": " + dlReason());
+        fail("cannot load library " + inQuotes(label) + " from " + inQuotes(canonical.string()) + ": " + reason);
         return nullptr;
     }
 
@@ -140,7 +120,10 @@ Library* loadResolved(const std::filesystem::path& file, std::string_view label,
         }
         for (auto& n : names) result->addName(std::move(n));
     }
-    if (duplicate) dlclose(handle);
+    if (duplicate) {
+        std::string ignored;
+        detail::closeLibraryHandle(handle, ignored);
+    }
     return result;
 }
 
@@ -180,20 +163,26 @@ Library* loadLibrary(std::string_view name) {
         dirs = reg.searchPath;
     }
 
-    const std::string plainFile = std::string(name) + ".so";
-    const std::string prefixedFile = "lib" + plainFile;
+    const std::vector<std::string> candidates = detail::libraryFileNames(name);
     for (const auto& dir : dirs) {
-        for (const std::string* candidate : {&plainFile, &prefixedFile}) {
-            const std::filesystem::path file = dir / *candidate;
+        for (const std::string& candidate : candidates) {
+            const std::filesystem::path file = dir / candidate;
             std::error_code ec;
             if (std::filesystem::is_regular_file(file, ec))
                 return loadResolved(file, name, {std::string(name), file.stem().string()});
         }
     }
 
-    std::string where;
+    // Beyond the search folders, the system's own search where it has one (Windows: the
+    // simulator's folder, the current folder, the system folders, PATH), as a module loading
+    // a library by name there expects.
+    if (const std::optional<std::filesystem::path> file = detail::systemLibrarySearch(name))
+        return loadResolved(*file, name, {std::string(name), file->stem().string()});
+
+    std::string where, files;
     for (const auto& dir : dirs) where += (where.empty() ? "" : ", ") + inQuotes(dir.string());
-    fail("library " + inQuotes(name) + " not found (" + plainFile + " or " + prefixedFile + ") in " +
+    for (const auto& candidate : candidates) files += (files.empty() ? "" : " or ") + candidate;
+    fail("library " + inQuotes(name) + " not found (" + files + ") in " +
          (where.empty() ? std::string("any folder: no search folders are set") : where));
     return nullptr;
 }
@@ -239,10 +228,10 @@ void* findSymbol(Library* lib, const char* symbol) {
             return nullptr;
         }
     }
-    dlerror();
-    void* address = dlsym(lib->handle, symbol);
+    std::string reason;
+    void* address = detail::librarySymbol(lib->handle, symbol, reason);
     if (!address) {
-        fail("symbol " + inQuotes(symbol) + " not found in library " + inQuotes(lib->file.string()) + ": " + dlReason());
+        fail("symbol " + inQuotes(symbol) + " not found in library " + inQuotes(lib->file.string()) + ": " + reason);
         return nullptr;
     }
     return address;
@@ -266,7 +255,8 @@ void releaseLibrary(Library* lib) {
         reg.loaded.erase(it);  // frees the record
     }
     // Outside the lock: the library's destructors may use the platform.
-    if (dlclose(unload) != 0) fail("unloading library " + inQuotes(file) + " failed: " + dlReason());
+    if (std::string reason; !detail::closeLibraryHandle(unload, reason))
+        fail("unloading library " + inQuotes(file) + " failed: " + reason);
 }
 
 int libraryReferenceCount(std::string_view name) {
@@ -283,29 +273,7 @@ std::optional<LibraryImage> libraryImage(Library* lib) {
     LibraryRegistry& reg = registry();
     std::lock_guard lock(reg.mutex);
     if (!reg.contains(lib)) return std::nullopt;
-    struct link_map* map = nullptr;
-    if (dlinfo(lib->handle, RTLD_DI_LINKMAP, &map) != 0 || !map) return std::nullopt;
-    struct Search {
-        ElfW(Addr) bias;
-        std::optional<LibraryImage> image;
-    } search{map->l_addr, std::nullopt};
-    // The image spans the library's loadable segments.
-    dl_iterate_phdr(
-        [](struct dl_phdr_info* info, std::size_t, void* data) {
-            auto* s = static_cast<Search*>(data);
-            if (info->dlpi_addr != s->bias || s->image) return 0;
-            ElfW(Addr) low = ~ElfW(Addr){0}, high = 0;
-            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
-                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
-                if (ph.p_type != PT_LOAD) continue;
-                low = std::min(low, ph.p_vaddr);
-                high = std::max(high, ph.p_vaddr + ph.p_memsz);
-            }
-            if (high > low) s->image = LibraryImage{info->dlpi_addr + low, static_cast<std::size_t>(high - low)};
-            return s->image ? 1 : 0;
-        },
-        &search);
-    return search.image;
+    return detail::libraryImageOf(lib->handle);
 }
 
 std::optional<FileVersion> parseFileVersion(std::string_view text) {
@@ -334,21 +302,9 @@ std::optional<FileVersion> libraryFileVersion(std::string_view name) {
     Library* lib = loadLibrary(name);
     if (!lib) return std::nullopt;
 
-    std::optional<FileVersion> version;
-    if (const auto* text = static_cast<const char*>(findSymbol(lib, "SolvaneFileVersion"))) {
-        // "65535.65535.65535.65535" and its NUL. Where the loader knows the size of the
-        // exported array, never read past it, so an unterminated string is caught.
-        std::size_t limit = 24;
-        Dl_info info{};
-        void* entry = nullptr;
-        if (dladdr1(text, &info, &entry, RTLD_DL_SYMENT) != 0 && entry) {
-            const auto* sym = static_cast<const ElfW(Sym)*>(entry);
-            if (sym->st_size > 0) limit = std::min<std::size_t>(limit, sym->st_size);
-        }
-        const std::size_t length = strnlen(text, limit);
-        if (length < limit) version = parseFileVersion(std::string_view(text, length));
-        if (!version) fail("library " + inQuotes(name) + " carries a malformed file version");
-    }
+    bool malformed = false;
+    const std::optional<FileVersion> version = detail::fileVersionOf(*lib, malformed);
+    if (malformed) fail("library " + inQuotes(name) + " carries a malformed file version");
     releaseLibrary(lib);
     return version;
 }

@@ -1,6 +1,9 @@
 // The process-wide window registry. Handlers and pixel readers run outside the lock
 // (on a copy of the callable), so a handler may itself find, register or unregister windows.
+// What the registry does not hold goes to the system's windows (windows_internal.h).
 #include "platform/windows.h"
+
+#include "platform/windows_internal.h"
 
 #include <algorithm>
 #include <atomic>
@@ -75,15 +78,18 @@ void setWindowTitle(WindowId id, std::string title) {
 
 std::optional<WindowId> findWindow(std::string_view className, std::string_view title) {
     if (lookupsFail.load()) return std::nullopt;
-    WindowRegistry& reg = registry();
-    std::lock_guard lock(reg.mutex);
-    for (const Window& w : reg.windows)
-        if (sameTextIgnoringCase(w.className, className) && (title.empty() || sameTextIgnoringCase(w.title, title)))
-            return w.id;
-    return std::nullopt;
+    {
+        WindowRegistry& reg = registry();
+        std::lock_guard lock(reg.mutex);
+        for (const Window& w : reg.windows)
+            if (sameTextIgnoringCase(w.className, className) && (title.empty() || sameTextIgnoringCase(w.title, title)))
+                return w.id;
+    }
+    return detail::findSystemWindow(className, title);
 }
 
 std::optional<std::intptr_t> sendMessage(WindowId id, std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam) {
+    if (id & detail::SystemWindowBit) return detail::sendSystemMessage(id, msg, wparam, lparam);
     MessageHandler handler;
     {
         WindowRegistry& reg = registry();
@@ -96,6 +102,7 @@ std::optional<std::intptr_t> sendMessage(WindowId id, std::uint32_t msg, std::ui
 }
 
 std::optional<std::uint32_t> readWindowPixel(WindowId id, int x, int y) {
+    if (id & detail::SystemWindowBit) return detail::readSystemWindowPixel(id, x, y);
     PixelReader reader;
     {
         WindowRegistry& reg = registry();

@@ -36,4 +36,28 @@ TEST(SoundLog, TracesEachCallWithItsFileAndKeepsThemInOrder) {
     EXPECT_TRUE(plat::takeRecordedSounds().empty()) << "the log took them all";
 }
 
+// The event log reads its events in order across the times it runs dry, and a log that
+// keeps nothing (a window session with no recording) holds none.
+TEST(EventLog, ReadsInOrderAcrossEmptyingAndKeepsNoneWhenToldSo) {
+    host::EventLog log;
+    std::vector<std::uint32_t> read;
+    for (std::uint32_t round = 0; round < 3; ++round) {
+        for (std::uint32_t k = 0; k < 1000; ++k) log.fire(round * 1000 + k, k, k * 0.1);
+        while (auto e = log.next()) read.push_back(e->event);
+        EXPECT_FALSE(log.next().has_value());
+    }
+    ASSERT_EQ(read.size(), 3000u);
+    for (std::uint32_t k = 0; k < 3000; ++k) EXPECT_EQ(read[k], k);
+    log.fire(1, 0, 0);
+    log.keep(false);
+    log.fire(2, 0, 0);
+    EXPECT_FALSE(log.next().has_value());
+    log.keep(true);
+    log.fire(3, 7, 1.5);
+    auto e = log.next();
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->event, 3u);
+    EXPECT_EQ(e->value, 7u);
+}
+
 }  // namespace

@@ -48,7 +48,11 @@ TEST(RealClock, IsTheDefaultAndReadsTheSystemClocks) {
     const std::int64_t perf2 = c.perfCounter();
     EXPECT_LT(static_cast<std::uint32_t>(tick2 - tick1), 1000u);  // monotonic, modulo the wrap
     EXPECT_GE(perf2, perf1);
+#if defined(_WIN32)
+    EXPECT_GT(c.perfFrequency(), 0);  // QueryPerformanceFrequency's
+#else
     EXPECT_EQ(c.perfFrequency(), 1'000'000'000);
+#endif
 
     const double system =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();

@@ -122,6 +122,16 @@ TEST_F(FilesTest, FailedReplaceRemovesItsTemporary) {
     EXPECT_EQ(plat::readFile("target\\keep"), "x");
 }
 
+TEST_F(FilesTest, AnInjectedRenameFailureKeepsTheOldFileAndLeavesNoTemporary) {
+    ASSERT_TRUE(plat::writeFile("vantor\\default.isd", "old"));
+    plat::testing::failFiles(plat::testing::FileOp::Rename, "default.isd");
+    EXPECT_FALSE(plat::replaceFile("vantor\\default.isd", "new"));
+    EXPECT_TRUE(plat::writeFile("vantor\\default.isd", "written"));  // only the replacement's rename fails
+    EXPECT_TRUE(plat::replaceFile("vantor\\other.isd", "other"));
+    EXPECT_EQ(plat::readFile("vantor\\default.isd"), "written");
+    EXPECT_EQ(entries(root() / "vantor"), (std::set<std::string>{"default.isd", "other.isd"}));
+}
+
 TEST_F(FilesTest, InjectedFailuresHitOnlyTheirOperationAndPaths) {
     ASSERT_TRUE(plat::writeFile("vantor\\default.isd", "old"));
     plat::testing::failFiles(plat::testing::FileOp::Write, "vantor\\");

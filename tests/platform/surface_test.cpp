@@ -285,6 +285,8 @@ TEST(Canvas, BadInputLeavesTheCanvasWorking) {
         [](plat::Canvas& c) { c.translate(nan, 1); },
         [](plat::Canvas& c) { c.rotate(inf); },
         [](plat::Canvas& c) { c.moveTo(nan, nan); c.lineTo(inf, 0); c.arc(5, 5, nan, 0, 1); },
+        [](plat::Canvas& c) { c.arc(0, 0, 1e200, 0, 7); c.arc(5, 5, -3, 0, 1); c.stroke(); },
+        [](plat::Canvas& c) { c.arc(5, 5, 3, 1e300, -1e300); c.arc(5, 5, 3, 0, -1e-300); c.stroke(); },
         [](plat::Canvas& c) { c.rectangle(0, 0, nan, 2); c.fill(); },
         [](plat::Canvas& c) { c.setPen(0xFFFFFF, nan); c.stroke(); },
         [](plat::Canvas& c) { c.text(2, 10, "\xff\xfe bad \xed\xa0\x80 \xef\xbf\xbe", "DejaVu Sans", 10); },

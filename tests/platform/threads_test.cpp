@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <sched.h>
+#endif
 
 #include <cstdint>
 #include <future>
@@ -198,6 +200,8 @@ TEST_F(VirtualThreadsTest, FailedStartsLeaveNoParticipantBehind) {
 }
 
 // ---- sharing a CPU -----------------------------------------------------------------
+// (Linux affinity calls; tests/windows has the same check over the Windows ones.)
+#if !defined(_WIN32)
 
 cpu_set_t cpusOfThisThread() {
     cpu_set_t cpus;
@@ -225,6 +229,8 @@ TEST_F(VirtualThreadsTest, ParticipantsShareOneCpuWhileThereAreTwoAndGetTheirOwn
     const cpu_set_t mainAlone = cpusOfThisThread();
     EXPECT_TRUE(CPU_EQUAL(&mainAlone, &own));
 }
+
+#endif
 
 // ---- real clock --------------------------------------------------------------------
 

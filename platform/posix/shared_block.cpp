@@ -1,6 +1,7 @@
 // Linux backend of the named shared blocks: a process-wide registry of zeroed memory
 // blocks, each counted by its open handles and mapped views and freed when both are gone.
 #include "platform/shared_block.h"
+#include "platform/shared_block_faults.h"
 
 #include <algorithm>
 #include <memory>
@@ -29,7 +30,6 @@ struct Registry {
     std::vector<std::unique_ptr<Block>> blocks;
     std::vector<std::pair<SharedBlockHandle, Block*>> handles;
     SharedBlockHandle nextHandle = 1;
-    int failCreates = 0, failOpens = 0, failMaps = 0;
 
     Block* byName(std::string_view name) {
         auto it = std::find_if(blocks.begin(), blocks.end(),
@@ -52,12 +52,6 @@ struct Registry {
         if (b->handles > 0 || b->views > 0) return;
         std::erase_if(blocks, [&](const auto& p) { return p.get() == b; });
     }
-    // Takes one injected failure of a kind, if any is pending.
-    static bool takeFailure(int& pending) {
-        if (pending <= 0) return false;
-        --pending;
-        return true;
-    }
 };
 
 Registry& registry() {
@@ -71,7 +65,7 @@ SharedBlockHandle createSharedBlock(std::string_view name, std::size_t size) {
     if (name.empty() || size == 0 || size > MaxBlockSize) return 0;
     Registry& reg = registry();
     std::lock_guard lock(reg.mutex);
-    if (Registry::takeFailure(reg.failCreates)) return 0;
+    if (detail::takeSharedBlockFailure(detail::SharedBlockStep::Create)) return 0;
     Block* b = reg.byName(name);
     if (!b) {
         auto block = std::make_unique<Block>();
@@ -88,7 +82,7 @@ SharedBlockHandle openSharedBlock(std::string_view name) {
     if (name.empty()) return 0;
     Registry& reg = registry();
     std::lock_guard lock(reg.mutex);
-    if (Registry::takeFailure(reg.failOpens)) return 0;
+    if (detail::takeSharedBlockFailure(detail::SharedBlockStep::Open)) return 0;
     Block* b = reg.byName(name);
     return b ? reg.newHandle(b) : 0;
 }
@@ -97,7 +91,7 @@ void* mapSharedBlock(SharedBlockHandle handle) {
     Registry& reg = registry();
     std::lock_guard lock(reg.mutex);
     Block* b = reg.byHandle(handle);
-    if (!b || Registry::takeFailure(reg.failMaps)) return nullptr;
+    if (!b || detail::takeSharedBlockFailure(detail::SharedBlockStep::Map)) return nullptr;
     ++b->views;
     return b->words.get();
 }
@@ -137,22 +131,5 @@ bool sharedBlockExists(std::string_view name) {
     std::lock_guard lock(reg.mutex);
     return reg.byName(name) != nullptr;
 }
-
-namespace testing {
-
-void failSharedBlockCreates(int count) {
-    std::lock_guard lock(registry().mutex);
-    registry().failCreates = std::max(0, count);
-}
-void failSharedBlockOpens(int count) {
-    std::lock_guard lock(registry().mutex);
-    registry().failOpens = std::max(0, count);
-}
-void failSharedBlockMaps(int count) {
-    std::lock_guard lock(registry().mutex);
-    registry().failMaps = std::max(0, count);
-}
-
-}  // namespace testing
 
 }  // namespace plat

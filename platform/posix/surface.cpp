@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cmath>
@@ -215,7 +216,17 @@ void Canvas::lineTo(double x, double y) {
 }
 
 void Canvas::arc(double cx, double cy, double r, double fromRad, double toRad) {
-    if (finite(cx, cy, r, fromRad, toRad)) cairo_arc(cr_, cx, cy, r, fromRad, toRad);
+    if (!finite(cx, cy, r, fromRad, toRad) || r < 0) return;
+    // Cairo brings an end before the start round one turn at a time and cuts an arc into
+    // pieces by its size on the device: both are brought within reach first, as the GDI
+    // backend does (64 turns at most; a radius past 2^26 device pixels draws nothing).
+    constexpr double Turn = 2 * 3.14159265358979323846;
+    if (toRad < fromRad) toRad += std::ceil((fromRad - toRad) / Turn) * Turn;
+    toRad = fromRad + std::clamp(toRad - fromRad, 0.0, 64 * Turn);
+    double dx = r, dy = 0;
+    cairo_user_to_device_distance(cr_, &dx, &dy);
+    if (!(std::hypot(dx, dy) < double(1 << 26))) return;
+    cairo_arc(cr_, cx, cy, r, fromRad, toRad);
 }
 
 void Canvas::rectangle(double x, double y, double w, double h) {

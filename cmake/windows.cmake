@@ -1,0 +1,34 @@
+# The Windows builds (MinGW-w64), included by the top-level CMakeLists.txt.
+#
+# SOLVANE_SIMULATOR_DLLS (preset win32, i686): every deliverable module as a self-contained
+# 32-bit DLL in <build>/gauges, each with its own static copy of the platform layer; the
+# tests check each DLL's exports, imports and bitmap resources with objdump.
+#
+# Otherwise (preset win64-test, x86-64): the modules, the platform layer as one DLL and the
+# platform's tests, run under wine64 by ctest.
+set(SOLVANE_GAUGES_DIR ${CMAKE_BINARY_DIR}/gauges)
+file(MAKE_DIRECTORY ${SOLVANE_GAUGES_DIR})
+include(cmake/NativeTools.cmake)
+include(cmake/Gauge.cmake)
+# Everything of ours links libgcc, libstdc++ and the POSIX threads library in: a DLL or
+# program of this build needs no MinGW DLL beside it, under Wine or in the simulator.
+add_link_options(-static -static-libgcc -static-libstdc++)
+if(SOLVANE_SIMULATOR_DLLS)
+  set(SOLVANE_PLATFORM_STATIC ON)
+endif()
+
+add_subdirectory(frame)
+add_subdirectory(platform)
+add_subdirectory(switches)
+foreach(dir trinav waynav trafficvsi horizon3 cockpit generated)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endforeach()
+
+# The simulator's DLLs are checked from the Linux build (tests/windows/linux_side.cmake):
+# Wine here runs no 32-bit program.
+if(SOLVANE_TESTS AND NOT SOLVANE_SIMULATOR_DLLS)
+  enable_testing()
+  add_subdirectory(tests/windows)
+endif()
