@@ -70,10 +70,16 @@ case "$what" in
     ;;
   bench)
     build default
+    # Every benchmark runs; those whose goal was missed are named at the end.
+    missed=""
     for b in build/default/bench/*_bench; do
       echo "== $b"
-      "$b"
+      "$b" || missed="$missed $(basename "$b")"
     done
+    if [ -n "$missed" ]; then
+      echo "goals missed:$missed" >&2
+      exit 1
+    fi
     ;;
   package)
     build win32
