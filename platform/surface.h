@@ -1,5 +1,6 @@
 // 32-bit pixel surfaces (0x00RRGGBB, top-down rows) and a vector canvas over them,
-// the drawing services a module that paints its own picture uses. Cairo underneath.
+// the drawing services a module that paints its own picture uses. Cairo underneath on Linux,
+// GDI on Windows (the handles named for Cairo then hold the GDI backend's own records).
 #pragma once
 
 #include <array>
@@ -75,7 +76,8 @@ public:
     void resetClip();
     void antialias(bool on);
 
-    // Text with the baseline at y; fontName is a family name resolved by fontconfig.
+    // Text with the baseline at y; fontName is a family name (fontconfig resolves it on Linux,
+    // GDI with the stand-ins of docs/architecture.md on Windows).
     // The glyphs are painted with the brush; the current path is cleared.
     void text(double x, double y, std::string_view utf8, std::string_view fontName, double pixelSize,
               int weight = 400, TextAlign align = TextAlign::Left);
