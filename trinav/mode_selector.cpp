@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "trinav/cdu_display.h"
+#include "trinav/cdu_keys.h"
 #include "trinav/codes.h"
 #include "trinav/error_modes.h"
 #include "trinav/failures.h"
@@ -109,6 +110,8 @@ void standbyEntry(InsSystem& sys, InsUnit& unit, std::int32_t delta, const Updat
     unit.alignment.navQuality = NavQualityDegraded;
     unit.cdu.entry = CduEntry{};
     clearCodesFromGroup2(unit);
+    // The timers are cleared below, and a lamp check held on the TEST key ends with them.
+    releaseTestKey(unit);
     if (delta > 0) {
         setDisplayMode(unit, displayRow::FromSelector);
         unit.alignment.standbyDone = 0;

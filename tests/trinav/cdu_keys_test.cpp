@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ins_scenario.h"
+#include "trinav/mode_selector.h"
 #include "trinav/cdu_display.h"
 #include "trinav/cdu_keys.h"
 #include "trinav/error_modes.h"
@@ -249,6 +250,12 @@ TEST_F(CduKeys, LampCheckAndControls) {
     EXPECT_EQ(u.lamps.lampTest, 1);
     EXPECT_EQ(u.cdu.row.displayMode, displayRow::TestMode);
     releaseTestKey(u);
+    EXPECT_EQ(u.lamps.lampTest, 0);
+    EXPECT_EQ(u.cdu.row.displayMode, 0);
+    // A lamp check still held when the unit's timers are reset (STBY entry) ends there.
+    pressTestKey(u);
+    ASSERT_EQ(u.lamps.lampTest, 1);
+    goToMode(*sc.sys, u, ModeStandby, sc.context());
     EXPECT_EQ(u.lamps.lampTest, 0);
     EXPECT_EQ(u.cdu.row.displayMode, 0);
     stepWaypointSelector(u, -1);
