@@ -13,8 +13,16 @@ IvsiGauge::IvsiGauge(TrafficModule& module) noexcept
 
 IvsiGauge::~IvsiGauge() { releaseLightingModule(lighting_); }
 
-plat::Surface* IvsiGauge::surfaceOf(ElementHeader* e) const {
-    return e && e->image ? static_cast<plat::Surface*>(e->image->drawingContext) : nullptr;
+namespace {
+
+void* elementContext(const ElementHeader* e) { return e && e->image ? e->image->drawingContext : nullptr; }
+
+}  // namespace
+
+// The host gave an element another context (its pixels were made again): the surfaces of
+// set-up are no longer the element's.
+bool IvsiGauge::sameContexts() const {
+    return elementContext(drawing_) == targetContext_ && elementContext(background_) == darkerContext_;
 }
 
 void IvsiGauge::findPanelWindow() noexcept {
@@ -29,11 +37,15 @@ void IvsiGauge::setUp(GaugeHeader* header) noexcept {
         options_ = readOptions(header ? header->parameters : nullptr);
         background_ = header && header->elementRoot ? *header->elementRoot : nullptr;
         drawing_ = background_ && background_->next ? background_->next[0] : nullptr;
-        plat::Surface* surface = surfaceOf(drawing_);
-        if (!surface) {
+        targetContext_ = elementContext(drawing_);
+        darkerContext_ = elementContext(background_);
+        target_ = plat::attachContext(targetContext_);
+        if (!target_) {
             drawing_ = nullptr;
             return;
         }
+        darker_ = plat::attachContext(darkerContext_);
+        plat::Surface* surface = &plat::contextSurface(*target_);
         imageWidth_ = surface->width();
         imageHeight_ = surface->height();
         const float scaleX = static_cast<float>(imageWidth_) / DesignSize;
@@ -76,19 +88,20 @@ void IvsiGauge::release() noexcept {
     display_.reset();
     privateCopy_.reset();
     panelWindow_.reset();
+    target_.reset();
+    darker_.reset();
 }
 
-bool IvsiGauge::bezelPass() noexcept {
+bool IvsiGauge::bezelPass(plat::Surface& surface) noexcept {
     if (!panelWindow_) findPanelWindow();
     if (!options_.shade) return false;
-    plat::Surface* surface = surfaceOf(drawing_);
-    if (!surface || !privateCopy_) return false;
+    if (!privateCopy_) return false;
     if (lightingWord(lighting_) != 0) {
         if (!module_.forceRefresh && dark_) return false;
         dark_ = true;
         factors_ = {};
-        if (plat::Surface* darker = surfaceOf(background_))
-            copyPixels(*darker, 0, 0, imageWidth_, imageHeight_, *surface, 0, 0, &bezelRegion_);
+        if (darker_ && plat::pullContext(*darker_))
+            copyPixels(plat::contextSurface(*darker_), 0, 0, imageWidth_, imageHeight_, surface, 0, 0, &bezelRegion_);
         return true;
     }
     dark_ = false;
@@ -97,18 +110,31 @@ bool IvsiGauge::bezelPass() noexcept {
                                    : ShadeFactors{1, 1, 1};
     if (!module_.forceRefresh && (f == factors_ || !usableFactors(f))) return false;
     factors_ = f;
-    tintPixels(*surface, *privateCopy_, bezelRegion_, f, header_ ? header_->pixelWidth : 0,
+    tintPixels(surface, *privateCopy_, bezelRegion_, f, header_ ? header_->pixelWidth : 0,
                header_ ? header_->pixelHeight : 0);
     return true;
 }
 
 void IvsiGauge::frame(frame::HostLink& host) noexcept {
-    if (!drawing_) return;
+    if (!drawing_ || !target_) return;
+    if (!sameContexts()) {
+        setUp(header_);
+        if (!drawing_) return;
+    }
     const OwnShipState own = readOwnShip(host);
     auto due = [&](std::uint32_t last, std::uint32_t period) { return own.tick - last >= period; };
-    if (module_.forceRefresh || due(lastShade_, ShadePeriod)) {
+    const bool shading = module_.forceRefresh || due(lastShade_, ShadePeriod);
+    const bool drawing = display_ && due(lastDraw_, static_cast<std::uint32_t>(options_.drawPeriod));
+    // The pass draws over the element's picture as it is now, and the host has what was
+    // drawn before this call returns.
+    if (shading || drawing) plat::pullContext(*target_);
+    plat::Surface& surface = plat::contextSurface(*target_);
+    if (shading) {
         lastShade_ = own.tick;
-        if (bezelPass()) drawing_->imageFlags &= ~ImageNoRedraw;
+        if (bezelPass(surface)) {
+            plat::pushContext(*target_, 0, 0, imageWidth_, imageHeight_);
+            drawing_->imageFlags &= ~ImageNoRedraw;
+        }
         module_.forceRefresh = false;
     }
     if (!display_) return;
@@ -122,10 +148,10 @@ void IvsiGauge::frame(frame::HostLink& host) noexcept {
         }
         display_->updateTraffic(own.heading, {feed_.order(), feed_.advisoryCount(), feed_.resolutionCount()}, range);
     }
-    if (due(lastDraw_, static_cast<std::uint32_t>(options_.drawPeriod))) {
+    if (drawing) {
         lastDraw_ = own.tick;
-        if (plat::Surface* surface = surfaceOf(drawing_))
-            display_->draw(*surface, &displayRegion_, displayX_, displayY_, own.verticalSpeed, own.power != 0, range);
+        display_->draw(surface, &displayRegion_, displayX_, displayY_, own.verticalSpeed, own.power != 0, range);
+        plat::pushContext(*target_, displayX_, displayY_, displayWidth_, displayHeight_);
         drawing_->imageFlags &= ~ImageNoRedraw;
     }
 }

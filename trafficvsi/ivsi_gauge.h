@@ -5,8 +5,9 @@
 // "vsirate" rate) and tints the case to the panel around it.
 //
 // Reads: the own aircraft's tokens (own_ship.h) through the host link; the panel window's
-// pixels; the lighting module's word. Writes: the drawing element's pixels, and clears
-// bit 31 of its image flags after each change.
+// pixels; the lighting module's word; the two elements' pictures through their drawing
+// contexts (platform/drawing_context.h). Writes: the drawing element's pixels through its
+// context before the frame returns, and clears bit 31 of its image flags after each change.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "frame/gauge_records.h"
 #include "frame/host_link.h"
+#include "platform/drawing_context.h"
 #include "platform/surface.h"
 #include "platform/windows.h"
 #include "trafficvsi/bezel_shading.h"
@@ -89,8 +91,8 @@ public:
 
 private:
     void findPanelWindow() noexcept;
-    bool bezelPass() noexcept;
-    plat::Surface* surfaceOf(ElementHeader* e) const;
+    bool bezelPass(plat::Surface& surface) noexcept;
+    bool sameContexts() const;
 
     TrafficModule& module_;
     TrafficFeed feed_;
@@ -98,6 +100,10 @@ private:
     GaugeHeader* header_ = nullptr;
     ElementHeader* drawing_ = nullptr;
     ElementHeader* background_ = nullptr;
+    // The two elements' surfaces, attached at set-up, and the contexts they were made from.
+    plat::ContextSurfaceHandle target_, darker_;
+    void* targetContext_ = nullptr;
+    void* darkerContext_ = nullptr;
     GaugeOptions options_;
     int imageWidth_ = 0, imageHeight_ = 0;
     int displayX_ = 0, displayY_ = 0, displayWidth_ = 0, displayHeight_ = 0;

@@ -166,6 +166,18 @@ TEST_F(GaugeFixture, WithoutAPanelWindowTheCaseStaysBright) {
     EXPECT_EQ(casePixel(), 0x404040u);
 }
 
+TEST_F(GaugeFixture, AHostThatMakesTheDrawingSurfaceAgainIsFollowed) {
+    IvsiGauge g(module);
+    g.setUp(&header);
+    frameAt(100, g);
+    brightSurface = plat::Surface::create(DesignSize, DesignSize);  // the old one is gone
+    brightSurface->fill(Bright);
+    brightImage.drawingContext = brightSurface.get();
+    frameAt(101, g);  // set up again on the new surface, and shaded at once
+    EXPECT_EQ(casePixel(), 0x404040u);
+    EXPECT_NE(screenPixel(), Bright);
+}
+
 TEST_F(GaugeFixture, ShadingOffLeavesTheCase) {
     header.parameters = "shade=0";
     IvsiGauge g(module);
