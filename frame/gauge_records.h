@@ -79,7 +79,7 @@ union ValueCallback {
 // own picture may paint into.
 struct ImageRecord {
     PixelSize size;
-    void* drawingContext;   // the host's surface object for these pixels
+    void* drawingContext;   // what draws on these pixels: a plat::Surface in panelhost, the bitmap's device context in the simulator (platform/drawing_context.h)
     std::uint32_t* pixels;
     std::int32_t stride;    // bytes per row
 };
