@@ -79,7 +79,9 @@ union ValueCallback {
 // own picture may paint into.
 struct ImageRecord {
     PixelSize size;
-    void* drawingContext;   // what draws on these pixels: a plat::Surface in panelhost, the bitmap's device context in the simulator (platform/drawing_context.h)
+    // What draws on these pixels: a plat::Surface in panelhost, the bitmap's device context in
+    // the simulator (platform/drawing_context.h maps either to a Surface).
+    void* drawingContext;
     std::uint32_t* pixels;
     std::int32_t stride;    // bytes per row
 };
