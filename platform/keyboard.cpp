@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/keyboard_devices.h"
 
 namespace plat {
 namespace {
 
-constexpr std::uint32_t MaxBufferSize = 1024;
-constexpr std::uint32_t OwnerBufferSize = 64;  // the older owner calls' buffer
-constexpr std::size_t StepCount = 7;
+using keyboard_devices::MaxBufferSize;
+using keyboard_devices::OwnerBufferSize;
 
 struct DeviceState {
     KeyboardDevice id = 0;
@@ -49,26 +49,10 @@ struct DeviceState {
     }
 };
 
-struct Keyboard {
-    std::mutex mutex;
-    std::vector<std::unique_ptr<DeviceState>> devices;
-    KeyboardDevice nextId = 1;
+struct Keyboard : keyboard_devices::DeviceList<DeviceState> {
     std::uint32_t sequence = 0;
     bool focus = true;
-    bool failAcquire = false;
-    std::array<bool, StepCount> failing{};
 
-    DeviceState* find(KeyboardDevice id) {
-        for (auto& d : devices)
-            if (d->id == id) return d.get();
-        return nullptr;
-    }
-    DeviceState* ownedBy(const void* owner) {
-        for (auto& d : devices)
-            if (d->owner == owner) return d.get();
-        return nullptr;
-    }
-    bool fails(testing::KeyboardStep step) const { return failing[static_cast<std::size_t>(step)]; }
     bool heldByOther(const DeviceState& self) const {
         return std::any_of(devices.begin(), devices.end(), [&](const auto& d) {
             return d.get() != &self && d->acquired && (d->exclusive() || self.exclusive());
@@ -277,30 +261,11 @@ std::optional<KeyStroke> readKey(const void* owner) {
 
 namespace testing {
 
-void failKeyboardStep(KeyboardStep step, bool fail) {
-    Keyboard& k = keyboard();
-    std::lock_guard lock(k.mutex);
-    k.failing[static_cast<std::size_t>(step)] = fail;
-}
-
-void clearKeyboardFailures() {
-    Keyboard& k = keyboard();
-    std::lock_guard lock(k.mutex);
-    k.failing.fill(false);
-    k.failAcquire = false;
-}
-
-void failKeyboardAcquire(bool fail) {
-    Keyboard& k = keyboard();
-    std::lock_guard lock(k.mutex);
-    k.failAcquire = fail;
-}
-
-std::size_t keyboardDeviceCount() {
-    Keyboard& k = keyboard();
-    std::lock_guard lock(k.mutex);
-    return k.devices.size();
-}
+using Hooks = keyboard_devices::TestHooks<Keyboard>;
+void failKeyboardStep(KeyboardStep step, bool fail) { Hooks::failStep(keyboard(), step, fail); }
+void clearKeyboardFailures() { Hooks::clear(keyboard()); }
+void failKeyboardAcquire(bool fail) { Hooks::failAcquire(keyboard(), fail); }
+std::size_t keyboardDeviceCount() { return Hooks::count(keyboard()); }
 
 }  // namespace testing
 

@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 
 #include "platform/clock.h"
+#include "platform/keyboard_devices.h"
 #include "platform/windows.h"
 #include "platform/windows_internal.h"
 
@@ -24,9 +25,8 @@
 namespace plat {
 namespace {
 
-constexpr std::uint32_t MaxBufferSize = 1024;
-constexpr std::uint32_t OwnerBufferSize = 64;
-constexpr std::size_t StepCount = 7;
+using keyboard_devices::MaxBufferSize;
+using keyboard_devices::OwnerBufferSize;
 
 struct Device {
     KeyboardDevice id = 0;
@@ -36,25 +36,8 @@ struct Device {
     bool acquired = false;
 };
 
-struct Keyboard {
-    std::mutex mutex;
+struct Keyboard : keyboard_devices::DeviceList<Device> {
     IDirectInput7A* input = nullptr;
-    std::vector<std::unique_ptr<Device>> devices;
-    KeyboardDevice nextId = 1;
-    bool failAcquire = false;
-    std::array<bool, StepCount> failing{};
-
-    Device* find(KeyboardDevice id) {
-        for (auto& d : devices)
-            if (d->id == id) return d.get();
-        return nullptr;
-    }
-    Device* ownedBy(const void* owner) {
-        for (auto& d : devices)
-            if (owner && d->owner == owner) return d.get();
-        return nullptr;
-    }
-    bool fails(testing::KeyboardStep step) const { return failing[static_cast<std::size_t>(step)]; }
     void remove(Device* d) {
         if (d->dev) {
             d->dev->Unacquire();
@@ -260,30 +243,11 @@ std::optional<KeyStroke> readKey(const void* owner) {
 
 namespace testing {
 
-void failKeyboardStep(KeyboardStep step, bool fail) {
-    Keyboard& k = keyboard();
-    std::lock_guard lock(k.mutex);
-    k.failing[static_cast<std::size_t>(step)] = fail;
-}
-
-void clearKeyboardFailures() {
-    Keyboard& k = keyboard();
-    std::lock_guard lock(k.mutex);
-    k.failing = {};
-    k.failAcquire = false;
-}
-
-void failKeyboardAcquire(bool fail) {
-    Keyboard& k = keyboard();
-    std::lock_guard lock(k.mutex);
-    k.failAcquire = fail;
-}
-
-std::size_t keyboardDeviceCount() {
-    Keyboard& k = keyboard();
-    std::lock_guard lock(k.mutex);
-    return k.devices.size();
-}
+using Hooks = keyboard_devices::TestHooks<Keyboard>;
+void failKeyboardStep(KeyboardStep step, bool fail) { Hooks::failStep(keyboard(), step, fail); }
+void clearKeyboardFailures() { Hooks::clear(keyboard()); }
+void failKeyboardAcquire(bool fail) { Hooks::failAcquire(keyboard(), fail); }
+std::size_t keyboardDeviceCount() { return Hooks::count(keyboard()); }
 
 }  // namespace testing
 
