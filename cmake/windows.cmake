@@ -5,7 +5,7 @@
 # tests check each DLL's exports, imports and bitmap resources with objdump.
 #
 # Otherwise (preset win64-test, x86-64): the modules, the platform layer as one DLL, the
-# outside substitutes ("UIPCMAIN", "APS") and the tests, run under wine64 by ctest.
+# outside substitutes ("UIPCMAIN", "APS", GaugeSound) and the tests, run under wine64 by ctest.
 set(SOLVANE_GAUGES_DIR ${CMAKE_BINARY_DIR}/gauges)
 file(MAKE_DIRECTORY ${SOLVANE_GAUGES_DIR})
 include(cmake/NativeTools.cmake)

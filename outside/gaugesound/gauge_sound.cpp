@@ -33,7 +33,7 @@ const char moduleAnchor = 0;  // an address inside this DLL
 gaugesound::Engine& engine() {
     static gaugesound::Engine& instance = []() -> gaugesound::Engine& {
         HMODULE self = nullptr;
-        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN, 
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
                            reinterpret_cast<LPCWSTR>(&moduleAnchor), &self);
         return *new gaugesound::Engine;
     }();
