@@ -4,8 +4,8 @@
 # 32-bit DLL in <build>/gauges, each with its own static copy of the platform layer; the
 # tests check each DLL's exports, imports and bitmap resources with objdump.
 #
-# Otherwise (preset win64-test, x86-64): the modules, the platform layer as one DLL and the
-# platform's tests, run under wine64 by ctest.
+# Otherwise (preset win64-test, x86-64): the modules, the platform layer as one DLL, the
+# outside substitutes ("UIPCMAIN", "APS", GaugeSound) and the tests, run under wine64 by ctest.
 set(SOLVANE_GAUGES_DIR ${CMAKE_BINARY_DIR}/gauges)
 file(MAKE_DIRECTORY ${SOLVANE_GAUGES_DIR})
 include(cmake/NativeTools.cmake)
@@ -25,6 +25,10 @@ foreach(dir trinav waynav trafficvsi horizon3 cockpit generated)
     add_subdirectory(${dir})
   endif()
 endforeach()
+# The outside substitutes are no deliverable of the simulator's build.
+if(NOT SOLVANE_SIMULATOR_DLLS)
+  add_subdirectory(outside)
+endif()
 
 # The simulator's DLLs are checked from the Linux build (tests/windows/linux_side.cmake):
 # Wine here runs no 32-bit program.

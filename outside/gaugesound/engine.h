@@ -34,12 +34,17 @@ public:
     virtual std::shared_ptr<const Clip> load(const std::filesystem::path& file, std::string& error) = 0;
 };
 
+// The machine's audio output: SDL2 on Linux (sdl_output.cpp), the system's wave output on
+// Windows (winmm_output.cpp).
+std::unique_ptr<AudioOutput> machineOutput();
+#ifndef _WIN32
 std::unique_ptr<AudioOutput> sdlOutput();
+#endif
 
 class Engine {
 public:
     using OutputFactory = std::function<std::unique_ptr<AudioOutput>()>;
-    explicit Engine(OutputFactory makeOutput = sdlOutput);
+    explicit Engine(OutputFactory makeOutput = machineOutput);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;

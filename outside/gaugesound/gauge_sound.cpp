@@ -10,12 +10,46 @@
 //
 // The calling gauge is told apart by the module its call comes from. Results: 1 when the
 // call was taken, 0 when it was refused (a missing path).
+//
+// On Windows the engine lives until the process ends and the DLL stays loaded once it has
+// started: a DLL's static objects are destroyed under the system's loader lock, where the
+// engine's worker could not end for the join (it needs that lock to leave), and a worker
+// left running in an unloaded DLL would run into freed code. gaugesound.def lists the exports.
+#ifdef _WIN32
+#include <windows.h>
+#define GAUGESOUND_EXPORT __attribute__((noinline))
+#else
 #include <dlfcn.h>
+#define GAUGESOUND_EXPORT __attribute__((visibility("default"), noinline))
+#endif
 
 #include "outside/gaugesound/engine.h"
 
 namespace {
 
+#ifdef _WIN32
+const char moduleAnchor = 0;  // an address inside this DLL
+
+gaugesound::Engine& engine() {
+    static gaugesound::Engine& instance = []() -> gaugesound::Engine& {
+        HMODULE self = nullptr;
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                           reinterpret_cast<LPCWSTR>(&moduleAnchor), &self);
+        return *new gaugesound::Engine;
+    }();
+    return instance;
+}
+
+// The module a return address lies in.
+gaugesound::Owner callerModule(const void* returnAddress) {
+    HMODULE module = nullptr;
+    if (returnAddress &&
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           static_cast<LPCWSTR>(returnAddress), &module))
+        return module;
+    return nullptr;
+}
+#else
 gaugesound::Engine& engine() {
     static gaugesound::Engine instance;
     return instance;
@@ -27,6 +61,7 @@ gaugesound::Owner callerModule(const void* returnAddress) {
     if (returnAddress && dladdr(returnAddress, &info) != 0 && info.dli_fbase) return info.dli_fbase;
     return nullptr;
 }
+#endif
 
 #define SOLVANE_CALLER() callerModule(__builtin_extract_return_addr(__builtin_return_address(0)))
 
@@ -34,7 +69,7 @@ gaugesound::Owner callerModule(const void* returnAddress) {
 
 extern "C" {
 
-__attribute__((visibility("default"), noinline)) int GaugePlaySound(const char* path, const char* name, int mode) {
+GAUGESOUND_EXPORT int GaugePlaySound(const char* path, const char* name, int mode) {
     const gaugesound::Owner owner = SOLVANE_CALLER();
     if (!path) return 0;
     try {
@@ -45,7 +80,7 @@ __attribute__((visibility("default"), noinline)) int GaugePlaySound(const char* 
     }
 }
 
-__attribute__((visibility("default"), noinline)) int GaugeStopSound(const char* name) {
+GAUGESOUND_EXPORT int GaugeStopSound(const char* name) {
     const gaugesound::Owner owner = SOLVANE_CALLER();
     try {
         engine().stop(owner, name ? name : "");
@@ -55,7 +90,7 @@ __attribute__((visibility("default"), noinline)) int GaugeStopSound(const char* 
     }
 }
 
-__attribute__((visibility("default"), noinline)) int TerminateSounds() {
+GAUGESOUND_EXPORT int TerminateSounds() {
     try {
         engine().terminate();
         return 1;

@@ -98,5 +98,6 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioOutput> sdlOutput() { return std::make_unique<SdlOutput>(); }
+std::unique_ptr<AudioOutput> machineOutput() { return sdlOutput(); }
 
 }  // namespace gaugesound
