@@ -10,8 +10,11 @@
 namespace gaugesound {
 namespace {
 
-// Sounds of the panels are seconds long; a file past this is refused rather than read.
+// Sounds of the panels are seconds long; a file past this is refused rather than read, and
+// so is one whose samples would last longer than this at the output rate (a low rate makes a
+// small file a long clip).
 constexpr std::uintmax_t MaxFileBytes = 256u << 20;
+constexpr std::uint64_t MaxSeconds = 120;
 constexpr std::uint16_t FormatPcm = 1, FormatFloat = 3, FormatExtensible = 0xFFFE;
 
 std::uint32_t u32(const unsigned char* p) {
@@ -113,6 +116,10 @@ std::shared_ptr<const Clip> decodeWave(std::span<const unsigned char> bytes, std
     };
     const std::size_t right = format->channels > 1 ? 1 : 0;
     const std::uint64_t outFrames = std::uint64_t{frames} * OutputRate / format->rate;
+    if (outFrames > MaxSeconds * OutputRate) {
+        error = "the sound lasts longer than " + std::to_string(MaxSeconds) + " seconds";
+        return nullptr;
+    }
     auto clip = std::make_shared<Clip>();
     clip->samples.resize(static_cast<std::size_t>(outFrames) * OutputChannels);
     const double step = static_cast<double>(format->rate) / OutputRate;

@@ -5,7 +5,8 @@
 // in the extensible format), any number of channels and a rate from 1 Hz to 384 kHz. A
 // mono file plays on both channels; of more than two channels the first two play. The rate
 // is converted by linear interpolation. A data chunk cut short by the file's end is read as
-// far as it goes; anything else out of order is an error with the reason.
+// far as it goes; a sound longer than 120 seconds and anything else out of order are errors
+// with the reason.
 #pragma once
 
 #include <filesystem>

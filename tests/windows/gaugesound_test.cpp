@@ -122,6 +122,8 @@ TEST(WaveFile, FilesItCannotPlayAreRefusedWithTheReason) {
         {"64-bit floats", wave(3, 1, 22050, 64, samples(10, 0.0)), "not supported"},
         {"an inconsistent block", badAlign, "inconsistent"},
         {"no rate", wave(1, 1, 0, 16, samples(10, std::int16_t{1})), "inconsistent"},
+        // 200 bytes at 1 Hz would be 200 seconds (70 MB) at the output rate.
+        {"a small file lasting long", wave(1, 1, 1, 8, samples(200, std::uint8_t{128})), "longer than 120 seconds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
