@@ -14,7 +14,11 @@
 
 #include "frame/panel_constants.h"
 #include "host/flight.h"
+#if SOLVANE_HOST_DRAWING
+#include <cairo.h>
+
 #include "host/fonts.h"
+#endif
 #include "host/outside_services.h"
 #include "host/services.h"
 #include "platform/clock.h"
@@ -33,7 +37,9 @@ constexpr double TicksPerSecond = 18.0;
 Host::Host(HostOptions options) : options_(std::move(options)) {
     frameNs_ = 1'000'000'000LL / std::max(1, options_.frameRate);
     connectServices(services_, *this);
+#if SOLVANE_HOST_DRAWING
     loadHostFonts();
+#endif
     if (options_.virtualTime) plat::useVirtualClock();
     if (!options_.root.empty()) plat::setWorkingFolder(options_.root);
     std::vector<std::filesystem::path> search = options_.gauges;
@@ -168,6 +174,7 @@ std::optional<std::uint32_t> Host::shownPixel(std::uint32_t ident, int x, int y)
     // The gauge asks in design pixels; the picture may be zoomed.
     x = static_cast<int>(std::floor(x * zoom_)), y = static_cast<int>(std::floor(y * zoom_));
     const PixelBox one{x, y, x + 1, y + 1};
+#if SOLVANE_HOST_DRAWING
     const WindowPicture* pic = paintWindow(ident, false, &one);
     if (!pic) return std::nullopt;
     cairo_surface_t* s = pic->surface.get();
@@ -176,6 +183,10 @@ std::optional<std::uint32_t> Host::shownPixel(std::uint32_t ident, int x, int y)
     auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
                                                       y * cairo_image_surface_get_stride(s));
     return row[x] & 0xFFFFFFu;
+#else
+    (void)ident, (void)one;  // a host that does not draw has no pixels to read
+    return std::nullopt;
+#endif
 }
 
 void Host::callback(Placement& p, ServiceCode code, std::uint32_t extra) {

@@ -10,8 +10,6 @@
 // services.cpp holds the C entry points modules call, which reach these members.
 #pragma once
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -27,6 +25,7 @@
 
 #include "frame/gauge_records.h"
 #include "frame/panel_services.h"
+#include "host/drawing_types.h"
 #include "host/event_log.h"
 #include "host/module_loader.h"
 #include "host/named_vars.h"
@@ -79,6 +78,13 @@ struct HostOptions {
 // half of panel time at 18 frames a second and far beyond what a run can reach; a count
 // beyond it is a mistake, not a long wait.
 constexpr std::int64_t MaxFramesPerStep = 1'000'000'000;
+
+// Whether this host draws. The Windows test build's host has no drawing library: it runs
+// the gauges, their clicks, sounds and events and every script, and what needs the panel
+// windows' pixels (a snapshot, `expect pixels`, a gauge's pixel read, the interactive
+// window) says so, or reads as nothing there.
+constexpr bool HostDraws = SOLVANE_HOST_DRAWING != 0;
+constexpr const char* NoDrawing = "this panelhost is built without drawing (the Windows test build)";
 
 // What a panel window shows where no gauge covers it.
 constexpr std::uint32_t WindowBackground = 0x282A2E;

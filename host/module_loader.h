@@ -4,8 +4,6 @@
 // the host's BitmapCache, so a module unloaded and loaded again does not decode them anew.
 #pragma once
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -17,6 +15,7 @@
 
 #include "frame/gauge_records.h"
 #include "frame/panel_services.h"
+#include "host/drawing_types.h"
 
 namespace plat { struct Library; }
 

@@ -6,6 +6,10 @@
 // Writes the host's traffic and the outside services; reads the panel window's picture.
 #include "host/outside_commands.h"
 
+#if SOLVANE_HOST_DRAWING
+#include <cairo.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -28,6 +32,7 @@ std::uint32_t word(ScriptRun& r, std::size_t i) {
     return static_cast<std::uint32_t>(v);
 }
 
+#if SOLVANE_HOST_DRAWING
 // Within this many steps per channel a pixel counts as the colour: smoothed pictures blend
 // the edges of their strokes.
 constexpr int PixelTolerance = 24;
@@ -38,10 +43,16 @@ bool near(std::uint32_t a, std::uint32_t b) {
             return false;
     return true;
 }
+#endif
 
 }  // namespace
 
 int countColourPixels(const WindowPicture& picture, int x, int y, int width, int height, std::uint32_t rgb) {
+#if !SOLVANE_HOST_DRAWING
+    // A host that does not draw paints no window picture, so there is never one to count in.
+    (void)picture, (void)x, (void)y, (void)width, (void)height, (void)rgb;
+    return 0;
+#else
     cairo_surface_t* s = picture.surface.get();
     const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
     const int x0 = std::max(0, x), y0 = std::max(0, y);
@@ -54,6 +65,7 @@ int countColourPixels(const WindowPicture& picture, int x, int y, int width, int
         for (int i = x0; i < x1; ++i) n += near(row[i] & 0xFFFFFFu, rgb);
     }
     return n;
+#endif
 }
 
 void placeIntruder(ScriptRun& r) {
@@ -105,6 +117,11 @@ void expectPixels(ScriptRun& r) {
     const int least = r.integer(8);
     const int most = r.size() > 9 ? r.integer(9) : w * h;
     if (w <= 0 || h <= 0) r.fail("the box needs a width and height above 0");
+    if (!r.host.windowExists(ident)) r.fail("no panel window with ident " + r.word(2));
+#if !SOLVANE_HOST_DRAWING
+    (void)x, (void)y, (void)rgb, (void)least, (void)most;
+    r.skip(NoDrawing);
+#else
     const WindowPicture* pic = r.host.paintWindow(ident);
     if (!pic) r.fail("no panel window with ident " + r.word(2));
     cairo_surface_t* s = pic->surface.get();
@@ -114,6 +131,7 @@ void expectPixels(ScriptRun& r) {
                std::to_string(height) + ")");
     const int n = countColourPixels(*pic, x, y, w, h, rgb);
     r.check(n >= least && n <= most, std::to_string(n) + " pixels");
+#endif
 }
 
 }  // namespace host

@@ -6,8 +6,6 @@
 // `previous`, the masks' image records) through the pointers kept here.
 #pragma once
 
-#include <cairo.h>
-
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -16,19 +14,21 @@
 #include <vector>
 
 #include "frame/gauge_records.h"
+#include "host/drawing_types.h"
 #include "host/module_loader.h"
 #include "host/panel_config.h"
 #include "platform/surface.h"
 
 namespace host {
 
-// A Cairo surface the host owns, destroyed with its holder.
+// A Cairo surface the host owns, destroyed with its holder (host/bitmap.cpp). A host that
+// does not draw never makes one.
 struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const noexcept { cairo_surface_destroy(s); }
+    void operator()(cairo_surface_t* s) const noexcept;
 };
 using SurfaceRef = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 struct RegionDeleter {
-    void operator()(cairo_region_t* r) const noexcept { cairo_region_destroy(r); }
+    void operator()(cairo_region_t* r) const noexcept;
 };
 using RegionRef = std::unique_ptr<cairo_region_t, RegionDeleter>;
 

@@ -162,6 +162,12 @@ void ScriptRun::check(bool ok, const std::string& seen) {
     std::fprintf(out, "%s:%d: expect %s: saw %s\n", name_.c_str(), cmd_->line, what.c_str(), seen.c_str());
 }
 
+void ScriptRun::skip(const std::string& why) {
+    ++result.skipped;
+    const std::string what = word(0) == "expect" ? "expect " + word(1) : word(0);
+    std::fprintf(out, "%s:%d: %s skipped: %s\n", name_.c_str(), cmd_->line, what.c_str(), why.c_str());
+}
+
 std::optional<plat::SoundCall> ScriptRun::nextSound() {
     host.takeSounds();
     return host.sounds.next();
@@ -184,7 +190,10 @@ ScriptResult runScript(Host& host, const std::vector<ScriptCommand>& commands, c
             break;
         }
     }
-    std::fprintf(out, "%d passed, %d failed\n", r.result.passed, r.result.failed);
+    if (r.result.skipped > 0)
+        std::fprintf(out, "%d passed, %d failed, %d skipped\n", r.result.passed, r.result.failed, r.result.skipped);
+    else
+        std::fprintf(out, "%d passed, %d failed\n", r.result.passed, r.result.failed);
     return r.result;
 }
 

@@ -1,5 +1,6 @@
 // Scripted scenarios: one command per line, run headless on the virtual clock. The run
-// prints one line per failed expectation and ends with "N passed, N failed".
+// prints one line per failed expectation and ends with "N passed, N failed" (and ", N skipped"
+// when the host could not carry out some commands, each also named on a line of its own).
 //
 // The commands are a table (host/script_commands.cpp) of {word, arguments, handler} rows,
 // written as the README's command table writes them; a new command is one row and its
@@ -31,6 +32,7 @@ struct ScriptCommand {
 
 struct ScriptResult {
     int passed = 0, failed = 0;
+    int skipped = 0;  // commands this host cannot carry out (a build without drawing)
     bool scriptError = false;
     int exitCode() const { return scriptError ? 2 : failed > 0 ? 1 : 0; }
 };

@@ -146,6 +146,7 @@ void checkSnapshotFolder(ScriptRun& r, const std::filesystem::path& file) {
 void snapshot(ScriptRun& r) {
     std::uint32_t ident = windowIdent(r, 1);
     checkSnapshotFolder(r, r.word(2));
+    if (!HostDraws) return r.skip(NoDrawing);
     if (!r.host.snapshot(ident, r.word(2))) r.fail("cannot write " + r.word(2));
 }
 

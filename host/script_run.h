@@ -43,6 +43,8 @@ public:
     Placement& gauge(std::size_t i) const;
     // Counts an expectation; a failed one is printed with what was seen.
     void check(bool ok, const std::string& seen);
+    // A command this host cannot carry out: said with the reason, counted, and passed over.
+    void skip(const std::string& why);
     // The next sound call the script has not yet read.
     std::optional<plat::SoundCall> nextSound();
 

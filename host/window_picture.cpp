@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <unordered_set>
 
 #include "frame/panel_constants.h"
 #include "host/host.h"
@@ -71,12 +70,6 @@ void boxesOf(const cairo_region_t* region, std::vector<PixelBox>& boxes) {
 }
 
 }  // namespace
-
-bool Host::night() const {
-    if (nightForced_) return true;
-    auto lights = tokens.get(frame::PanelLightsToken);
-    return lights && *lights != 0;
-}
 
 WindowPicture* Host::paintWindow(std::uint32_t ident, bool full, const PixelBox* only) {
     PanelWindow* w = findWindow(ident);
@@ -159,66 +152,6 @@ void Host::repaint(PanelWindow& w, const cairo_region_t* region, bool everything
     }
     cairo_destroy(cr);
     cairo_surface_flush(pic.surface.get());
-}
-
-void Host::releasePictures(bool onlyHidden) {
-    windowClosed_ = false;
-    std::unordered_set<const Bitmap*> shown, hidden;
-    auto each = [](ElementState& s, auto&& with) {
-        for (const Bitmap* b : {s.bitmap, s.mask})
-            if (b) with(b);
-        for (const Bitmap* b : s.pictures)
-            if (b) with(b);
-    };
-    // A static image shows its own copy of the pixels: at the panel's size its bitmap is
-    // not drawn, only copied at installation, and counts with the hidden ones.
-    auto drawn = [this](const ElementState& s, const Bitmap* b) {
-        return !(b == s.bitmap && s.own && s.element->kind == StaticImage && zoom_ <= 1);
-    };
-    if (onlyHidden)
-        for (auto& w : windows_)
-            if (w.open)
-                for (Placement* p : w.placements)
-                    for (auto& s : p->elements)
-                        each(s, [&](const Bitmap* b) {
-                            if (drawn(s, b)) shown.insert(b);
-                        });
-    for (auto& w : windows_) {
-        if (!onlyHidden || !w.open) continue;
-        for (Placement* p : w.placements)
-            for (auto& s : p->elements)
-                each(s, [&](const Bitmap* b) {
-                    if (!drawn(s, b) && !shown.contains(b) && b->decoded()) hidden.insert(b);
-                });
-    }
-    for (auto& w : windows_) {
-        if (onlyHidden && w.open) continue;
-        for (Placement* p : w.placements)
-            for (auto& s : p->elements) {
-                each(s, [&](const Bitmap* b) {
-                    if (!shown.contains(b) && b->decoded()) hidden.insert(b);
-                });
-                s.padded = {};
-                s.ownKeyed.reset();
-            }
-    }
-    for (const Bitmap* b : hidden) b->release();
-}
-
-void Host::keepUntouchedPixels() {
-    untouched_.clear();
-    for (auto& p : placements_)
-        for (auto& s : p->elements)
-            if (s.own && s.bitmap && s.element->kind == StaticImage && pixelDigest(*s.own) == s.ownDigest)
-                untouched_.emplace(s.bitmap, UntouchedPixels{std::move(s.own), s.ownDigest});
-}
-
-Host::UntouchedPixels Host::takeUntouchedPixels(const Bitmap* picture) {
-    auto it = untouched_.find(picture);
-    if (it == untouched_.end()) return {};
-    UntouchedPixels taken = std::move(it->second);
-    untouched_.erase(it);
-    return taken;
 }
 
 bool Host::snapshot(std::uint32_t ident, const std::filesystem::path& file) {

@@ -8,8 +8,6 @@
 // those records (`image`, the masks' image records) and the host's ElementState.
 #pragma once
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -18,6 +16,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "host/drawing_types.h"
+#include "host/elements/affine.h"
 #include "host/host.h"
 #include "host/placement.h"
 
@@ -57,9 +57,9 @@ struct ElementBounds {
         add(x + w, y + h);
     }
     // The corners of a w x h picture placed by the transform `m`.
-    void transformed(const cairo_matrix_t& m, double w, double h) { transformedRect(m, 0, 0, w, h); }
+    void transformed(const Affine& m, double w, double h) { transformedRect(m, 0, 0, w, h); }
     // The corners of the rectangle at (x, y), w x h, of a picture placed by `m`.
-    void transformedRect(const cairo_matrix_t& m, double x, double y, double w, double h);
+    void transformedRect(const Affine& m, double x, double y, double w, double h);
 };
 
 // The boxes an element's pixels lie in, in the gauge's own pixels, when that is much less
@@ -123,12 +123,21 @@ struct ElementKindRules {
     // pixels, inside the clip), faster than `draw` would; false when it cannot, and `draw`
     // is used. Optional.
     bool (*drawPixels)(cairo_t*, ElementState&, bool dim, const cairo_region_t* area) = nullptr;
+    // (A host built without drawing leaves both empty: see HOST_DRAW.)
     // What a script reads of a moving part (`expect element G I turn V` / `shift X Y`): the
     // turn it shows, degrees clockwise on the screen, and its travel in gauge pixels.
     // Optional: a kind without one has no such reading.
     double (*turn)(const ElementState&) = nullptr;
     void (*shift)(const ElementState&, double& x, double& y) = nullptr;
 };
+
+// A kind's drawing entry where the host draws; empty in a host built without drawing, whose
+// kinds' files leave their drawing code out (#if SOLVANE_HOST_DRAWING).
+#if SOLVANE_HOST_DRAWING
+#define HOST_DRAW(f) f
+#else
+#define HOST_DRAW(f) nullptr
+#endif
 
 extern const ElementKindRules StaticImageRules, NeedleRules, StringRules, SliderRules, IconRules, MovingImageRules,
     SpriteRules, UnknownKindRules;

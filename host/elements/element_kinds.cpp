@@ -22,11 +22,11 @@ constexpr std::array<const ElementKindRules*, Sprite + 1> KindTable = KindRows;
 
 constexpr ElementKindRules UnknownKindRules{.kind = static_cast<ElementKind>(-1), .name = "unknown"};
 
-void ElementBounds::transformedRect(const cairo_matrix_t& m, double x, double y, double w, double h) {
+void ElementBounds::transformedRect(const Affine& m, double x, double y, double w, double h) {
     const double corners[4][2] = {{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}};
     for (const auto& c : corners) {
         double px = c[0], py = c[1];
-        cairo_matrix_transform_point(&m, &px, &py);
+        m.apply(px, py);
         add(px, py);
     }
 }

@@ -55,13 +55,15 @@ void bounds(const ElementState& s, ElementBounds& b) {
 
 void digest(const ElementState& s, LookDigest& d) { d.add(shownBitmap(s)); }
 
+#if SOLVANE_HOST_DRAWING
 void draw(cairo_t* cr, ElementState& s, bool dim) {
     paintPicture(cr, pictureOf(s.element, shownBitmap(s)), originX(*s.element), originY(*s.element), dim);
 }
+#endif
 
 }  // namespace
 
 constexpr ElementKindRules IconRules{.kind = Icon, .name = "icon",
-    .install = install, .update = update, .shows = shows, .bounds = bounds, .digest = digest, .draw = draw};
+    .install = install, .update = update, .shows = shows, .bounds = bounds, .digest = digest, .draw = HOST_DRAW(draw)};
 
 }  // namespace host

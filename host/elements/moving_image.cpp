@@ -41,6 +41,7 @@ void shift(const ElementState& s, double& dx, double& dy) {
     }
 }
 
+#if SOLVANE_HOST_DRAWING
 void draw(cairo_t* cr, ElementState& s, bool dim) {
     const MovingImageElement& m = moving(s);
     double x = originX(m.header), y = originY(m.header);
@@ -52,12 +53,13 @@ void draw(cairo_t* cr, ElementState& s, bool dim) {
     else
         paintPicture(cr, pic, x + dx, y + dy, dim);
 }
+#endif
 
 }  // namespace
 
 constexpr ElementKindRules MovingImageRules{.kind = MovingImage, .name = "moving image",
     .install = loadBitmapAndMask<MovingImageElement>,
-    .update = readMovement<MovingImageElement>, .bounds = bounds, .digest = digestMovement, .draw = draw,
+    .update = readMovement<MovingImageElement>, .bounds = bounds, .digest = digestMovement, .draw = HOST_DRAW(draw),
     .shift = shift};
 
 }  // namespace host

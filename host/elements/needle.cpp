@@ -13,7 +13,9 @@
 
 #include "host/elements/element_kind.h"
 #include "host/elements/pictures.h"
+#if SOLVANE_HOST_DRAWING
 #include "host/elements/turned_picture.h"
+#endif
 
 namespace host {
 
@@ -77,12 +79,11 @@ void plot(ElementState& s) {
 }
 
 // The picture's place: turned about the needle's centre at the element's position.
-cairo_matrix_t placement(const ElementState& s) {
+Affine placement(const ElementState& s) {
     const ElementHeader& e = *s.element;
-    cairo_matrix_t m;
-    cairo_matrix_init_translate(&m, e.position.x, e.position.y);
-    cairo_matrix_rotate(&m, s.angle * Degrees);
-    cairo_matrix_translate(&m, -e.offset.x, -e.offset.y);
+    Affine m = Affine::translation(e.position.x, e.position.y);
+    m.rotate(s.angle * Degrees);
+    m.translate(-e.offset.x, -e.offset.y);
     return m;
 }
 
@@ -93,7 +94,7 @@ void bounds(const ElementState& s, ElementBounds& b) { b.transformed(placement(s
 // picture pixel. A picture drawn without its colour key covers its bands' full height.
 void cover(const ElementState& s, ElementCover& c) {
     constexpr double Reach = 0.5;
-    const cairo_matrix_t m = placement(s);
+    const Affine m = placement(s);
     const bool keyed = s.element->imageFlags & ImageTransparent;
     for (const PictureBand& band : s.bitmap->keyedBands) {
         int y0 = keyed ? band.y0 : 0, y1 = keyed ? band.y1 : s.bitmap->height;
@@ -104,11 +105,13 @@ void cover(const ElementState& s, ElementCover& c) {
 
 void digest(const ElementState& s, LookDigest& d) { d.add(s.angle); }
 
+#if SOLVANE_HOST_DRAWING
+
 // Turning a picture through Cairo costs several times more than painting it straight into
 // the window picture's pixels, which the renderer asks for first.
 bool drawPixels(cairo_t* cr, ElementState& s, bool dim, const cairo_region_t* area) {
     cairo_surface_t* picture = pictureOf(s.element, s.bitmap);
-    cairo_matrix_t m = placement(s);
+    cairo_matrix_t m = cairoMatrix(placement(s));
     // A picture rendered larger than the bitmap has as many more pixels a design pixel.
     double sx = 1, sy = 1;
     if (picture) cairo_surface_get_device_scale(picture, &sx, &sy);
@@ -117,12 +120,13 @@ bool drawPixels(cairo_t* cr, ElementState& s, bool dim, const cairo_region_t* ar
 }
 
 void draw(cairo_t* cr, ElementState& s, bool dim) {
-    cairo_matrix_t m = placement(s);
+    cairo_matrix_t m = cairoMatrix(placement(s));
     cairo_save(cr);
     cairo_transform(cr, &m);
     paintPicture(cr, pictureOf(s.element, s.bitmap), 0, 0, dim);
     cairo_restore(cr);
 }
+#endif
 
 double turn(const ElementState& s) { return s.angle; }
 
@@ -130,6 +134,6 @@ double turn(const ElementState& s) { return s.angle; }
 
 constexpr ElementKindRules NeedleRules{.kind = Needle, .name = "needle",
     .install = install, .update = update, .plot = plot, .bounds = bounds, .cover = cover, .digest = digest,
-    .draw = draw, .drawPixels = drawPixels, .turn = turn};
+    .draw = HOST_DRAW(draw), .drawPixels = HOST_DRAW(drawPixels), .turn = turn};
 
 }  // namespace host

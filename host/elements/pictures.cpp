@@ -14,11 +14,6 @@ PictureScale::PictureScale(double scale) : saved_(shownScale) { shownScale = sca
 PictureScale::~PictureScale() { shownScale = saved_; }
 double pictureScale() { return shownScale; }
 
-cairo_surface_t* pictureOf(const ElementHeader* e, const Bitmap* b) {
-    if (!b) return nullptr;
-    return (e->imageFlags & ImageTransparent) ? b->keyedAt(shownScale) : b->rgbAt(shownScale);
-}
-
 std::uint64_t pixelDigest(const plat::Surface& s) {
     // Two pixels a word, four words in flight (their products do not wait on each other),
     // the unused top byte of each pixel left out.
@@ -37,6 +32,12 @@ std::uint64_t pixelDigest(const plat::Surface& s) {
     return lane[0] ^ (lane[1] * 3) ^ (lane[2] * 5) ^ (lane[3] * 7);
 }
 
+#if SOLVANE_HOST_DRAWING
+cairo_surface_t* pictureOf(const ElementHeader* e, const Bitmap* b) {
+    if (!b) return nullptr;
+    return (e->imageFlags & ImageTransparent) ? b->keyedAt(shownScale) : b->rgbAt(shownScale);
+}
+
 void setNightTint(cairo_t* cr) { cairo_set_source_rgba(cr, NightRed, NightGreen, NightBlue, NightAlpha); }
 
 void paintPicture(cairo_t* cr, cairo_surface_t* pic, double x, double y, bool dim) {
@@ -48,5 +49,6 @@ void paintPicture(cairo_t* cr, cairo_surface_t* pic, double x, double y, bool di
         cairo_mask_surface(cr, pic, x, y);
     }
 }
+#endif
 
 }  // namespace host

@@ -5,12 +5,15 @@
 // Reads the module's decoded bitmaps; draws on the Cairo context it is given.
 #pragma once
 
+#if SOLVANE_HOST_DRAWING
 #include <cairo.h>
+#endif
 
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 
+#include "host/elements/affine.h"
 #include "host/placement.h"
 #include "platform/surface.h"
 
@@ -28,6 +31,9 @@ inline double finiteOr(double v, double fallback) { return std::isfinite(v) ? v 
 inline double originX(const ElementHeader& e) { return e.position.x - e.offset.x; }
 inline double originY(const ElementHeader& e) { return e.position.y - e.offset.y; }
 
+// A digest of a surface's pixels (FNV-1a over its rows), to tell whether a gauge changed them.
+std::uint64_t pixelDigest(const plat::Surface& s);
+
 // While it stands, pictures are drawn at `scale` window pixels a picture pixel: a zoomed
 // window's gauges get their art rendered at that size (Bitmap::rgbAt). 1 draws the bitmaps
 // as the module carries them.
@@ -43,12 +49,13 @@ private:
 };
 double pictureScale();
 
+#if SOLVANE_HOST_DRAWING
 // The form of a bitmap the element asks for: colour-keyed with image flag 0x1, at the
 // scale pictures are drawn at.
 cairo_surface_t* pictureOf(const ElementHeader* e, const Bitmap* b);
 
-// A digest of a surface's pixels (FNV-1a over its rows), to tell whether a gauge changed them.
-std::uint64_t pixelDigest(const plat::Surface& s);
+// The drawing library's matrix of a placement.
+inline cairo_matrix_t cairoMatrix(const Affine& m) { return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}; }
 
 // Sets the source to the night tint.
 void setNightTint(cairo_t* cr);
@@ -76,5 +83,6 @@ void paintThroughMask(cairo_t* cr, const Bitmap& mask, double mx, double my, boo
     }
     cairo_restore(cr);
 }
+#endif  // SOLVANE_HOST_DRAWING
 
 }  // namespace host

@@ -30,13 +30,15 @@ void bounds(const ElementState& s, ElementBounds& b) {
     b.rect(movedX(s), movedY(s), s.bitmap->width, s.bitmap->height);
 }
 
+#if SOLVANE_HOST_DRAWING
 void draw(cairo_t* cr, ElementState& s, bool dim) {
     paintPicture(cr, pictureOf(s.element, s.bitmap), movedX(s), movedY(s), dim);
 }
+#endif
 
 }  // namespace
 
 constexpr ElementKindRules SliderRules{.kind = Slider, .name = "slider",
-    .update = readMovement<SliderElement>, .bounds = bounds, .digest = digestMovement, .draw = draw, .shift = shift};
+    .update = readMovement<SliderElement>, .bounds = bounds, .digest = digestMovement, .draw = HOST_DRAW(draw), .shift = shift};
 
 }  // namespace host

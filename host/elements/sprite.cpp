@@ -28,16 +28,15 @@ void shift(const ElementState& s, double& x, double& y) {
 }
 
 // The texture's place in the gauge: from its own pixels to the gauge's.
-cairo_matrix_t texturePlacement(const ElementState& s) {
+Affine texturePlacement(const ElementState& s) {
     const SpriteElement& sp = sprite(s);
     double dx, dy;
     shift(s, dx, dy);
-    cairo_matrix_t m;
-    cairo_matrix_init_translate(&m, originX(sp.header) + sp.textureCentre.x, originY(sp.header) + sp.textureCentre.y);
-    cairo_matrix_rotate(&m, turn(s) * Degrees);
-    cairo_matrix_translate(&m, dx, dy);
-    cairo_matrix_scale(&m, textureScale(sp.textureScaleX), textureScale(sp.textureScaleY));
-    if (s.bitmap) cairo_matrix_translate(&m, -s.bitmap->width / 2.0, -s.bitmap->height / 2.0);
+    Affine m = Affine::translation(originX(sp.header) + sp.textureCentre.x, originY(sp.header) + sp.textureCentre.y);
+    m.rotate(turn(s) * Degrees);
+    m.translate(dx, dy);
+    m.scale(textureScale(sp.textureScaleX), textureScale(sp.textureScaleY));
+    if (s.bitmap) m.translate(-s.bitmap->width / 2.0, -s.bitmap->height / 2.0);
     return m;
 }
 
@@ -53,9 +52,10 @@ void bounds(const ElementState& s, ElementBounds& b) {
         b.transformed(texturePlacement(s), s.bitmap->width, s.bitmap->height);
 }
 
+#if SOLVANE_HOST_DRAWING
 void draw(cairo_t* cr, ElementState& s, bool dim) {
     cairo_surface_t* pic = pictureOf(s.element, s.bitmap);
-    cairo_matrix_t texture = texturePlacement(s);
+    cairo_matrix_t texture = cairoMatrix(texturePlacement(s));
     if (s.mask) {
         paintThroughMask(cr, *s.mask, originX(*s.element), originY(*s.element), dim, [&] {
             cairo_matrix_t gauge;
@@ -71,11 +71,12 @@ void draw(cairo_t* cr, ElementState& s, bool dim) {
         cairo_restore(cr);
     }
 }
+#endif
 
 }  // namespace
 
 constexpr ElementKindRules SpriteRules{.kind = Sprite, .name = "sprite",
     .install = loadBitmapAndMask<SpriteElement>, .update = update,
-    .bounds = bounds, .digest = digestMovement, .draw = draw, .turn = turn, .shift = shift};
+    .bounds = bounds, .digest = digestMovement, .draw = HOST_DRAW(draw), .turn = turn, .shift = shift};
 
 }  // namespace host

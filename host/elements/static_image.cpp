@@ -30,16 +30,19 @@ void install(const ElementInstall& in, ElementState& s) {
                   "; it is drawn as the module carries it");
         return;
     }
+#if SOLVANE_HOST_DRAWING
     cairo_t* cr = cairo_create(s.own->cairoSurface());
     cairo_set_source_surface(cr, s.bitmap->rgb(), 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(s.own->cairoSurface());
+#endif
     s.ownDigest = pixelDigest(*s.own);
 }
 
 // The colour-keyed copy of the element's own pixels, remade when the gauge changed them.
+#if SOLVANE_HOST_DRAWING
 cairo_surface_t* keyedOwn(ElementState& s) {
     if (!s.ownKeyed) {
         s.ownKeyed.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s.own->width(), s.own->height()));
@@ -60,6 +63,7 @@ cairo_surface_t* shownPicture(ElementState& s) {
     if (s.own) return (s.element->imageFlags & ImageTransparent) ? keyedOwn(s) : s.own->cairoSurface();
     return pictureOf(s.element, s.bitmap);
 }
+#endif
 
 void bounds(const ElementState& s, ElementBounds& b) {
     const ElementHeader& e = *s.element;
@@ -69,13 +73,15 @@ void bounds(const ElementState& s, ElementBounds& b) {
         b.rect(originX(e), originY(e), s.bitmap->width, s.bitmap->height);
 }
 
+#if SOLVANE_HOST_DRAWING
 void draw(cairo_t* cr, ElementState& s, bool dim) {
     paintPicture(cr, shownPicture(s), originX(*s.element), originY(*s.element), dim);
 }
+#endif
 
 }  // namespace
 
 constexpr ElementKindRules StaticImageRules{.kind = StaticImage, .name = "static image",
-    .install = install, .bounds = bounds, .draw = draw};
+    .install = install, .bounds = bounds, .draw = HOST_DRAW(draw)};
 
 }  // namespace host

@@ -16,7 +16,9 @@
 #include "host/elements/code_pages.h"
 #include "host/elements/element_kind.h"
 #include "host/elements/pictures.h"
+#if SOLVANE_HOST_DRAWING
 #include "host/fonts.h"
+#endif
 
 namespace host {
 namespace {
@@ -49,6 +51,7 @@ void update(const ElementUpdate& up, ElementState& s) {
     }
 }
 
+#if SOLVANE_HOST_DRAWING
 // ----- laying it out ----------------------------------------------------------------------------
 // One line of a string element after the prefix rule: the text, and where an underlined
 // character (from "&x") sits, or npos.
@@ -173,6 +176,8 @@ void drawLine(cairo_t* cr, const TextLine& line, double tx, double baseline, con
     cairo_fill(cr);
 }
 
+#endif
+
 // ----- the element kind's rules -------------------------------------------------------------------
 bool shows(const ElementState&) { return true; }
 
@@ -197,6 +202,7 @@ void digest(const ElementState& s, LookDigest& d) {
     d.add(weight), d.add(chars), d.add(bw), d.add(bh), d.add(text), d.add(back), d.add(draw);
 }
 
+#if SOLVANE_HOST_DRAWING
 void draw(cairo_t* cr, ElementState& s, bool dim) {
     const StringElementRecord& str = record(s);
     double x = originX(str.header), y = originY(str.header);
@@ -236,10 +242,11 @@ void draw(cairo_t* cr, ElementState& s, bool dim) {
     }
     cairo_restore(cr);
 }
+#endif
 
 }  // namespace
 
 constexpr ElementKindRules StringRules{.kind = StringElement, .name = "string",
-    .update = update, .shows = shows, .bounds = bounds, .digest = digest, .draw = draw};
+    .update = update, .shows = shows, .bounds = bounds, .digest = digest, .draw = HOST_DRAW(draw)};
 
 }  // namespace host

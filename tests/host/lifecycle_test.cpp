@@ -1,4 +1,6 @@
 // The order in which the host drives a gauge, and what it does with a bad panel.
+#include <cairo.h>
+
 #include <thread>
 
 #include "frame/panel_constants.h"
