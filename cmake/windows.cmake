@@ -5,7 +5,8 @@
 # tests check each DLL's exports, imports and bitmap resources with objdump.
 #
 # Otherwise (preset win64-test, x86-64): the modules, the platform layer as one DLL, the
-# outside substitutes ("UIPCMAIN", "APS", GaugeSound) and the tests, run under wine64 by ctest.
+# outside substitutes ("UIPCMAIN", "APS", GaugeSound), panelhost without drawing and the
+# tests, run under wine64 by ctest.
 set(SOLVANE_GAUGES_DIR ${CMAKE_BINARY_DIR}/gauges)
 file(MAKE_DIRECTORY ${SOLVANE_GAUGES_DIR})
 include(cmake/NativeTools.cmake)
@@ -25,9 +26,11 @@ foreach(dir trinav waynav trafficvsi horizon3 cockpit generated)
     add_subdirectory(${dir})
   endif()
 endforeach()
-# The outside substitutes are no deliverable of the simulator's build.
+# The outside substitutes are no deliverable of the simulator's build, nor is panelhost,
+# which the test build makes without drawing (host/headless.cpp) to run the panels' scripts.
 if(NOT SOLVANE_SIMULATOR_DLLS)
   add_subdirectory(outside)
+  add_subdirectory(host)
 endif()
 
 # The simulator's DLLs are checked from the Linux build (tests/windows/linux_side.cmake):

@@ -21,11 +21,16 @@
 extern "C" __attribute__((visibility("default"))) struct ImportTable ImportTable;
 
 // Defines the module's two exports. `...` lists the addresses of its gauge headers.
-#define SOLVANE_MODULE_EXPORTS(version, ...)                                                          \
+#define SOLVANE_MODULE_EXPORTS(version, ...) SOLVANE_MODULE_EXPORTS_ENDED_BY(version, &frame::emptyModuleRoutine, __VA_ARGS__)
+// The same, with a ModuleDeinit routine of the module's own: what must end before the
+// library is unloaded (a thread of the module's, which a static destructor cannot wait for
+// on Windows, where it runs under the loader's lock that the thread needs to end).
+#define SOLVANE_MODULE_EXPORTS_ENDED_BY(version, deinit, ...)                                         \
     extern "C" {                                                                                      \
     __attribute__((visibility("default"))) struct ImportTable ImportTable = {{PanelServicesImportId, nullptr}, \
                                                                            {0, nullptr}};               \
-    __attribute__((visibility("default"))) struct Linkage Linkage = frame::linkage((version), {__VA_ARGS__}); \
+    __attribute__((visibility("default"))) struct Linkage Linkage =                                    \
+        frame::linkage((version), {__VA_ARGS__}, (deinit));                                            \
     }                                                                                                 \
     static_assert(true, "")
 
@@ -176,13 +181,14 @@ inline void emptyModuleRoutine() noexcept {}
 // The module's Linkage. A module declares one to MaxGaugesPerModule gauges; more do not
 // compile (the list would otherwise lose the last ones without a word).
 template <std::size_t N>
-constexpr struct Linkage linkage(std::uint32_t version, GaugeHeader* const (&gauges)[N]) {
+constexpr struct Linkage linkage(std::uint32_t version, GaugeHeader* const (&gauges)[N],
+                                 ModuleRoutine deinit = &emptyModuleRoutine) {
     static_assert(N >= 1, "a module declares at least one gauge");
     static_assert(N <= MaxGaugesPerModule, "more gauges than a module's Linkage holds (MaxGaugesPerModule)");
     struct Linkage l{};
     l.moduleId = ModuleId;
     l.moduleInit = &emptyModuleRoutine;
-    l.moduleDeinit = &emptyModuleRoutine;
+    l.moduleDeinit = deinit;
     l.moduleVersion = version;
     for (std::size_t i = 0; i < N; ++i) l.gauges[i] = gauges[i];
     return l;

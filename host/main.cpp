@@ -5,7 +5,9 @@
 // With a script the panel runs headless on the virtual clock; without one it opens a window.
 // Reads the panel file and the script; the gauges and outside libraries default to the
 // folders the build puts beside this program.
-#include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -24,11 +26,39 @@
 
 namespace {
 
+// This program's own file.
+std::filesystem::path programFile(std::error_code& ec) {
+#ifdef _WIN32
+    wchar_t buffer[32768];
+    const DWORD n = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
+    if (n == 0 || n >= std::size(buffer)) {
+        ec = std::make_error_code(std::errc::filename_too_long);
+        return {};
+    }
+    return std::filesystem::path(std::wstring(buffer, n));
+#else
+    return std::filesystem::read_symlink("/proc/self/exe", ec);
+#endif
+}
+
+// The build puts this program one folder below its top (host/, or bin/ on Windows, beside
+// the platform DLL), and the gauges in <top>/gauges.
 std::filesystem::path builtGaugesDir() {
     std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    auto exe = programFile(ec);
     if (ec) return "gauges";
     return exe.parent_path().parent_path() / "gauges";
+}
+
+// Line by line, so that a script's verdicts show as they come. (The Windows C runtime
+// has no line buffering: its "line" mode buffers whole blocks, so there stdout goes
+// unbuffered.)
+void lineBufferedOutput() {
+#ifdef _WIN32
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+#else
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+#endif
 }
 
 // The outside libraries (GaugeSound) the build makes, beside the gauges folder.
@@ -202,7 +232,7 @@ int runInWindow(CommandLine& c) {
                              "--script FILE instead.\n", why.c_str());
         return 2;
     }
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    lineBufferedOutput();
     c.host.virtualTime = false;
     // In the window the gauges' sounds are heard; scripted runs record them instead.
     plat::setSoundSink(plat::SoundSink::Play);
@@ -225,7 +255,7 @@ int runScriptFile(const CommandLine& c) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    lineBufferedOutput();
     host::Host h(c.host);
     h.start();
     if (!h.panelRead() || !startWorld(h, c.world)) return 2;

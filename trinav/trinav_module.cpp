@@ -33,12 +33,17 @@ struct KeyboardLifetime {
 
 }  // namespace
 
+void endModule() noexcept {
+    insSystem.workerRunning.store(0);
+    if (insSystem.worker.joinable()) insSystem.worker.join();
+}
+
 InsSystem& moduleSystem() { return insSystem; }
 frame::HostLink& moduleHostLink() { return hostLink; }
 
 }  // namespace trinav
 
-SOLVANE_MODULE_EXPORTS(CurrentModuleVersion, &trinav::msuGauge1, &trinav::msuGauge2, &trinav::msuGauge3,
+SOLVANE_MODULE_EXPORTS_ENDED_BY(CurrentModuleVersion, &trinav::endModule, &trinav::msuGauge1, &trinav::msuGauge2, &trinav::msuGauge3,
                        &trinav::cduGauge1, &trinav::cduGauge2, &trinav::cduGauge3, &trinav::configGauge,
                        &trinav::navModeTripleGauge, &trinav::navModeDualGauge, &trinav::navModeSingleGauge,
                        &trinav::updateFlagsGauge, &trinav::batParallelGauge, &trinav::msuPanelIconGauge,

@@ -10,4 +10,10 @@ namespace trinav {
 InsSystem& moduleSystem();
 frame::HostLink& moduleHostLink();
 
+// The module's ModuleDeinit: the worker is told to stop and waited for before the library
+// goes. Whoever still runs it then (a "Config" never connected, so never disconnected) would
+// otherwise be joined by the system's destructor at unload, which on Windows runs under the
+// loader's lock that an ending thread needs: the unload would never finish.
+void endModule() noexcept;
+
 }  // namespace trinav

@@ -1,0 +1,36 @@
+#!/bin/sh
+# script_against_linux.sh WINE PREFIX LINUX_PANELHOST WINDOWS_PANELHOST PANEL SCRIPT ROOT STORE
+# Runs an end-to-end script with the Linux panelhost and with the Windows one under wine64
+# (wine_run.sh), each in a fresh working folder of its own under ROOT (with an empty "vantor"
+# folder when STORE is 1, as the Linux tests give the store scripts), and passes when both
+# print the same and end with the same exit code. The Windows panelhost draws nothing: the
+# commands it skips are named on lines of their own ("FILE:LINE: snapshot skipped: ..."),
+# which are shown here and left out of the comparison, as is the ", N skipped" of its
+# closing line.
+wine=$1 prefix=$2 linux=$3 windows=$4 panel=$5 script=$6 root=$7 store=$8
+here=$(dirname "$0")
+if [ ! -x "$linux" ]; then
+    echo "no Linux panelhost at $linux to compare with: build the default preset first (cmake --build --preset default)"
+    exit 1
+fi
+rm -rf "$root"
+mkdir -p "$root/linux" "$root/windows"
+if [ "$store" = 1 ]; then mkdir -p "$root/linux/vantor" "$root/windows/vantor"; fi
+
+(cd "$root/linux" && "$linux" --panel "$panel" --script "$script" --root "$root/linux" > "$root/linux.out")
+echo "exit $?" >> "$root/linux.out"
+(cd "$root/windows" && "$here/wine_run.sh" "$wine" "$prefix" "$windows" --panel "$panel" --script "$script" \
+    --root "$root/windows" > "$root/windows.raw")
+code=$?
+tr -d '\r' < "$root/windows.raw" > "$root/windows.out"
+echo "exit $code" >> "$root/windows.out"
+
+grep -E '^[^ ]+:[0-9]+: [a-z -]+ skipped: ' "$root/windows.out"
+grep -vE '^[^ ]+:[0-9]+: [a-z -]+ skipped: ' "$root/windows.out" | sed -E 's/, [0-9]+ skipped$//' > "$root/windows.compared"
+if cmp -s "$root/linux.out" "$root/windows.compared"; then
+    cat "$root/linux.out"
+    exit 0
+fi
+echo "The Windows run printed otherwise than the Linux run:"
+diff "$root/linux.out" "$root/windows.compared"
+exit 1
