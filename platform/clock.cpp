@@ -5,6 +5,7 @@
 
 #include "platform/clock_internal.h"
 #include "platform/real_clock.h"
+#include "platform/thread_slot.h"
 
 #include <algorithm>
 #include <chrono>
@@ -58,6 +59,7 @@ namespace {
 
 using detail::Participant;
 using detail::SchedulerLock;
+using detail::ThreadSlot;
 
 // Every live virtual clock, so that a thread ending while registered can find its clock
 // by id and so that useVirtualClock can reach the scheduler of the clock it made.
@@ -81,19 +83,6 @@ VirtualClock::Impl* findLive(std::uint64_t id) {
     return nullptr;
 }
 
-// The calling thread's registration. A thread that registered itself (an outside thread
-// that slept on the clock) and ends without unregistering is unregistered here, so that
-// its end passes the turn on like any other participant's.
-struct ThreadSlot {
-    std::uint64_t clockId = 0;
-    Participant* participant = nullptr;
-    ~ThreadSlot() {
-        if (participant == nullptr) return;
-        SchedulerLock lock;
-        if (VirtualClock::Impl* impl = findLive(clockId)) impl->unregister(lock, *participant);
-    }
-};
-thread_local ThreadSlot t_slot;
 
 // Bad start values get a fixed fallback rather than overflowing the nanosecond arithmetic.
 constexpr double kDefaultStart = 1798794000.0;
@@ -147,7 +136,18 @@ void detail::RunQueue::remove(const Participant& p) {
 
 detail::Participant* detail::currentParticipant() {
     const std::uint64_t installed = g_installedId.load(std::memory_order_relaxed);
-    return installed != 0 && t_slot.clockId == installed ? t_slot.participant : nullptr;
+    if (installed == 0) return nullptr;
+    const ThreadSlot* slot = findThreadSlot();
+    return slot != nullptr && slot->clockId == installed ? slot->participant : nullptr;
+}
+
+// A thread that registered itself (an outside thread that slept on the clock) and ends
+// without unregistering leaves here, so that its end passes the turn on like any other
+// participant's.
+void detail::threadEnds(ThreadSlot& slot) noexcept {
+    SchedulerLock lock;
+    if (VirtualClock::Impl* impl = findLive(slot.clockId)) impl->unregister(lock, *slot.participant);
+    slot = ThreadSlot{};
 }
 
 VirtualClock::Impl::Impl(std::uint64_t clockId, double startWallSeconds)
@@ -158,7 +158,8 @@ VirtualClock::Impl::Impl(std::uint64_t clockId, double startWallSeconds)
           std::llround((startWall - std::floor(startWall)) * 1e9), 999'999'999)) {}
 
 Participant* VirtualClock::Impl::current() const {
-    return t_slot.clockId == id ? t_slot.participant : nullptr;
+    const ThreadSlot* slot = detail::findThreadSlot();
+    return slot != nullptr && slot->clockId == id ? slot->participant : nullptr;
 }
 
 Participant& VirtualClock::Impl::add(SchedulerLock& lock, bool forCallingThread) {
@@ -172,8 +173,9 @@ Participant& VirtualClock::Impl::add(SchedulerLock& lock, bool forCallingThread)
 }
 
 void VirtualClock::Impl::bindCurrentThread(Participant& p) {
-    t_slot.clockId = id;
-    t_slot.participant = &p;
+    ThreadSlot& slot = detail::threadSlot();
+    slot.clockId = id;
+    slot.participant = &p;
     p.cpu.thread = detail::currentThreadId();
     shareCpu();
 }
@@ -233,7 +235,7 @@ void VirtualClock::Impl::unregister(SchedulerLock& lock, Participant& p) {
     if (p.state == Participant::State::Runnable) runnable.remove(p);
     if (p.state == Participant::State::Sleeping) removeSleeper(p);
     if (running == &p) running = nullptr;
-    if (t_slot.participant == &p) t_slot = ThreadSlot{};
+    if (ThreadSlot* slot = detail::findThreadSlot(); slot != nullptr && slot->participant == &p) *slot = ThreadSlot{};
     detail::unpin(p.cpu);
     participants.remove_if([&p](const Participant& q) { return &q == &p; });
     shareCpu();

@@ -2,8 +2,9 @@
 // libraries are DLLs with VERSIONINFO, shared blocks are named file mappings, a window the
 // registry does not hold is found and messaged through the system, a replaced file is
 // moved over its target, the real clock reads the system's
-// counters, and the DirectInput keyboard opens or fails cleanly. Runs under wine64 (with a
-// headless X server, for the windows).
+// counters, a system thread leaves the virtual clock when it ends, and the DirectInput
+// keyboard opens or fails cleanly. Runs under wine64 (with a headless X server, for the
+// windows).
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/library.h"
@@ -278,6 +279,28 @@ TEST(Win32Clock, TheRealClockReadsTheSystemsCounters) {
     const std::int64_t start = c.perfCounter();
     c.sleepMs(20);
     EXPECT_GE(c.perfCounter() - start, frequency.QuadPart / 100);  // at least 10 ms passed
+}
+
+// A thread of the system's own (CreateThread, not the C++ threads) that slept on the
+// virtual clock has left it by the time its handle is signalled.
+DWORD WINAPI sleepOnTheVirtualClock(LPVOID wokeAt) {
+    plat::clock().sleepMs(250);
+    *static_cast<std::uint32_t*>(wokeAt) = plat::clock().tickMs();
+    return 0;
+}
+
+TEST(Win32Clock, ASystemThreadThatSleptOnTheVirtualClockHasLeftItWhenItsHandleIsSignalled) {
+    plat::VirtualClock& clock = plat::useVirtualClock();
+    clock.unregisterCurrentThread();
+    std::uint32_t wokeAt = 0;
+    HANDLE thread = CreateThread(nullptr, 0, sleepOnTheVirtualClock, &wokeAt, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    EXPECT_EQ(wokeAt, 250u);
+    clock.sleepMs(10);  // registers this thread again, alone on the clock
+    EXPECT_EQ(clock.tickMs(), 260u);
+    plat::useRealClock();  // would abort with the ended thread still registered
 }
 
 // ---- sound ----------------------------------------------------------------------------
