@@ -1,6 +1,8 @@
 // The process clock and the virtual discrete-event clock that panelhost installs for
 // scripted runs (the real clock is the system's backend, real_clock.h). The scheduler rules are described in
-// clock_internal.h; the mutex and join that take part in them live in threads.cpp.
+// clock_internal.h; the mutex and join that take part in them live in threads.cpp. Each
+// thread's place on a clock is kept by the system's backend (thread_slot.h), which takes
+// a thread that ends while it takes part off its clock through threadEnds below.
 #include "platform/clock.h"
 
 #include "platform/clock_internal.h"
@@ -82,7 +84,6 @@ VirtualClock::Impl* findLive(std::uint64_t id) {
         if (c.impl->id == id) return c.impl;
     return nullptr;
 }
-
 
 // Bad start values get a fixed fallback rather than overflowing the nanosecond arithmetic.
 constexpr double kDefaultStart = 1798794000.0;
