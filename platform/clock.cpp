@@ -139,7 +139,7 @@ detail::Participant* detail::currentParticipant() {
     const std::uint64_t installed = g_installedId.load(std::memory_order_relaxed);
     if (installed == 0) return nullptr;
     const ThreadSlot* slot = findThreadSlot();
-    return slot != nullptr && slot->clockId == installed ? slot->participant : nullptr;
+    return slot != nullptr && slot->clock.clockId == installed ? slot->clock.participant : nullptr;
 }
 
 // A thread that registered itself (an outside thread that slept on the clock) and ends
@@ -147,8 +147,8 @@ detail::Participant* detail::currentParticipant() {
 // participant's.
 void detail::threadEnds(ThreadSlot& slot) noexcept {
     SchedulerLock lock;
-    if (VirtualClock::Impl* impl = findLive(slot.clockId)) impl->unregister(lock, *slot.participant);
-    slot = ThreadSlot{};
+    if (VirtualClock::Impl* impl = findLive(slot.clock.clockId)) impl->unregister(lock, *slot.clock.participant);
+    slot.clock = {};
 }
 
 VirtualClock::Impl::Impl(std::uint64_t clockId, double startWallSeconds)
@@ -160,7 +160,7 @@ VirtualClock::Impl::Impl(std::uint64_t clockId, double startWallSeconds)
 
 Participant* VirtualClock::Impl::current() const {
     const ThreadSlot* slot = detail::findThreadSlot();
-    return slot != nullptr && slot->clockId == id ? slot->participant : nullptr;
+    return slot != nullptr && slot->clock.clockId == id ? slot->clock.participant : nullptr;
 }
 
 Participant& VirtualClock::Impl::add(SchedulerLock& lock, bool forCallingThread) {
@@ -174,9 +174,7 @@ Participant& VirtualClock::Impl::add(SchedulerLock& lock, bool forCallingThread)
 }
 
 void VirtualClock::Impl::bindCurrentThread(Participant& p) {
-    ThreadSlot& slot = detail::threadSlot();
-    slot.clockId = id;
-    slot.participant = &p;
+    detail::threadSlot().clock = {id, &p};
     p.cpu.thread = detail::currentThreadId();
     shareCpu();
 }
@@ -236,7 +234,7 @@ void VirtualClock::Impl::unregister(SchedulerLock& lock, Participant& p) {
     if (p.state == Participant::State::Runnable) runnable.remove(p);
     if (p.state == Participant::State::Sleeping) removeSleeper(p);
     if (running == &p) running = nullptr;
-    if (ThreadSlot* slot = detail::findThreadSlot(); slot != nullptr && slot->participant == &p) *slot = ThreadSlot{};
+    if (ThreadSlot* slot = detail::findThreadSlot(); slot != nullptr && slot->clock.participant == &p) slot->clock = {};
     detail::unpin(p.cpu);
     participants.remove_if([&p](const Participant& q) { return &q == &p; });
     shareCpu();

@@ -1,5 +1,6 @@
 // The thread slot on POSIX systems: a thread_local whose destructor, which the C library
-// runs in the ending thread before a join of it returns, takes the thread off its clock.
+// runs in the ending thread before a join of it returns, takes the thread off its clock
+// (its string goes with it).
 #include "platform/thread_slot.h"
 
 namespace plat::detail {
@@ -9,7 +10,7 @@ namespace {
 struct OwnSlot {
     ThreadSlot slot;
     ~OwnSlot() {
-        if (slot.participant != nullptr) threadEnds(slot);
+        if (slot.clock.participant != nullptr) threadEnds(slot);
     }
 };
 thread_local OwnSlot t_own;

@@ -1,11 +1,12 @@
 // The thread slot on Windows: a block of the thread's own behind a system TLS index, and
-// a TLS callback of this image that takes a thread that ends off its clock. The loader
-// runs the callback in the ending thread, before the thread's handle is signalled, so
-// before any join of it returns. A thread_local with a destructor does not do here: this
-// compiler emulates thread_local storage, and the emulation's cleanup and the list of
-// thread_local destructors are two separate per-thread destructors of the threads library,
-// so the storage can be freed before the destructor runs on it. The callback sits at the
-// front of the image's callbacks, ahead of the runtime's own cleanup of the thread.
+// a TLS callback of this image that takes a thread that ends off its clock and frees its
+// block. The loader runs the callback in the ending thread, before the thread's handle is
+// signalled, so before any join of it returns. A thread_local with a destructor does not
+// do here: this compiler emulates thread_local storage, and the emulation's cleanup and
+// the list of thread_local destructors are two separate per-thread destructors of the
+// threads library, so the storage can be freed before the destructor runs on it. The
+// callback sits at the front of the image's callbacks, ahead of the runtime's own cleanup
+// of the thread.
 #include "platform/thread_slot.h"
 
 #include "platform/clock_internal.h"
@@ -47,7 +48,7 @@ void NTAPI onThreadEvent(PVOID, DWORD reason, PVOID) {
     if (index == kNoIndex) return;
     ThreadSlot* slot = slotAt(index);
     if (slot == nullptr) return;
-    if (slot->participant != nullptr) threadEnds(*slot);
+    if (slot->clock.participant != nullptr) threadEnds(*slot);
     TlsSetValue(index, nullptr);
     delete slot;
 }

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -106,6 +107,22 @@ TEST_F(Win32Library, FailuresSayWhatWasLookedForAndShowNoErrorBox) {
     EXPECT_NE(plat::lastLibraryError().find("noSuchSymbol"), std::string::npos);
     plat::releaseLibrary(lib);
     fs::remove_all(dir);
+}
+
+TEST_F(Win32Library, EachThreadKeepsItsOwnLastFailureUntilItEnds) {
+    EXPECT_EQ(plat::loadLibrary("nosuchlibrary"), nullptr);
+    // Longer than a string keeps in place, so that its end frees a block of its own.
+    const std::string name = "another-missing-library-with-a-name-well-over-the-short-string-size";
+    for (int round = 0; round < 4; ++round) {
+        std::string seen;
+        std::thread([&] {
+            EXPECT_EQ(plat::loadLibrary(name), nullptr);
+            seen = plat::lastLibraryError();
+        }).join();
+        EXPECT_NE(seen.find(name), std::string::npos) << seen;
+    }
+    EXPECT_NE(plat::lastLibraryError().find("nosuchlibrary.dll"), std::string::npos) << plat::lastLibraryError();
+    EXPECT_EQ(plat::lastLibraryError().find(name), std::string::npos);
 }
 
 // ---- shared blocks --------------------------------------------------------------------
