@@ -1,10 +1,13 @@
 // The process clock and the virtual discrete-event clock that panelhost installs for
 // scripted runs (the real clock is the system's backend, real_clock.h). The scheduler rules are described in
-// clock_internal.h; the mutex and join that take part in them live in threads.cpp.
+// clock_internal.h; the mutex and join that take part in them live in threads.cpp. Each
+// thread's place on a clock is kept by the system's backend (thread_slot.h), which takes
+// a thread that ends while it takes part off its clock through threadEnds below.
 #include "platform/clock.h"
 
 #include "platform/clock_internal.h"
 #include "platform/real_clock.h"
+#include "platform/thread_slot.h"
 
 #include <algorithm>
 #include <chrono>
@@ -58,6 +61,7 @@ namespace {
 
 using detail::Participant;
 using detail::SchedulerLock;
+using detail::ThreadSlot;
 
 // Every live virtual clock, so that a thread ending while registered can find its clock
 // by id and so that useVirtualClock can reach the scheduler of the clock it made.
@@ -80,20 +84,6 @@ VirtualClock::Impl* findLive(std::uint64_t id) {
         if (c.impl->id == id) return c.impl;
     return nullptr;
 }
-
-// The calling thread's registration. A thread that registered itself (an outside thread
-// that slept on the clock) and ends without unregistering is unregistered here, so that
-// its end passes the turn on like any other participant's.
-struct ThreadSlot {
-    std::uint64_t clockId = 0;
-    Participant* participant = nullptr;
-    ~ThreadSlot() {
-        if (participant == nullptr) return;
-        SchedulerLock lock;
-        if (VirtualClock::Impl* impl = findLive(clockId)) impl->unregister(lock, *participant);
-    }
-};
-thread_local ThreadSlot t_slot;
 
 // Bad start values get a fixed fallback rather than overflowing the nanosecond arithmetic.
 constexpr double kDefaultStart = 1798794000.0;
@@ -147,7 +137,18 @@ void detail::RunQueue::remove(const Participant& p) {
 
 detail::Participant* detail::currentParticipant() {
     const std::uint64_t installed = g_installedId.load(std::memory_order_relaxed);
-    return installed != 0 && t_slot.clockId == installed ? t_slot.participant : nullptr;
+    if (installed == 0) return nullptr;
+    const ThreadSlot* slot = findThreadSlot();
+    return slot != nullptr && slot->clock.clockId == installed ? slot->clock.participant : nullptr;
+}
+
+// A thread that registered itself (an outside thread that slept on the clock) and ends
+// without unregistering leaves here, so that its end passes the turn on like any other
+// participant's.
+void detail::threadEnds(ThreadSlot& slot) noexcept {
+    SchedulerLock lock;
+    if (VirtualClock::Impl* impl = findLive(slot.clock.clockId)) impl->unregister(lock, *slot.clock.participant);
+    slot.clock = {};
 }
 
 VirtualClock::Impl::Impl(std::uint64_t clockId, double startWallSeconds)
@@ -158,7 +159,8 @@ VirtualClock::Impl::Impl(std::uint64_t clockId, double startWallSeconds)
           std::llround((startWall - std::floor(startWall)) * 1e9), 999'999'999)) {}
 
 Participant* VirtualClock::Impl::current() const {
-    return t_slot.clockId == id ? t_slot.participant : nullptr;
+    const ThreadSlot* slot = detail::findThreadSlot();
+    return slot != nullptr && slot->clock.clockId == id ? slot->clock.participant : nullptr;
 }
 
 Participant& VirtualClock::Impl::add(SchedulerLock& lock, bool forCallingThread) {
@@ -172,8 +174,7 @@ Participant& VirtualClock::Impl::add(SchedulerLock& lock, bool forCallingThread)
 }
 
 void VirtualClock::Impl::bindCurrentThread(Participant& p) {
-    t_slot.clockId = id;
-    t_slot.participant = &p;
+    detail::threadSlot().clock = {id, &p};
     p.cpu.thread = detail::currentThreadId();
     shareCpu();
 }
@@ -233,7 +234,7 @@ void VirtualClock::Impl::unregister(SchedulerLock& lock, Participant& p) {
     if (p.state == Participant::State::Runnable) runnable.remove(p);
     if (p.state == Participant::State::Sleeping) removeSleeper(p);
     if (running == &p) running = nullptr;
-    if (t_slot.participant == &p) t_slot = ThreadSlot{};
+    if (ThreadSlot* slot = detail::findThreadSlot(); slot != nullptr && slot->clock.participant == &p) slot->clock = {};
     detail::unpin(p.cpu);
     participants.remove_if([&p](const Participant& q) { return &q == &p; });
     shareCpu();

@@ -4,6 +4,7 @@
 #include "platform/library.h"
 
 #include "platform/library_internal.h"
+#include "platform/thread_slot.h"
 
 #include <algorithm>
 #include <charconv>
@@ -47,10 +48,9 @@ LibraryRegistry& registry() {
     return instance;
 }
 
-// Each thread sees the reason of its own last failure, as with the platform's last-error value.
-thread_local std::string lastError;
-
-void fail(std::string message) { lastError = std::move(message); }
+// Each thread sees the reason of its own last failure, as with the platform's last-error
+// value. It is kept in the thread's slot, which the backend frees when the thread ends.
+void fail(std::string message) { detail::threadSlot().libraryError = std::move(message); }
 
 std::string inQuotes(std::string_view s) {
     std::string out;
@@ -266,7 +266,10 @@ int libraryReferenceCount(std::string_view name) {
     return lib ? lib->references : 0;
 }
 
-std::string lastLibraryError() { return lastError; }
+std::string lastLibraryError() {
+    const detail::ThreadSlot* slot = detail::findThreadSlot();
+    return slot != nullptr ? slot->libraryError : std::string{};
+}
 
 std::optional<LibraryImage> libraryImage(Library* lib) {
     if (!lib) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -236,6 +237,30 @@ TEST_F(VirtualClockTest, OutsideThreadThatSleepsIsRegisteredAndUnregisteredWhenI
     EXPECT_EQ(wokeAt, 250u);
     EXPECT_EQ(clock_->elapsedNs(), 250 * kNsPerMs);
     // Had the ended thread stayed registered, useRealClock in TearDown would abort.
+}
+
+TEST_F(VirtualClockTest, OutsideThreadThatEndsHandsTheTurnOnToTheParticipantsLeft) {
+    // The outside thread takes the mutex before it takes part; this thread then waits for
+    // it, idle on the clock. The outside thread's sleep registers it, and its unlock makes
+    // this thread runnable; only its end can hand this thread the turn.
+    plat::Mutex gate;
+    std::promise<void> locked;
+    std::uint32_t unlockedAt = 0;
+    std::thread outside([&] {
+        gate.lock();
+        locked.set_value();
+        plat::clock().sleepMs(100);
+        unlockedAt = plat::clock().tickMs();
+        gate.unlock();
+    });
+    locked.get_future().wait();
+    gate.lock();
+    EXPECT_EQ(clock_->tickMs(), 100u);
+    gate.unlock();
+    plat::clock().sleepMs(50);  // alone on the clock again: time moves for this thread only
+    EXPECT_EQ(clock_->tickMs(), 150u);
+    outside.join();
+    EXPECT_EQ(unlockedAt, 100u);
 }
 
 }  // namespace

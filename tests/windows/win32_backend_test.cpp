@@ -2,8 +2,9 @@
 // libraries are DLLs with VERSIONINFO, shared blocks are named file mappings, a window the
 // registry does not hold is found and messaged through the system, a replaced file is
 // moved over its target, the real clock reads the system's
-// counters, and the DirectInput keyboard opens or fails cleanly. Runs under wine64 (with a
-// headless X server, for the windows).
+// counters, a system thread leaves the virtual clock when it ends, and the DirectInput
+// keyboard opens or fails cleanly. Runs under wine64 (with a headless X server, for the
+// windows).
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/library.h"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -105,6 +107,22 @@ TEST_F(Win32Library, FailuresSayWhatWasLookedForAndShowNoErrorBox) {
     EXPECT_NE(plat::lastLibraryError().find("noSuchSymbol"), std::string::npos);
     plat::releaseLibrary(lib);
     fs::remove_all(dir);
+}
+
+TEST_F(Win32Library, EachThreadKeepsItsOwnLastFailureUntilItEnds) {
+    EXPECT_EQ(plat::loadLibrary("nosuchlibrary"), nullptr);
+    // Longer than a string keeps in place, so that its end frees a block of its own.
+    const std::string name = "another-missing-library-with-a-name-well-over-the-short-string-size";
+    for (int round = 0; round < 4; ++round) {
+        std::string seen;
+        std::thread([&] {
+            EXPECT_EQ(plat::loadLibrary(name), nullptr);
+            seen = plat::lastLibraryError();
+        }).join();
+        EXPECT_NE(seen.find(name), std::string::npos) << seen;
+    }
+    EXPECT_NE(plat::lastLibraryError().find("nosuchlibrary.dll"), std::string::npos) << plat::lastLibraryError();
+    EXPECT_EQ(plat::lastLibraryError().find(name), std::string::npos);
 }
 
 // ---- shared blocks --------------------------------------------------------------------
@@ -278,6 +296,28 @@ TEST(Win32Clock, TheRealClockReadsTheSystemsCounters) {
     const std::int64_t start = c.perfCounter();
     c.sleepMs(20);
     EXPECT_GE(c.perfCounter() - start, frequency.QuadPart / 100);  // at least 10 ms passed
+}
+
+// A thread of the system's own (CreateThread, not the C++ threads) that slept on the
+// virtual clock has left it by the time its handle is signalled.
+DWORD WINAPI sleepOnTheVirtualClock(LPVOID wokeAt) {
+    plat::clock().sleepMs(250);
+    *static_cast<std::uint32_t*>(wokeAt) = plat::clock().tickMs();
+    return 0;
+}
+
+TEST(Win32Clock, ASystemThreadThatSleptOnTheVirtualClockHasLeftItWhenItsHandleIsSignalled) {
+    plat::VirtualClock& clock = plat::useVirtualClock();
+    clock.unregisterCurrentThread();
+    std::uint32_t wokeAt = 0;
+    HANDLE thread = CreateThread(nullptr, 0, sleepOnTheVirtualClock, &wokeAt, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    EXPECT_EQ(wokeAt, 250u);
+    clock.sleepMs(10);  // registers this thread again, alone on the clock
+    EXPECT_EQ(clock.tickMs(), 260u);
+    plat::useRealClock();  // would abort with the ended thread still registered
 }
 
 // ---- sound ----------------------------------------------------------------------------

@@ -2,9 +2,9 @@
 # wine_run.sh WINE PREFIX PROGRAM [ARGS...]
 # Runs a Windows program of the test build under wine64 in the build's own prefix, on a
 # headless X server of its own (windows and DirectInput need a display), with Wine's own
-# diagnostics off. The program's exit code is the result.
+# diagnostics off (or those SOLVANE_WINEDEBUG names). The program's exit code is the result.
 wine=$1 prefix=$2
 shift 2
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$prefix" WINEDEBUG="${SOLVANE_WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
 exec xvfb-run -a -s "-screen 0 1024x768x24" "$wine" "$@"
