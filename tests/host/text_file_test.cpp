@@ -1,6 +1,8 @@
 // Reading panel and script files whole: only regular files, within the size limit.
 #include <gtest/gtest.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -23,8 +25,14 @@ const std::filesystem::path Device = "/dev/zero";
 TEST(TextFile, OnlyRegularFilesWithinTheLimitAreRead) {
     auto dir = hosttest::tempDir("textfile");
     std::ofstream(dir / "ten.txt") << "0123456789";
-#ifndef _WIN32
-    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    // A pipe that nothing ever writes into.
+#ifdef _WIN32
+    const std::filesystem::path pipe = L"\\\\.\\pipe\\" + dir.filename().wstring();
+    HANDLE server = CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+#else
+    const std::filesystem::path pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 #endif
     std::filesystem::create_directory(dir / "folder");
     // A sparse file one byte over the default limit: refused from its size, never read.
@@ -41,9 +49,7 @@ TEST(TextFile, OnlyRegularFilesWithinTheLimitAreRead) {
     } refused[] = {
         {dir / "ten.txt", 9, "ten.txt: the script is larger than 9 bytes"},
         {dir / "large.cfg", host::MaxTextFileBytes, "large.cfg: the script is larger than 4194304 bytes"},
-#ifndef _WIN32
-        {dir / "pipe", host::MaxTextFileBytes, "pipe: the script is not a regular file"},  // and does not block
-#endif
+        {pipe, host::MaxTextFileBytes, pipe.string() + ": the script is not a regular file"},  // and does not block
         {dir / "folder", host::MaxTextFileBytes, "folder: the script is not a regular file"},
         {Device, host::MaxTextFileBytes, Device.string() + ": the script is not a regular file"},
         // After the colon, the system's own words.
@@ -58,6 +64,9 @@ TEST(TextFile, OnlyRegularFilesWithinTheLimitAreRead) {
         EXPECT_FALSE(host::readTextFile(c.file, "script", error, c.limit)) << c.file;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+#ifdef _WIN32
+    CloseHandle(server);
+#endif
     std::filesystem::remove_all(dir);
 }
 
