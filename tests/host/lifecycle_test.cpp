@@ -1,5 +1,7 @@
 // The order in which the host drives a gauge, and what it does with a bad panel.
+#if SOLVANE_HOST_DRAWING
 #include <cairo.h>
+#endif
 
 #include <thread>
 
@@ -98,6 +100,8 @@ TEST_F(HostTest, UnloadFindsTheModulesPicturesDecodedAlready) {
     EXPECT_EQ(host_->placements()[0]->elements[0].bitmap, bitmap);
 }
 
+#if SOLVANE_HOST_DRAWING
+// (Where the host draws: the pictures are made and read back through the drawing library.)
 // PNG bytes of a 2 x 1 picture of one colour.
 std::string pngOf(std::uint32_t rgb) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2, 1);
@@ -133,6 +137,7 @@ TEST(BitmapCache, TheSameBytesDecodeOnceOtherBytesAnewAndUnheldOnesGo) {
     cache.prune();
     EXPECT_EQ(cache.size(), 1u);  // the red one is still held
 }
+#endif
 
 TEST_F(HostTest, PanelWindowKeyEventsActOnWindowsByIdent) {
     startPanel(ProbePanel);
@@ -181,8 +186,14 @@ gauge00=tiny_exports!Thing, 0, 0
 gauge01=misaligned_exports!Thing, 0, 0
 gauge02=probe!Probe, 0, 0
 )");
+#ifdef _WIN32
+    // A DLL's export carries no size: the one-byte objects are refused by the checks that
+    // can see them (the image's extent, the alignment), whichever meets them first.
+    EXPECT_TRUE(reported("panel.cfg:3: module \"tiny_exports\" exports "));
+#else
     EXPECT_TRUE(reported("panel.cfg:3: module \"tiny_exports\" exports Linkage as a 1-byte object; its record takes " +
                          std::to_string(sizeof(Linkage)) + " bytes"));
+#endif
     EXPECT_TRUE(reported("panel.cfg:4: module \"misaligned_exports\" exports Linkage at an address not aligned to " +
                          std::to_string(alignof(Linkage)) + " bytes"));
     ASSERT_EQ(host_->placements().size(), 1u);

@@ -172,6 +172,7 @@ TEST_F(ScriptTest, NamedVariablesWrittenByTheScriptAreHostOwned) {
 // A snapshot writes into a folder that exists anywhere, or makes one under the current
 // folder; a path whose missing folders lie outside it is a script error and makes nothing.
 TEST_F(ScriptTest, SnapshotsWriteIntoFoldersThatExistOrAreMadeUnderTheCurrentOne) {
+    if (!host::HostDraws) GTEST_SKIP() << "a snapshot needs drawing: " << host::NoDrawing;
     startPanel(SwitchesPanel);
     auto here = std::filesystem::current_path();
     std::filesystem::create_directories(dir_ / "work");
