@@ -6,7 +6,9 @@
 // services pointer.
 #include "host/module_loader.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
@@ -35,19 +37,39 @@ constexpr const char* ModuleSuffix = ".dll";
 constexpr const char* ModuleSuffix = ".so";
 #endif
 
+#ifdef _WIN32
+// Whether [address, address + bytes) lies inside one section of the loaded image whose
+// headers start at `base`, within the section's own size.
+bool insideOneSection(std::uintptr_t base, std::uintptr_t address, std::size_t bytes) {
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    if (dos->e_magic != IMAGE_DOS_SIGNATURE) return false;
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + static_cast<std::uintptr_t>(dos->e_lfanew));
+    if (nt->Signature != IMAGE_NT_SIGNATURE) return false;
+    const std::uintptr_t rva = address - base;
+    const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+        const std::uintptr_t start = section->VirtualAddress, size = section->Misc.VirtualSize;
+        if (rva >= start && rva - start < size) return bytes <= size - (rva - start);
+    }
+    return false;
+}
+#endif
+
 // An export is read as a whole record of its type only when the record fits and the address
-// suits its alignment: on Linux the module's symbol table must say it is a data
-// object at least that large; a Windows export carries no size, so there the whole record
-// must lie inside the module's image. A module that exports, say, two one-byte objects under
-// those names is refused instead of being read past their ends.
+// suits its alignment: on Linux the module's symbol table must say it is a data object at
+// least that large; a Windows export carries no size, so there the whole record must lie
+// inside the one section of the module's image that holds its address (a record always
+// does). A module that exports, say, two one-byte objects under those names is refused
+// instead of being read past their ends.
 template <class Record>
 bool exportFits(plat::Library* lib, const void* address, const char* symbol, const std::string& module,
                 std::string& error) {
 #ifdef _WIN32
     const std::optional<plat::LibraryImage> image = plat::libraryImage(lib);
-    if (!image || !image->holds(reinterpret_cast<std::uintptr_t>(address), sizeof(Record))) {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    if (!image || !image->holds(at, sizeof(Record)) || !insideOneSection(image->base, at, sizeof(Record))) {
         error = "module \"" + module + "\" exports " + symbol + " where its " + std::to_string(sizeof(Record)) +
-                "-byte record does not fit in the module's image";
+                "-byte record runs past the end of the section that holds it";
         return false;
     }
 #else

@@ -187,9 +187,9 @@ gauge01=misaligned_exports!Thing, 0, 0
 gauge02=probe!Probe, 0, 0
 )");
 #ifdef _WIN32
-    // A DLL's export carries no size: the one-byte objects are refused by the checks that
-    // can see them (the image's extent, the alignment), whichever meets them first.
-    EXPECT_TRUE(reported("panel.cfg:3: module \"tiny_exports\" exports "));
+    // A DLL's export carries no size: the record must lie within the section holding it.
+    EXPECT_TRUE(reported("panel.cfg:3: module \"tiny_exports\" exports Linkage where its " +
+                         std::to_string(sizeof(Linkage)) + "-byte record runs past the end of the section that holds it"));
 #else
     EXPECT_TRUE(reported("panel.cfg:3: module \"tiny_exports\" exports Linkage as a 1-byte object; its record takes " +
                          std::to_string(sizeof(Linkage)) + " bytes"));
