@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "frame/gauge_records.h"
+#include "host/script.h"
 
 namespace host {
 namespace {
@@ -18,13 +19,6 @@ std::string number(double v) {
         std::snprintf(buf, sizeof buf, "%.9g", v);
     return buf;
 }
-
-struct ClickWord {
-    std::uint32_t bits;
-    const char* word;
-};
-constexpr ClickWord ClickWords[] = {
-    {MouseLeftSingle, "left"}, {MouseRightSingle, "right"}, {MouseLeftDrag, "drag"}, {MouseLeftRelease, "release"}};
 
 }  // namespace
 
@@ -45,9 +39,10 @@ std::string gaugeWord(const Placement& p) {
 }
 
 std::string clickLine(const Placement& p, int x, int y, std::uint32_t bits) {
-    for (const ClickWord& c : ClickWords)
+    for (const ClickKind& c : ClickKinds)
         if (c.bits == bits)
-            return "click " + gaugeWord(p) + " " + std::to_string(x) + " " + std::to_string(y) + " " + c.word;
+            return "click " + gaugeWord(p) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+                   std::string(c.word);
     return {};
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -36,6 +37,15 @@ struct ScriptResult {
     bool scriptError = false;
     int exitCode() const { return scriptError ? 2 : failed > 0 ? 1 : 0; }
 };
+
+// The kinds of `click G X Y KIND` and the mouse event bits each sends; a recorded session
+// writes its clicks with the same words.
+struct ClickKind {
+    std::string_view word;
+    std::uint32_t bits;
+};
+inline constexpr ClickKind ClickKinds[] = {
+    {"left", MouseLeftSingle}, {"right", MouseRightSingle}, {"drag", MouseLeftDrag}, {"release", MouseLeftRelease}};
 
 // Splits the script into commands; on a syntax error returns false with "name:line: message".
 bool parseScript(const std::string& text, const std::string& name, std::vector<ScriptCommand>& out,

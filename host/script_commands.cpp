@@ -86,13 +86,6 @@ void openWindow(ScriptRun& r) { changeWindow(r, WindowChange::Open); }
 void closeWindow(ScriptRun& r) { changeWindow(r, WindowChange::Close); }
 void toggleWindow(ScriptRun& r) { changeWindow(r, WindowChange::Toggle); }
 
-struct ClickKind {
-    std::string_view word;
-    std::uint32_t bits;
-};
-constexpr ClickKind ClickKinds[] = {
-    {"left", MouseLeftSingle}, {"right", MouseRightSingle}, {"drag", MouseLeftDrag}, {"release", MouseLeftRelease}};
-
 void click(ScriptRun& r) {
     Placement& p = r.gauge(1);
     if (!p.connected)
