@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frame/longitude.h"
 #include "trinav/codes.h"
 #include "trinav/error_modes.h"
 #include "trinav/failures.h"
@@ -36,7 +37,7 @@ void completeAlignment(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) 
 bool movedSinceAlignmentStart(const InsUnit& unit) {
     const Position& start = unit.alignment.alignStartPosition;
     return std::fabs(unit.sim.latitude - start.latitude) > MovedThreshold ||
-           std::fabs(unit.sim.longitude - start.longitude) > MovedThreshold;
+           std::fabs(frame::longitudeDifference(start.longitude, unit.sim.longitude)) > MovedThreshold;
 }
 
 void alignmentTimers(InsUnit& unit) {
