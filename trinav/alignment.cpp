@@ -80,7 +80,7 @@ void alignmentStep(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
                 insertionChecks(sys, unit);
                 setErrorMode(sys, unit, row::Align6);
             } else if (s == status::NavReady) {
-                unit.nav.alignmentOffset = unit.positions.inertialPosition - simulatorPosition(unit);
+                unit.nav.alignmentOffset = offsetBetween(simulatorPosition(unit), unit.positions.inertialPosition);
                 unit.nav.updateCorrection = {};
                 unit.steering.waypoints[0] = unit.positions.inertialPosition;
                 unit.lamps.navReadyLight = 1;

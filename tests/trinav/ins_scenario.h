@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 #include "ins_host.h"
@@ -133,8 +134,9 @@ public:
         u.alignment.statusIndex = 9;
     }
 
-    // Switched on, warmed up fast, aligned with a present position and in NAV.
-    void bringToNav(std::initializer_list<int> units) {
+    // Switched on, warmed up fast, aligned with a present position (the aircraft's, or
+    // `inserted`) and in NAV.
+    void bringToNav(std::initializer_list<int> units, std::optional<Position> inserted = std::nullopt) {
         for (int n : units) {
             // The unit stood here at its last switch-off, as its state store remembers.
             input(n, [&](InsUnit& u) { u.positions.alignedPosition = u.positions.inertialPosition = parked; });
@@ -149,7 +151,7 @@ public:
         }
         second(units);
         for (int n : units) {
-            insert(n, {unit(n).sim.latitude, unit(n).sim.longitude});
+            insert(n, inserted.value_or(Position{unit(n).sim.latitude, unit(n).sim.longitude}));
             right(n);
         }
         until([&] {
