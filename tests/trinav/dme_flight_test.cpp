@@ -96,7 +96,7 @@ Outcome fly(const Crossing& c) {
             heading = e.value;
             s.host.set(token::HeadingBug, heading);
             s.host.set(token::Heading, heading);
-            double off = std::fabs(std::remainder(heading - track, 360.0));
+            const double off = std::fabs(std::remainder(heading - track, 360.0));
             o.worstHeadingOff = std::max(o.worstHeadingOff, off);
         }
         aircraft = travel(aircraft, heading, Knots / 3600.0);
