@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/longitude.h"
 #include "host/token_store.h"
 
 namespace host {
@@ -15,11 +16,6 @@ constexpr double DegreesPerLongitudeUnit = 1.2789769243681803e-12;
 constexpr double FeetPerMetre = 3.2808398950131235;
 constexpr double MinutesPerDegree = 60.0;  // nautical miles per degree of latitude
 
-double wrapLongitude(double lon) {
-    lon = std::fmod(lon + 180.0, 360.0);
-    return (lon < 0 ? lon + 360.0 : lon) - 180.0;
-}
-
 double wrapHeading(double h) {
     h = std::fmod(h, 360.0);
     return h < 0 ? h + 360.0 : h;
@@ -29,7 +25,7 @@ void moveBy(Intruder& i, double bearing, double nm) {
     const double b = bearing * Pi / 180;
     i.latitude += nm * std::cos(b) / MinutesPerDegree;
     const double cosLat = std::max(1e-6, std::cos(i.latitude * Pi / 180));
-    i.longitude = wrapLongitude(i.longitude + nm * std::sin(b) / MinutesPerDegree / cosLat);
+    i.longitude = frame::wrappedLongitude(i.longitude + nm * std::sin(b) / MinutesPerDegree / cosLat);
 }
 
 }  // namespace
@@ -49,7 +45,7 @@ std::string HostTraffic::place(std::uint32_t id, const IntruderPlace& where, dou
     } else {
         if (!(std::abs(where.a) <= 90)) return "latitude must be within +-90 degrees";
         next.latitude = where.a;
-        next.longitude = wrapLongitude(where.b);
+        next.longitude = frame::wrappedLongitude(where.b);
         next.altitude = where.c;
     }
     auto same = std::find_if(intruders_.begin(), intruders_.end(), [&](const auto& i) { return i && i->id == id; });

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "frame/longitude.h"
+
 namespace trafficvsi {
 namespace {
 
@@ -87,9 +89,7 @@ void TrafficFeed::evaluate(const OwnShipState& own) {
         const Slot s = slotAt(slots + i * header.slotSize);
         t.id = s.id;
         if (s.id == 0) continue;
-        float dLon = s.longitude - own.longitude;
-        if (dLon > 180) dLon -= 360;
-        if (dLon < -180) dLon += 360;
+        const float dLon = frame::longitudeDifference(own.longitude, s.longitude);
         t.dx = dLon * cosLat * FeetPerDegreeLatitude;
         t.dy = (s.latitude - own.latitude) * FeetPerDegreeLatitude;
         t.dz = s.altitude - own.altitude;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frame/longitude.h"
 #include "trinav/codes.h"
 #include "trinav/error_modes.h"
 #include "trinav/failures.h"
@@ -36,7 +37,7 @@ void completeAlignment(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) 
 bool movedSinceAlignmentStart(const InsUnit& unit) {
     const Position& start = unit.alignment.alignStartPosition;
     return std::fabs(unit.sim.latitude - start.latitude) > MovedThreshold ||
-           std::fabs(unit.sim.longitude - start.longitude) > MovedThreshold;
+           std::fabs(frame::longitudeDifference(start.longitude, unit.sim.longitude)) > MovedThreshold;
 }
 
 void alignmentTimers(InsUnit& unit) {
@@ -79,7 +80,7 @@ void alignmentStep(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
                 insertionChecks(sys, unit);
                 setErrorMode(sys, unit, row::Align6);
             } else if (s == status::NavReady) {
-                unit.nav.alignmentOffset = unit.positions.inertialPosition - simulatorPosition(unit);
+                unit.nav.alignmentOffset = offsetBetween(simulatorPosition(unit), unit.positions.inertialPosition);
                 unit.nav.updateCorrection = {};
                 unit.steering.waypoints[0] = unit.positions.inertialPosition;
                 unit.lamps.navReadyLight = 1;

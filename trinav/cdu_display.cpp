@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/longitude.h"
 #include "trinav/great_circle.h"
 #include "trinav/numbers.h"
 #include "trinav/steering.h"
@@ -493,7 +494,8 @@ std::uint32_t brightnessColour(std::int32_t brightness) { return brightnessColou
 
 void formatPosition(CduDisplay& d, double v, bool longitude, bool hide) {
     if (!std::isfinite(v)) v = 0.0;
-    v = std::clamp(v, -180.0, 180.0);
+    // A longitude past 180 is shown where it lies, in the other hemisphere.
+    v = longitude ? frame::wrappedLongitude(v) : std::clamp(v, -180.0, 180.0);
     if (hide) {
         d.sign = 0;
     } else if (v < 0.0) {

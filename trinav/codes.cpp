@@ -28,7 +28,7 @@ void emptyGroup(CodeGroup& g) { g = CodeGroup{}; }
 void endAlignmentAtOnce(InsUnit& unit) {
     unit.positions.inertialPosition = unit.positions.alignedPosition;
     unit.positions.indicatedPosition = unit.positions.alignedPosition;
-    unit.nav.alignmentOffset = unit.positions.alignedPosition - Position{unit.sim.latitude, unit.sim.longitude};
+    unit.nav.alignmentOffset = offsetBetween({unit.sim.latitude, unit.sim.longitude}, unit.positions.alignedPosition);
     unit.nav.updateCorrection = {};
     unit.alignment.alignmentComplete = 1;
 }

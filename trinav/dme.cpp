@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/longitude.h"
 #include "trinav/error_modes.h"
 #include "trinav/great_circle.h"
 #include "trinav/sim_state.h"
@@ -37,7 +38,7 @@ std::int32_t stationOf(const InsUnit& unit, std::int32_t which) {
 void targetFilterStep(InsUnit& unit) {
     const Position truth{unit.sim.latitude, unit.sim.longitude};
     Position& t = unit.nav.correctionTarget;
-    t = t + (Position{} - (unit.positions.inertialPosition - truth) - t) * TargetFilterStep;
+    t = t + (offsetBetween(unit.positions.inertialPosition, truth) - t) * TargetFilterStep;
 }
 
 std::int32_t activeStationsOfUnits1And2(const InsSystem& sys) {
@@ -244,7 +245,7 @@ Position mixedPosition(Position p1, Position p2, Position p3) {
     const double lat = k.asin(std::sin(lat1) * std::cos(D) + std::cos(lat1) * std::sin(D) * std::cos(qr));
     double lon = lon1;
     if (std::cos(lat) != 0.0)
-        lon = std::fmod(k.asin(std::sin(qr) / std::cos(lat) * std::sin(D)) + lon1 + Pi, 2.0 * Pi) - Pi;
+        lon = frame::floorModulo(k.asin(std::sin(qr) / std::cos(lat) * std::sin(D)) + lon1 + Pi, 2.0 * Pi) - Pi;
     const Position mixed{lat * RadToDeg, lon * RadToDeg};
     if (k.outside || !std::isfinite(mixed.latitude) || !std::isfinite(mixed.longitude)) return p1;
     return mixed;
@@ -262,7 +263,7 @@ void tripleMix(InsSystem& sys) {
                                          sys.units[2].positions.inertialPosition);
     for (InsUnit& u : sys.units) {
         u.positions.tripleMixPosition = mixed;
-        if (u.alignment.errorMode == row::TripleMix) u.nav.correctionTarget = mixed - u.positions.inertialPosition;
+        if (u.alignment.errorMode == row::TripleMix) u.nav.correctionTarget = offsetBetween(u.positions.inertialPosition, mixed);
     }
 }
 

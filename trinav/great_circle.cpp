@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "frame/longitude.h"
+
 namespace trinav {
 
 double gcDistance(Position a, Position b) {
@@ -37,9 +39,9 @@ void movePosition(Position& position, double bearing, double metres) {
     const double b = bearing * DegToRad;
     const double lat1 = position.latitude * DegToRad, lon1 = position.longitude * DegToRad;
     const double lat2 = std::asin(std::sin(lat1) * std::cos(d) + std::cos(lat1) * std::sin(d) * std::cos(b));
-    const double lon2 =
-        std::fmod((lon1 - std::atan2(std::sin(b) * std::sin(d) * std::cos(lat1), std::cos(d) - std::sin(lat1) * std::sin(lat2))) + Pi,
-                  2.0 * Pi) - Pi;
+    const double lon2 = frame::floorModulo(
+        (lon1 - std::atan2(std::sin(b) * std::sin(d) * std::cos(lat1), std::cos(d) - std::sin(lat1) * std::sin(lat2))) + Pi,
+        2.0 * Pi) - Pi;
     position.latitude = lat2 * RadToDeg;
     position.longitude = lon2 * RadToDeg;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/longitude.h"
 #include "platform/clock.h"
 #include "trinav/codes.h"
 #include "trinav/error_modes.h"
@@ -117,10 +118,7 @@ void keepInRange(Position& p) {
         }
         p.latitude = lat;
     }
-    if (p.longitude > 180.0)
-        p.longitude = std::fmod(p.longitude + 180.0, 360.0) - 180.0;
-    else if (p.longitude < -180.0)
-        p.longitude = std::fmod(p.longitude - 180.0, 360.0) + 180.0;
+    p.longitude = frame::wrappedLongitude(p.longitude);
 }
 
 void positionStep(InsUnit& unit) {
@@ -135,7 +133,11 @@ void positionStep(InsUnit& unit) {
     unit.positions.inertialPosition = p;
     if (unit.alignment.correctionActive == 0 && row::correctsAtOnce(unit.alignment.errorMode))
         n.updateCorrection = n.correctionTarget;
-    unit.positions.indicatedPosition = unit.positions.inertialPosition + n.updateCorrection;
+    // The correction can carry the position over 180 (or a pole): what the unit shows and
+    // steers by stays on the globe too.
+    Position indicated = unit.positions.inertialPosition + n.updateCorrection;
+    keepInRange(indicated);
+    unit.positions.indicatedPosition = indicated;
 }
 
 void correctionStep(InsSystem& sys, InsUnit& unit) {
@@ -175,7 +177,7 @@ void applyManualUpdate(InsSystem& sys, InsUnit& unit) {
     Navigation& n = unit.nav;
     if (n.updateRequest != 0) {
         n.updateRequest = 0;
-        n.updateCorrection = n.updatePosition - n.heldInertialPosition;
+        n.updateCorrection = offsetBetween(n.heldInertialPosition, n.updatePosition);
         n.updatePending = 0;
         unit.cdu.lights.holdOn = 0;
         const Position produced = unit.positions.inertialPosition + n.updateCorrection;

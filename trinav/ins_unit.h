@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+#include "frame/longitude.h"
+
 namespace trinav {
 
 // A position, or an offset between two positions (differences of latitude and longitude,
@@ -30,6 +32,11 @@ struct Position {
 inline Position operator+(Position a, Position b) { return {a.latitude + b.latitude, a.longitude + b.longitude}; }
 inline Position operator-(Position a, Position b) { return {a.latitude - b.latitude, a.longitude - b.longitude}; }
 inline Position operator*(Position a, double f) { return {a.latitude * f, a.longitude * f}; }
+// The offset that takes `from` to `to`: the difference of latitudes, and of longitudes the
+// short way round (-180..180), so that two positions on either side of 180 lie close.
+inline Position offsetBetween(Position from, Position to) {
+    return {to.latitude - from.latitude, frame::longitudeDifference(from.longitude, to.longitude)};
+}
 // A position on the earth: finite, latitude -90..90, longitude -180..180.
 inline bool onEarth(Position p) {
     return p.latitude >= -90.0 && p.latitude <= 90.0 && p.longitude >= -180.0 && p.longitude <= 180.0;

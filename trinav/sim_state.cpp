@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frame/longitude.h"
 #include "trinav/numbers.h"
 
 namespace trinav {
@@ -62,8 +63,8 @@ void readSimState(frame::HostLink& h, InsUnit& unit) {
 
     keepFinite(s.latitude, h.readToken(token::Latitude) * LatitudeScale);
 
-    double longitude = h.readToken(token::Longitude) * LongitudeScale;
-    if (longitude > 180.0) longitude -= 360.0;
+    // The host counts east up to 360 (or beyond, from a bad reading): kept in -180..180.
+    const double longitude = frame::wrappedLongitude(h.readToken(token::Longitude) * LongitudeScale);
     keepFinite(s.longitude, longitude);
 
     keepFinite(s.heading, h.readToken(token::Heading));

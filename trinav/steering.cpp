@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/longitude.h"
 #include "trinav/codes.h"
 #include "trinav/great_circle.h"
 #include "trinav/numbers.h"
@@ -58,9 +59,9 @@ Position alongCircle(Position from, double course, double angle) {
     const double c = course * DegToRad;
     const double lat = safeAsin(std::sin(latF) * std::cos(angle) + std::cos(latF) * std::sin(angle) * std::cos(c));
     const double lon =
-        std::fmod(lonF + std::atan2(std::sin(c) * std::sin(angle) * std::cos(latF),
-                                    std::cos(angle) - std::sin(latF) * std::sin(lat)) + Pi,
-                  2.0 * Pi) - Pi;
+        frame::floorModulo(lonF + std::atan2(std::sin(c) * std::sin(angle) * std::cos(latF),
+                                             std::cos(angle) - std::sin(latF) * std::sin(lat)) + Pi,
+                           2.0 * Pi) - Pi;
     return {lat * RadToDeg, lon * RadToDeg};
 }
 

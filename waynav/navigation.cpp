@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frame/longitude.h"
 #include "waynav/tokens.h"
 
 namespace waynav {
@@ -19,13 +20,9 @@ Leg overThePole(Position present, Position to) {
 }  // namespace
 
 Leg legToWaypoint(Position present, Position to) noexcept {
-    const double d = present.longitude - to.longitude;
-    if (d == 180 || d == -180) return overThePole(present, to);
-    double dLon = to.longitude - present.longitude;
-    if (d > 180)
-        dLon += 360;
-    else if (d < -180)
-        dLon -= 360;
+    // The route counts east up to 360, the present position from -180: the short way round.
+    const double dLon = frame::longitudeDifference(present.longitude, to.longitude);
+    if (dLon == 180 || dLon == -180) return overThePole(present, to);
     const double dLat = to.latitude - present.latitude;
     const double m = std::cos(((present.latitude + to.latitude) / 2) / DegreesPerRadian);
     const double east = m * dLon;
@@ -34,7 +31,7 @@ Leg legToWaypoint(Position present, Position to) noexcept {
 
 Position refreshPresentPosition(InsPanel& panel, frame::HostLink& host) noexcept {
     panel.present = {host.readToken(LatitudeToken) / LatitudeUnitsPerDegree,
-                     host.readToken(LongitudeToken) / LongitudeUnitsPerDegree};
+                     frame::wrappedLongitude(host.readToken(LongitudeToken) / LongitudeUnitsPerDegree)};
     return panel.present;
 }
 

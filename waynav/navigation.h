@@ -25,8 +25,8 @@ struct Leg {
     double bearing = 0;   // true, degrees, -90..270
 };
 
-// The leg from `present` (longitude -180..180) to `to` (longitude 0..360). When the two
-// longitudes are exactly 180 degrees apart the flat-earth figure has no side to choose, and
+// The leg from `present` (longitude -180..180) to `to` (longitude 0..360), the longitude
+// difference taken the short way round. When the two longitudes are exactly 180 degrees apart the flat-earth figure has no side to choose, and
 // the leg is the great circle through the nearer pole: over the north pole (bearing 0) when
 // the latitudes add up to 0 or more, else over the south pole (bearing 180). A position
 // that is not a number gives a leg that is not a number.
@@ -41,8 +41,8 @@ constexpr std::int32_t magneticCorrection(double v) {
     return 0;
 }
 
-// The aircraft's position from the host (degrees, longitude -180..180 east), stored as the
-// panel's present position.
+// The aircraft's position from the host (degrees, longitude -180..180 east; a reading
+// counted on past 180 is brought back into that range), stored as the panel's present position.
 Position refreshPresentPosition(InsPanel& panel, frame::HostLink& host) noexcept;
 
 // The leg from the host's present position to the TO waypoint (refreshing the present

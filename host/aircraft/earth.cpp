@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "frame/longitude.h"
+
 namespace aircraft {
 
 double normalizedDegrees(double a) {
@@ -16,8 +18,8 @@ double signedDegrees(double a) {
 }
 
 double normalizedLongitude(double lon) {
-    double r = normalizedDegrees(lon + 180.0) - 180.0;
-    return r < -180.0 ? -180.0 : r;
+    const double r = frame::wrappedLongitude(lon);
+    return r == 180.0 ? -180.0 : r;
 }
 
 GeoPoint travel(GeoPoint from, double courseDeg, double distanceNm, double* arrivalCourseDeg) {

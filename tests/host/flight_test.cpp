@@ -131,6 +131,34 @@ TEST_F(FlightTest, WorldTrafficAppearsAtItsStartFliesItsRouteAndGoesAfterItsLast
     EXPECT_FALSE(intruder());
 }
 
+TEST_F(FlightTest, TrafficAndTheAircraftFlyOver180BothWays) {
+    startPanel(TogaPanel);
+    // 60 NM along the equator over 180 at 360 kt, one each way: ten minutes.
+    writeWorld("traffic 7 alt 15000 speed 360 route 0 179.5 0 -179.5\n"
+               "traffic 8 alt 16000 speed 360 route 0.1 -179.5 0.1 179.5\n");
+    ASSERT_EQ(run("world w.txt\naircraft at 1 -179.9 alt 35000 heading 270 speed 600\nwait 360\n"), 0) << output;
+    host::HostTraffic& traffic = host::outsideServices(*host_)->traffic;
+    auto intruder = [&](std::uint32_t id) -> std::optional<host::Intruder> {
+        for (const auto& i : traffic.intruders())
+            if (i && i->id == id) return *i;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(intruder(7));
+    ASSERT_TRUE(intruder(8));
+    EXPECT_NEAR(intruder(7)->longitude, -179.9, 0.02) << "eastbound over 180";
+    EXPECT_NEAR(intruder(7)->heading, 90, 0.5);
+    EXPECT_NEAR(intruder(8)->longitude, 179.9, 0.02) << "westbound over 180";
+    EXPECT_NEAR(intruder(8)->heading, 270, 0.5);
+    for (const outside::UipcTrafficSlot& s : traffic.slots())
+        EXPECT_TRUE(s.id == 0 || std::fabs(s.longitude) <= 180.0f) << s.id << ": " << s.longitude;
+    // 60 NM in six minutes: the aircraft is 0.1 degree short of 179 E.
+    EXPECT_NEAR(plane().position.longitude, 179.1, 0.02);
+    // Both reach the far end of their routes and go.
+    ASSERT_EQ(run("wait 300\n"), 0) << output;
+    EXPECT_FALSE(intruder(7));
+    EXPECT_FALSE(intruder(8));
+}
+
 TEST_F(FlightTest, ScriptErrorsAndTheUntilExpectation) {
     startPanel(TogaPanel);
     for (const char* bad : {"fly 10\n", "autopilot altitude 9000\n", "toga\n", "expect aircraft near 0 0 within 1\n",

@@ -109,6 +109,30 @@ TEST_F(FeedTest, ALongitudeDifferenceOf350DegreesIsMinus10) {
     EXPECT_NEAR(t[1].dx, -10 * 364567.09375, 1);
 }
 
+TEST_F(FeedTest, TrafficAcrossTheAntimeridianLiesTheShortWayRound) {
+    const struct {
+        float own, intruder, east;  // degrees
+    } cases[] = {
+        {179.9f, -179.9f, 0.2f},   // just over 180 to the east
+        {-179.9f, 179.9f, -0.2f},  // and to the west
+        {0.05f, -0.05f, -0.1f},    // Greenwich
+        {179.9f, 900.1f, 0.2f},    // a slot counted twice round
+    };
+    OwnShipState own = cruising();
+    own.latitude = 0;
+    for (const auto& c : cases) {
+        UipcTrafficSlot slot = at(3, 0, 0, 0);
+        slot.latitude = 0;
+        slot.longitude = c.intruder;
+        own.longitude = c.own;
+        UipcTrafficSlot slots[] = {slot};
+        service.publishTraffic(slots);
+        TrafficFeed feed(link);
+        feed.poll(own);
+        EXPECT_NEAR(feed.targets()[0].dx, c.east * 364567.09375, 20) << c.own << " to " << c.intruder;
+    }
+}
+
 TEST_F(FeedTest, TheGroundFilterLeavesSlowLowTrafficOut) {
     OwnShipState own = cruising();
     own.height = 300;

@@ -139,6 +139,36 @@ TEST(InsertionChecks, FarFromTheAlignedPositionOrTheTrueLatitude) {
     }
 }
 
+TEST(InsertionChecks, OnAndAcross180TheOffsetIsTheShortOne) {
+    // Parked on 180 as the host reads it one way, the position inserted the other way.
+    const struct {
+        Position parked, inserted;
+    } cases[] = {
+        {{40.0, 180.0}, {40.0, -180.0}},
+        {{40.0, 179.99999}, {40.0, -179.99999}},
+        {{40.0, -179.99999}, {40.0, 179.99999}},
+        {{40.0, 0.00001}, {40.0, -0.00001}},
+    };
+    for (const auto& c : cases) {
+        Scenario s;
+        s.parkAt(c.parked);
+        s.bringToNav({1}, c.inserted);
+        const InsUnit& u = s.unit(1);
+        EXPECT_EQ(u.mode, ModeNav) << c.parked.longitude;
+        EXPECT_LT(std::fabs(u.nav.alignmentOffset.longitude), 1e-3) << c.parked.longitude;
+        EXPECT_TRUE(onEarth(u.positions.indicatedPosition)) << c.parked.longitude;
+        EXPECT_LT(gcDistance(u.positions.indicatedPosition, c.inserted), 0.01) << c.parked.longitude;
+    }
+    // The host reading 180 as -180 is no move.
+    InsUnit u;
+    u.alignment.alignStartPosition = {40.0, 180.0};
+    u.sim.latitude = 40.0;
+    u.sim.longitude = -180.0;
+    EXPECT_FALSE(movedSinceAlignmentStart(u));
+    u.sim.longitude = -179.999;
+    EXPECT_TRUE(movedSinceAlignmentStart(u));
+}
+
 TEST(InsertionChecks, LatitudesBeyondEightyDegreesAreRefused) {
     Scenario s;
     s.host.parkedAt(81.0, 8.0);

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "trinav/cdu_display.h"
+#include "trinav/inertial_nav.h"
+#include "trinav/steering.h"
 
 namespace {
 
@@ -104,6 +106,53 @@ TEST(CduDisplayRows, PositionsTruncateAndShowTheirHemisphere) {
         EXPECT_EQ(u.cdu.rightDisplay.sign, c.lonSign);
         EXPECT_EQ(u.cdu.leftDisplay.dot[1] + u.cdu.leftDisplay.dot[2], 2);
     }
+}
+
+// Near 180 the correction can carry the indicated position over it: POS shows the
+// hemisphere the position lies in, and XTK, from the same position, sees it on the leg.
+TEST(CduDisplayRows, PositionCarriedOver180ShowsTheOtherHemisphereAndAgreesWithCrossTrack) {
+    const double justWest = 179.0 + 59.65 / 60.0;  // 179 59.65 E
+    struct Case {
+        const char* what;
+        double simLongitude, correction;  // degrees
+        const char* lon;
+        std::int32_t lonSign;  // 1 E, 2 W
+    } cases[] = {
+        {"179 59.6 E", justWest, 0.0, "179596", 1},
+        {"corrected east over 180", justWest, 0.01, "179597", 2},
+        {"179 59.6 W", -justWest, 0.0, "179596", 2},
+        {"corrected west over 180", -justWest, -0.01, "179597", 1},
+    };
+    for (const Case& c : cases) {
+        InsUnit u = navigatingUnit(3);
+        u.sim.latitude = 40.0;
+        u.sim.longitude = c.simLongitude;
+        u.nav.updateCorrection = {0.0, c.correction};
+        storeWaypoint(u, 1, {40.0, 179.5});
+        storeWaypoint(u, 2, {40.0, -179.5});
+        u.cdu.fromTo.fromWaypoint = 1;
+        u.cdu.fromTo.toWaypoint = 2;
+        selectLeg(u, 1);
+        positionStep(u);
+        steeringValues(u);
+        EXPECT_TRUE(onEarth(u.positions.indicatedPosition)) << c.what;
+        setDisplayMode(u, displayRow::FromSelector);
+        EXPECT_EQ(right(u), c.lon) << c.what;
+        EXPECT_EQ(u.cdu.rightDisplay.sign, c.lonSign) << c.what;
+        u.cdu.controls.dataSelector = 2;
+        u.nav.groundSpeed = 300.0;
+        setDisplayMode(u, displayRow::FromSelector);
+        // The great circle of the leg runs a little north of 40 N: about 0.2 NM left of it here.
+        EXPECT_TRUE(left(u) == "  02R" || left(u) == "  01R") << c.what << ": XTK " << left(u);
+    }
+    // The display itself shows a longitude past 180 where it lies.
+    CduDisplay d;
+    formatPosition(d, 180.0 + 0.35 / 60.0, true, false);
+    EXPECT_EQ(std::string(d.text), "179596");
+    EXPECT_EQ(d.sign, 2);
+    formatPosition(d, -540.0 + 0.35 / 60.0, true, false);
+    EXPECT_EQ(std::string(d.text), "179596");
+    EXPECT_EQ(d.sign, 2);
 }
 
 TEST(CduDisplayRows, WaypointLettersOnlyForWaypointZeroOrAnEnteredWaypoint) {

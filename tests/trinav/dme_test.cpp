@@ -219,6 +219,13 @@ TEST(MixedPosition, TheIncentreOfTheThreePositions) {
     EXPECT_NEAR(r.longitude, m.longitude, 1e-6);
 }
 
+TEST(MixedPosition, ATriangleAcross180HasItsIncentreWithin180) {
+    // The triangle above, turned so that P1 stands just east of 180 and the rest lie west of it.
+    const Position m = mixedPosition({0.0, -179.9}, {0.0, 179.1}, {0.8660254, 179.6});
+    EXPECT_NEAR(m.latitude, 0.2887, 0.002);
+    EXPECT_NEAR(m.longitude, 179.6, 0.002);
+}
+
 TEST(MixedPosition, DegenerateTrianglesGiveP1) {
     const struct {
         const char* what;
@@ -232,6 +239,26 @@ TEST(MixedPosition, DegenerateTrianglesGiveP1) {
     for (const auto& c : cases) {
         const Position m = mixedPosition(c.p1, c.p2, c.p3);
         EXPECT_EQ(m, c.p1) << c.what;
+    }
+}
+
+TEST(TripleMix, UnitsOnEitherSideOf180AreCorrectedTheShortWay) {
+    for (double meridian : {180.0, 0.0}) {
+        Scenario s;
+        s.parkAt({40.0, std::remainder(meridian - 0.0001, 360.0)});
+        s.bringToNav({1, 2, 3});
+        // Unit 2 drifted a little east, over the meridian.
+        s.input(2, [&](InsUnit& u) { u.nav.alignmentOffset = Position{0.0, 0.0003}; });
+        s.second({1, 2, 3});
+        s.input(1, [&](InsUnit&) { tripleMix(*s.sys); });
+        for (int n : {1, 2, 3}) {
+            const InsUnit& u = s.unit(n);
+            EXPECT_EQ(u.alignment.errorMode, row::TripleMix) << meridian << " unit " << n;
+            EXPECT_TRUE(onEarth(u.positions.tripleMixPosition)) << meridian;
+            EXPECT_LT(std::fabs(u.nav.correctionTarget.longitude), 0.001) << meridian << " unit " << n;
+            EXPECT_LT(gcDistance(u.positions.inertialPosition + u.nav.correctionTarget, u.positions.tripleMixPosition), 0.01)
+                << meridian << " unit " << n;
+        }
     }
 }
 

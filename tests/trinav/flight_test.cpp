@@ -13,19 +13,11 @@
 
 using namespace trinav;
 using trinavtest::Scenario;
+using trinavtest::travel;
 
 namespace {
 
 constexpr double Knots = 300.0;
-
-// The point `nm` along the great circle from p with initial course `course`.
-Position travel(Position p, double course, double nm) {
-    const double d = nm / NmPerRadian, c = course * DegToRad;
-    const double lat1 = p.latitude * DegToRad, lon1 = p.longitude * DegToRad;
-    const double lat = std::asin(std::sin(lat1) * std::cos(d) + std::cos(lat1) * std::sin(d) * std::cos(c));
-    const double lon = lon1 + std::atan2(std::sin(c) * std::sin(d) * std::cos(lat1), std::cos(d) - std::sin(lat1) * std::sin(lat));
-    return {lat * RadToDeg, std::remainder(lon * RadToDeg, 360.0)};
-}
 
 struct Flight {
     std::vector<std::pair<int, int>> legs;  // each leg steered, in order

@@ -59,6 +59,23 @@ TEST(GreatCircle, MovePositionMirrorsTheEastWestPart) {
     EXPECT_NEAR(east.longitude, -1.0 / 60.0, 1e-9);
 }
 
+TEST(GreatCircle, AMoveOver180LandsWithinIt) {
+    const struct {
+        Position from;
+        double bearing, longitude;  // the mirrored east-west part: bearing 90 goes west
+    } cases[] = {
+        {{0, -180}, 90, 180 - 1.0 / 60.0},
+        {{40, -179.999}, 90, 180.001 - 1.0 / 60.0 / std::cos(40 * DegToRad)},
+        {{0, 180}, 270, -180 + 1.0 / 60.0},
+        {{0, 0.001}, 90, 0.001 - 1.0 / 60.0},
+    };
+    for (const auto& c : cases) {
+        Position p = c.from;
+        movePosition(p, c.bearing, 1852.0);
+        EXPECT_NEAR(p.longitude, c.longitude, 1e-5) << c.from.longitude << " bearing " << c.bearing;
+    }
+}
+
 struct RangeCase {
     Position in, out;
 };

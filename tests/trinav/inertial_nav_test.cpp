@@ -148,6 +148,33 @@ TEST_F(Navigating, ManualUpdateBeyondTheLimitKeepsTheIndexAndIsReported) {
     EXPECT_NEAR(gcDistance(u1.positions.inertialPosition, u1.positions.indicatedPosition), 3.2, 1e-6);
 }
 
+TEST(ManualUpdate, AcrossTheMeridianTheCorrectionIsTheShortOne) {
+    // The held inertial position and the keyed one on either side of 180, and at Greenwich.
+    for (double meridian : {180.0, 0.0}) {
+        Scenario s;
+        s.parkAt({40.0, std::remainder(meridian - 0.0005, 360.0)});
+        s.bringToNav({1});
+        Position keyed;
+        s.input(1, [&](InsUnit& u) {
+            u.cdu.lights.holdOn = 1;
+            freezePositions(u);
+            keyed = {u.nav.heldInertialPosition.latitude, std::remainder(u.nav.heldInertialPosition.longitude + 0.001, 360.0)};
+            u.nav.updatePosition = keyed;
+            u.nav.updatePending = 1;
+            u.nav.updateRequest = 1;
+            u.alignment.statusIndex = 5;
+            applyManualUpdate(*s.sys, u);
+        });
+        const InsUnit& u = s.unit(1);
+        EXPECT_NEAR(u.nav.updateCorrection.longitude, 0.001, 1e-9) << meridian;
+        EXPECT_EQ(u.alignment.statusIndex, 1) << meridian;
+        s.second();
+        EXPECT_TRUE(onEarth(u.positions.indicatedPosition)) << meridian;
+        EXPECT_LT(gcDistance(u.positions.indicatedPosition, keyed), 0.01) << meridian;
+        EXPECT_EQ(codeState(u, 6, 56), 0) << meridian;
+    }
+}
+
 TEST_F(Navigating, WithoutWindTheTrackIsTheHeadingAndDriftGrowsAlongItsBearing) {
     s.host.flying(400);
     s.host.set(token::Heading, 123);

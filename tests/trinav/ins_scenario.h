@@ -2,9 +2,11 @@
 // and an InsSystem whose operator inputs and one-second update steps a test drives.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 #include "ins_host.h"
@@ -27,6 +29,17 @@ using trinav::InsUnit;
 using trinav::Position;
 using trinav::UpdateContext;
 
+// The point `nm` along the great circle from p with initial course `course`, its longitude
+// in -180..180: the aircraft of a scripted flight.
+inline Position travel(Position p, double course, double nm) {
+    using namespace trinav;
+    const double d = nm / NmPerRadian, c = course * DegToRad;
+    const double lat1 = p.latitude * DegToRad, lon1 = p.longitude * DegToRad;
+    const double lat = std::asin(std::sin(lat1) * std::cos(d) + std::cos(lat1) * std::sin(d) * std::cos(c));
+    const double lon = lon1 + std::atan2(std::sin(c) * std::sin(d) * std::cos(lat1), std::cos(d) - std::sin(lat1) * std::sin(lat));
+    return {lat * RadToDeg, std::remainder(lon * RadToDeg, 360.0)};
+}
+
 // Owns a virtual clock, a strict host and an InsSystem. Without `threads` the scenario
 // drives the updates itself, one sim second at a time, and its inputs never start the
 // worker thread (the logic's request for it is left unanswered); with `threads` the inputs
@@ -37,7 +50,7 @@ public:
         plat::useVirtualClock();
         // Every scenario draws its random numbers as a fresh scripted run does.
         plat::setRandomSeed(plat::DefaultRandomSeed);
-        host.parkedAt(50.0, 8.0);
+        host.parkedAt(parked.latitude, parked.longitude);
         sys = std::make_unique<InsSystem>();
     }
     ~Scenario() {
@@ -48,6 +61,11 @@ public:
     Scenario& operator=(const Scenario&) = delete;
 
     InsUnit& unit(int n) { return sys->units[n - 1]; }
+    // The aircraft parked at p, where the units stood at their last switch-off too.
+    void parkAt(Position p) {
+        parked = p;
+        host.parkedAt(p.latitude, p.longitude);
+    }
     // The context of a step beginning now.
     UpdateContext context() { return trinav::contextNow(host); }
 
@@ -116,11 +134,12 @@ public:
         u.alignment.statusIndex = 9;
     }
 
-    // Switched on, warmed up fast, aligned with a present position and in NAV.
-    void bringToNav(std::initializer_list<int> units) {
+    // Switched on, warmed up fast, aligned with a present position (the aircraft's, or
+    // `inserted`) and in NAV.
+    void bringToNav(std::initializer_list<int> units, std::optional<Position> inserted = std::nullopt) {
         for (int n : units) {
             // The unit stood here at its last switch-off, as its state store remembers.
-            input(n, [&](InsUnit& u) { u.positions.alignedPosition = u.positions.inertialPosition = {50.0, 8.0}; });
+            input(n, [&](InsUnit& u) { u.positions.alignedPosition = u.positions.inertialPosition = parked; });
             connect(n);
             right(n);
         }
@@ -132,7 +151,7 @@ public:
         }
         second(units);
         for (int n : units) {
-            insert(n, {unit(n).sim.latitude, unit(n).sim.longitude});
+            insert(n, inserted.value_or(Position{unit(n).sim.latitude, unit(n).sim.longitude}));
             right(n);
         }
         until([&] {
@@ -161,6 +180,7 @@ public:
         });
     }
 
+    Position parked{50.0, 8.0};
     InsHost host;
     std::unique_ptr<InsSystem> sys;
     double simSeconds = 0.0;

@@ -35,6 +35,18 @@ TEST(SimStateReading, ConvertsTheHostUnits) {
     EXPECT_DOUBLE_EQ(s.unit(3).sim.dmeDistance, -1.0) << "unit 3 has no DME receiver";
 }
 
+TEST(SimStateReading, LongitudesComeInWithin180) {
+    const struct {
+        double reading, longitude;
+    } cases[] = {{179.5, 179.5}, {180.0, 180.0}, {180.5, -179.5}, {359.5, -0.5}, {540.5, -179.5}, {-190.0, 170.0}};
+    for (const auto& c : cases) {
+        Scenario s;
+        s.host.set(token::Longitude, c.reading / 1.278976924368144e-12);
+        readSimState(s.host, s.unit(1));
+        EXPECT_NEAR(s.unit(1).sim.longitude, c.longitude, 1e-9) << c.reading;
+    }
+}
+
 TEST(SimStateReading, AddsTheFaultyGroundSpeedErrorButNeverGoesBelowZero) {
     Scenario s;
     InsUnit& u = s.unit(1);

@@ -154,6 +154,31 @@ TEST(SteeringValues, AlongStateCrossTrackAndDesiredTrack) {
     EXPECT_NEAR(u.steering.timeToGo, gcDistance({0.1, 0.5}, {0, 1}) / 300.0 * 60.0, 1e-9);
 }
 
+TEST(SteeringValues, TheSteeringPointOfALegAcross180LiesWithin180) {
+    // Westbound from just east of 180 and eastbound from just west of it, and at Greenwich.
+    const struct {
+        Position from, to, here;
+    } cases[] = {
+        {{40.0, -179.99}, {40.0, 179.0}, {40.0, 179.5}},
+        {{40.0, 179.99}, {40.0, -179.0}, {40.0, -179.5}},
+        {{40.0, 0.01}, {40.0, -1.0}, {40.0, -0.5}},
+    };
+    for (const auto& c : cases) {
+        InsUnit u;
+        storeWaypoint(u, 1, c.from);
+        storeWaypoint(u, 2, c.to);
+        u.cdu.fromTo.fromWaypoint = 1;
+        u.cdu.fromTo.toWaypoint = 2;
+        selectLeg(u, 1);
+        u.nav.groundSpeed = 300.0;
+        u.positions.indicatedPosition = c.here;
+        steeringValues(u);
+        EXPECT_EQ(u.steering.alongState, 0) << c.from.longitude;
+        EXPECT_TRUE(onEarth(u.steering.steeringPoint)) << c.from.longitude << ": " << u.steering.steeringPoint.longitude;
+        EXPECT_LT(gcDistance(u.steering.steeringPoint, c.here), 0.1) << c.from.longitude;
+    }
+}
+
 TEST(SteeringValues, NoSpeedNoEstimateAndNoSwitch) {
     InsUnit u = legUnit({0.0, 2.0}, 0.0);
     u.positions.indicatedPosition = {0.0, 1.0};  // on the TO waypoint

@@ -49,6 +49,9 @@ TEST_F(Displays, PresentPositionInModeZero) {
     place(host, {-33.25, -151.6});
     EXPECT_EQ(left(), "33\xB0" "15.0 s");
     EXPECT_EQ(right(), "151\xB0" "35.9 w");
+    // A reading counted east past 180 shows where it lies, west of it.
+    host.set(LongitudeToken, (180.0 + 0.55 / 60.0) * LongitudeUnitsPerDegree);
+    EXPECT_EQ(right(), "179\xB0" "59.4 w");
 }
 
 TEST_F(Displays, TheWaypointInModeOneIsKeptInRange) {

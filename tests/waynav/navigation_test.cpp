@@ -63,6 +63,33 @@ TEST(LegToWaypoint, HalfWayRoundGoesOverTheNearerPole) {
     EXPECT_GT(near.distance, 60 * 90);
 }
 
+TEST(LegToWaypoint, AcrossTheAntimeridianTheShortWayRound) {
+    const double m = std::cos(40 / DegreesPerRadian);
+    struct Case {
+        Position present, to;
+        double distance, bearing;
+    } cases[] = {
+        {{40, 179.9}, {40, 180.1}, 60 * 0.2 * m, 90},   // eastbound over 180
+        {{40, -179.9}, {40, 179.9}, 60 * 0.2 * m, -90},  // westbound over 180
+        {{40, -179.9}, {40, 180.3}, 60 * 0.2 * m, 90},
+        {{40, 180.0}, {40, 180.2}, 60 * 0.2 * m, 90},
+        {{40, -180.0}, {40, 179.8}, 60 * 0.2 * m, -90},
+        {{40, -0.1}, {40, 0.1}, 60 * 0.2 * m, 90},       // Greenwich
+        {{40, 0.1}, {40, 359.9}, 60 * 0.2 * m, -90},
+    };
+    for (const Case& c : cases) {
+        const Leg leg = legToWaypoint(c.present, c.to);
+        EXPECT_NEAR(leg.distance, c.distance, 1e-6) << c.present.longitude << " to " << c.to.longitude;
+        EXPECT_NEAR(leg.bearing, c.bearing, 1e-4) << c.present.longitude << " to " << c.to.longitude;
+    }
+    // Half way round whichever way the longitudes are written: over the north pole.
+    for (double present : {-180.0, 180.0}) {
+        const Leg leg = legToWaypoint({40, present}, {40, 360});
+        EXPECT_DOUBLE_EQ(leg.distance, 60 * 100.0) << present;
+        EXPECT_EQ(leg.bearing, 0) << present;
+    }
+}
+
 TEST(MagneticCorrection, WestVariationBelow180EastAbove) {
     struct Case {
         double variation;
@@ -210,6 +237,10 @@ TEST_F(Steering, UncoupledItOnlyRefreshesThePresentPosition) {
     EXPECT_TRUE(steerAt(18).empty());
     EXPECT_NEAR(panel.present.latitude, 12.5, 1e-9);
     EXPECT_NEAR(panel.present.longitude, -3.25, 1e-9);
+    // A host that counts east on past 180.
+    host.set(LongitudeToken, 190.0 * LongitudeUnitsPerDegree);
+    steerAt(19);
+    EXPECT_NEAR(panel.present.longitude, -170.0, 1e-9);
 }
 
 TEST_F(Steering, AHeadingUnderZeroIsSentAsTheHostsUnsignedWord) {
