@@ -188,7 +188,7 @@ TEST_F(Store, AThousandByteFileLeavesFreshBatteriesAndTicketsAndIsNeverOverwritt
     std::string shortFile(1000, '\x5a');
     write(shortFile);
     load();
-    EXPECT_TRUE(allUnitsHold(storeCode::TooShort));
+    EXPECT_TRUE(allUnitsHold(storeCode::WrongSize));
     EXPECT_EQ(store.storeFailed, 1);
     for (int n = 1; n <= 3; ++n) {
         const InsUnit& u = sc.unit(n);
