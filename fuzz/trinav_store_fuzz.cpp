@@ -5,7 +5,8 @@
 // Checks: after a load every control is inside its range, every position and DME station is
 // on the earth (finite, within ±90 / ±180), every battery voltage is finite and every ticket
 // is 0..999 or as stored; the display texts end within their buffers; only a file of
-// exactly 1528 bytes loads, and a store that loaded is saved as 1528 bytes, and the next load of that save gives the same stored values.
+// exactly 1528 bytes loads; a store that loaded is saved as 1528 bytes, and the next load
+// of that save gives the same stored values.
 //
 // Files: vantor/default.isd in a folder of its own under the temporary folder.
 #include <cmath>

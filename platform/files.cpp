@@ -172,12 +172,13 @@ std::filesystem::path temporaryName(const std::filesystem::path& target, unsigne
 // later run with the same id could otherwise never use that name. Only regular files are
 // removed; what cannot be read or removed is left as it is.
 void removeLeftoverTemporaries(const std::filesystem::path& target, unsigned long ownId) {
-    const std::filesystem::path::string_type prefix = target.filename().native() + std::filesystem::path(".tmp-").native();
+    using Name = std::filesystem::path::string_type;
+    const Name prefix = target.filename().native() + std::filesystem::path(".tmp-").native();
     std::error_code ec;
     std::filesystem::directory_iterator it(target.parent_path(), ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         const std::filesystem::path& entry = it->path();
-        const std::filesystem::path::string_type name = entry.filename().native();
+        const Name name = entry.filename().native();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
         const std::optional<unsigned long> id = temporaryProcess(name.substr(prefix.size()));
         if (!id) continue;

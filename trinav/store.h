@@ -31,7 +31,8 @@ constexpr std::int32_t NewFileNotWritten = 80, NotOpened = 81, WrongSize = 82, N
 struct StoreFile {
     std::string storePath;      // at most StorePathLimit characters; empty until set
     bool pathRefused = false;   // the name was no plain file name: the store cannot be opened
-    std::int32_t storeFailed = 0;  // a load or save failed (or a load did not finish): the file is left alone from now on
+    // A load or save failed (or a load did not finish): the file is left alone from now on.
+    std::int32_t storeFailed = 0;
 };
 
 // The path for the "Config" gauge's parameter string (null or empty: the default file).

@@ -109,21 +109,22 @@ bool replaceFile(std::string_view relative, std::string_view data) {
 
     // Beside the target, so the move stays within one volume.
     HANDLE handle = INVALID_HANDLE_VALUE;
-    const detail::Temporary temporary = detail::createTemporaryBeside(*file, [&handle](const std::filesystem::path& name) {
+    const auto create = [&handle](const std::filesystem::path& name) {
         handle = openForWriting(name, CREATE_NEW);
         if (handle != INVALID_HANDLE_VALUE) return detail::Creation::Made;
         // Whatever stands at the name (a file, a folder) takes it.
         return GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES ? detail::Creation::NameTaken
                                                                              : detail::Creation::Failed;
-    });
+    };
+    const detail::Temporary temporary = detail::createTemporaryBeside(*file, create);
     File f(handle);
     if (!temporary) return false;
     bool ok = writeAll(f.get(), data) && FlushFileBuffers(f.get());
     ok = f.close() && ok;
     // A test can make the move fail once the temporary is whole.
     if (ok && detail::renameInjected(relative)) ok = false;
-    if (ok)
-        ok = MoveFileExW(temporary.path().c_str(), file->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    constexpr DWORD MoveFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    if (ok) ok = MoveFileExW(temporary.path().c_str(), file->c_str(), MoveFlags) != 0;
     if (!ok) {
         DeleteFileW(temporary.path().c_str());
         return false;

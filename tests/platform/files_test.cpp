@@ -361,7 +361,8 @@ TEST_F(FilesTest, ReplacementsOfOneFileOnSeveralThreadsAllSucceed) {
     for (int t = 0; t < 4; ++t)
         threads.push_back(std::async(std::launch::async, [t] {
             int failed = 0;
-            for (int i = 0; i < 25; ++i) failed += plat::replaceFile("state\\x.dat", "thread " + std::to_string(t)) ? 0 : 1;
+            for (int i = 0; i < 25; ++i)
+                failed += plat::replaceFile("state\\x.dat", "thread " + std::to_string(t)) ? 0 : 1;
             return failed;
         }));
     for (auto& f : threads) {
