@@ -7,8 +7,8 @@
 # commands it skips are named on lines of their own ("FILE:LINE: snapshot skipped: ..."),
 # which are shown here and left out of the comparison, as is the ", N skipped" of its
 # closing line. A script with a companion (<name>.root.sh beside it) runs in folders the
-# companion makes ready and checks afterwards, as on Linux (tests/scripts/run_with_root.sh;
-# the Windows run without an address-space limit, which Wine does not start under).
+# companion makes ready and checks afterwards, as on Linux (tests/scripts/run_with_root.sh),
+# both in a 3 GB address space.
 wine=$1 prefix=$2 linux=$3 windows=$4 panel=$5 script=$6 root=$7 store=$8
 here=$(dirname "$0")
 companion=${script%.script}.root.sh
@@ -33,7 +33,7 @@ if [ "$store" = 1 ]; then mkdir -p "$root/linux/vantor" "$root/windows/vantor"; 
 (cd "$root/linux" && in_folder "$root/linux" 3000000 "$linux" --panel "$panel" --script "$script" \
     --root "$root/linux" > "$root/linux.out")
 echo "exit $?" >> "$root/linux.out"
-(cd "$root/windows" && in_folder "$root/windows" none "$here/wine_run.sh" "$wine" "$prefix" "$windows" \
+(cd "$root/windows" && in_folder "$root/windows" 3000000 "$here/wine_run.sh" "$wine" "$prefix" "$windows" \
     --panel "$panel" --script "$script" --root "$root/windows" > "$root/windows.raw")
 code=$?
 tr -d '\r' < "$root/windows.raw" > "$root/windows.out"
