@@ -6,13 +6,13 @@
 #include <windows.h>
 #include <tlhelp32.h>
 #else
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+
+#include "tests/support/pipe_guard.h"
 #endif
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +20,6 @@
 #include <future>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -269,39 +268,23 @@ TEST_F(FilesTest, AHugeSparseFileGivesOnlyTheBytesAskedFor) {
 #endif
 }
 
-// A pipe that nothing writes into, and devices: refused at once, nothing read. Each read
-// runs on a thread of its own under a guard, so that one that blocked fails the case
-// instead of hanging the test.
+// A pipe that nothing writes into, and devices: refused at once, nothing read.
 TEST_F(FilesTest, PipesAndDevicesAreRefusedWithoutBlocking) {
     fs::create_directories(root() / "vantor");
-    struct Case {
-        const char* relative;
-        bool pipe;
-    };
 #ifdef _WIN32
     // Device names stand for their devices in any folder, with any extension.
-    const std::vector<Case> cases = {{"vantor\\NUL", false}, {"vantor\\nul.isd", false}, {"vantor\\CON.Isd", false}};
+    for (const char* relative : {"vantor\\NUL", "vantor\\nul.isd", "vantor\\CON.Isd"})
+        EXPECT_FALSE(plat::readFile(relative, Whole).has_value()) << relative;
 #else
-    ASSERT_EQ(::mkfifo((root() / "vantor/default.isd").c_str(), 0600), 0);
+    const fs::path pipe = root() / "vantor/default.isd";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", root() / "vantor/zero.isd");
-    const std::vector<Case> cases = {{"vantor\\default.isd", true}, {"vantor\\zero.isd", false}};
-#endif
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.relative);
-        auto reading = std::async(std::launch::async, [&c] { return plat::readFile(c.relative, Whole); });
-        if (reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-            ADD_FAILURE() << "the read blocked";
-#ifndef _WIN32
-            // A writer lets the blocked open go on, so that the test can end.
-            if (c.pipe) {
-                const int writer = ::open((root() / "vantor/default.isd").c_str(), O_WRONLY | O_NONBLOCK);
-                reading.wait();
-                ::close(writer);
-            }
-#endif
-        }
-        EXPECT_FALSE(reading.get().has_value());
+    for (const char* relative : {"vantor\\default.isd", "vantor\\zero.isd"}) {
+        std::optional<std::string> read;
+        testsupport::underPipeGuard(pipe, [&] { read = plat::readFile(relative, Whole); });
+        EXPECT_FALSE(read.has_value()) << relative;
     }
+#endif
 }
 
 std::string temporaryOf(const std::string& target, unsigned long processId, int n) {

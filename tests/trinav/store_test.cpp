@@ -5,17 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -23,6 +19,7 @@
 #include "ins_scenario.h"
 #include "store_folder.h"
 #include "platform/files.h"
+#include "tests/support/pipe_guard.h"
 #include "trinav/codes.h"
 #include "trinav/dme.h"
 #include "trinav/steering.h"
@@ -366,8 +363,7 @@ TEST_F(Store, AFileOfAnyOtherSizeIsABadStoreAndIsNeverOverwritten) {
     }
 }
 
-// A pipe that nothing writes into (the load runs under a guard: one that blocked fails the
-// case instead of hanging the test), and a device: stores that cannot be opened, never read
+// A pipe that nothing writes into, and a device: stores that cannot be opened, never read
 // and never replaced.
 TEST_F(Store, APipeOrADeviceAtThePathIsAStoreThatCannotBeOpened) {
     ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
@@ -375,14 +371,7 @@ TEST_F(Store, APipeOrADeviceAtThePathIsAStoreThatCannotBeOpened) {
     for (const char* parameter : {static_cast<const char*>(nullptr), "Zero"}) {
         SCOPED_TRACE(parameter != nullptr ? parameter : "default");
         nextRun();
-        auto loading = std::async(std::launch::async, [&] { load(parameter); });
-        if (loading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-            ADD_FAILURE() << "the load blocked";
-            const int writer = ::open(file().c_str(), O_WRONLY | O_NONBLOCK);  // lets it go on
-            loading.wait();
-            ::close(writer);
-        }
-        loading.get();
+        testsupport::underPipeGuard(file(), [&] { load(parameter); });
         EXPECT_TRUE(allUnitsHold(storeCode::NotOpened));
         EXPECT_EQ(store.storeFailed, 1);
         save();

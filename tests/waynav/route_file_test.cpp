@@ -4,16 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <fstream>
-#include <future>
 #include <string>
 
+#include "tests/support/pipe_guard.h"
 #include "waynav/controls.h"
 #include "waynav/ins_panel.h"
 #include "working_folder.h"
@@ -142,18 +139,10 @@ TEST_F(RouteFile, ALongFileIsReadForTheNumbersWithinItsFirst4096Bytes) {
     EXPECT_EQ(panel.route, presetRoute(3).waypoints);
 }
 
-// A pipe named as the file, which nothing writes into: refused as a missing file, at once
-// (under a guard: a load that blocked fails the test instead of hanging it).
+// A pipe named as the file, which nothing writes into: refused as a missing file, at once.
 TEST_F(RouteFile, APipeAtTheFileNameLoadsAsAMissingFile) {
     ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
-    auto loading = std::async(std::launch::async, [this] { operate(panel, Control::Load); });
-    if (loading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-        ADD_FAILURE() << "the load blocked";
-        const int writer = ::open(file().c_str(), O_WRONLY | O_NONBLOCK);  // lets it go on
-        loading.wait();
-        ::close(writer);
-    }
-    loading.get();
+    testsupport::underPipeGuard(file(), [this] { operate(panel, Control::Load); });
     EXPECT_EQ(panel.loadLamp, 1);
     EXPECT_EQ(panel.routeNumber, 1);
     EXPECT_EQ(panel.route, presetRoute(1).waypoints);
