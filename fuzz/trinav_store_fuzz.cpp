@@ -4,8 +4,9 @@
 //
 // Checks: after a load every control is inside its range, every position and DME station is
 // on the earth (finite, within ±90 / ±180), every battery voltage is finite and every ticket
-// is 0..999 or as stored; the display texts end within their buffers; a store that loaded
-// is saved as 1528 bytes, and the next load of that save gives the same stored values.
+// is 0..999 or as stored; the display texts end within their buffers; only a file of
+// exactly 1528 bytes loads; a store that loaded is saved as 1528 bytes, and the next load
+// of that save gives the same stored values.
 //
 // Files: vantor/default.isd in a folder of its own under the temporary folder.
 #include <cmath>
@@ -107,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<InsSystem> first = loaded(store);
     for (const InsUnit& u : first->units) checkUnit(u);
     if (store.storeFailed != 0) {
-        check(size < StoreFileSize);
+        check(size != StoreFileSize);
         return 0;
     }
     {

@@ -5,8 +5,9 @@
 
 #include "platform/files_internal.h"
 
-#include <atomic>
 #include <mutex>
+#include <new>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -25,6 +26,7 @@ struct FileRegistry {
     std::mutex mutex;
     std::filesystem::path root;  // empty: the current directory
     std::vector<FileFailure> failures;
+    std::set<std::filesystem::path> temporaries;  // of replacements going on in this process
 };
 
 FileRegistry& registry() {
@@ -96,6 +98,12 @@ std::optional<std::filesystem::path> fileTarget(std::string_view relative, testi
     return rootFolder() / *rel;
 }
 
+std::optional<std::filesystem::path> readTarget(std::string_view relative) {
+    const auto rel = normalise(relative);
+    if (rel && injected(testing::FileOp::ReadThrows, *rel)) throw std::bad_alloc();
+    return fileTarget(relative, testing::FileOp::Read);
+}
+
 bool renameInjected(std::string_view relative) {
     const auto rel = normalise(relative);
     return rel && injected(testing::FileOp::Rename, *rel);
@@ -107,11 +115,102 @@ bool makeParentFolders(const std::filesystem::path& file) {
     return !ec;
 }
 
-std::filesystem::path temporaryBeside(const std::filesystem::path& target, unsigned long processId) {
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path temporary = target;
-    temporary += ".tmp-" + std::to_string(processId) + "-" + std::to_string(counter.fetch_add(1));
-    return temporary;
+Temporary::~Temporary() {
+    if (path_.empty()) return;
+    FileRegistry& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    reg.temporaries.erase(path_);
+}
+
+namespace {
+
+constexpr unsigned TemporaryAttempts = 100;
+
+// Claims a temporary's name for a replacement of this process; false when one here holds it.
+bool claimTemporary(const std::filesystem::path& name) {
+    FileRegistry& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    return reg.temporaries.insert(name).second;
+}
+
+// Removes a temporary named with this process's id unless a replacement here holds it: one
+// of an earlier run that had the same id. Under the registry's lock, so that no replacement
+// here claims and creates the name between the look and the removal.
+void removeUnlessHeld(const std::filesystem::path& name) {
+    FileRegistry& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    if (reg.temporaries.count(name) != 0) return;
+    std::error_code ec;
+    std::filesystem::remove(name, ec);
+}
+
+// The process id of a temporary's name after its "<target>.tmp-" ("<id>-<n>", decimal
+// digits only), or nullopt for any other name.
+std::optional<unsigned long> temporaryProcess(const std::filesystem::path::string_type& rest) {
+    const auto digits = [&](std::size_t from, std::size_t to) {
+        if (from >= to) return false;
+        for (std::size_t i = from; i < to; ++i)
+            if (rest[i] < '0' || rest[i] > '9') return false;
+        return true;
+    };
+    const std::size_t dash = rest.find('-');
+    if (dash == rest.npos || dash > 10 || !digits(0, dash) || !digits(dash + 1, rest.size())) return std::nullopt;
+    unsigned long long id = 0;
+    for (std::size_t i = 0; i < dash; ++i) id = id * 10 + static_cast<unsigned>(rest[i] - '0');
+    if (id > 0xFFFFFFFFull) return std::nullopt;
+    return static_cast<unsigned long>(id);
+}
+
+std::filesystem::path temporaryName(const std::filesystem::path& target, unsigned long processId, unsigned n) {
+    std::filesystem::path name = target;
+    name += ".tmp-" + std::to_string(processId) + "-" + std::to_string(n);
+    return name;
+}
+
+// Removes the temporaries of replacements of `target` that no one is still writing: a
+// process that was killed during a replacement leaves its temporary behind, and one of a
+// later run with the same id could otherwise never use that name. Only regular files are
+// removed; what cannot be read or removed is left as it is.
+void removeLeftoverTemporaries(const std::filesystem::path& target, unsigned long ownId) {
+    using Name = std::filesystem::path::string_type;
+    const Name prefix = target.filename().native() + std::filesystem::path(".tmp-").native();
+    std::error_code ec;
+    std::filesystem::directory_iterator it(target.parent_path(), ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::filesystem::path& entry = it->path();
+        const Name name = entry.filename().native();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::optional<unsigned long> id = temporaryProcess(name.substr(prefix.size()));
+        if (!id) continue;
+        std::error_code typeError;
+        if (!std::filesystem::is_regular_file(it->symlink_status(typeError)) || typeError) continue;
+        if (*id == ownId) {
+            removeUnlessHeld(entry);
+        } else if (!processRunning(*id)) {
+            std::error_code removeError;
+            std::filesystem::remove(entry, removeError);
+        }
+    }
+}
+
+}  // namespace
+
+Temporary createTemporaryBeside(const std::filesystem::path& target,
+                                const std::function<Creation(const std::filesystem::path&)>& create) {
+    const unsigned long ownId = currentProcessId();
+    removeLeftoverTemporaries(target, ownId);
+    for (unsigned n = 0; n < TemporaryAttempts; ++n) {
+        std::filesystem::path name = temporaryName(target, ownId, n);
+        // Claimed before it exists, so that a replacement on another thread never removes it.
+        if (!claimTemporary(name)) continue;
+        Temporary temporary(std::move(name));
+        switch (create(temporary.path())) {
+        case Creation::Made: return temporary;
+        case Creation::NameTaken: continue;
+        case Creation::Failed: return {};
+        }
+    }
+    return {};
 }
 
 }  // namespace detail

@@ -15,6 +15,9 @@ void installConfig(InsSystem& sys, ConfigState& config, const char* parameter) {
     // what they have, and a store that failed is never read or written again.
     if (config.storeLoaded != 0) return;
     config.storeLoaded = 1;
+    // Failed until the load has run to its end, so that a load cut short (by an exception
+    // the gauge's callback absorbs) never turns into a save over the file.
+    config.store.storeFailed = 1;
     lockedSystemInput(sys, [&](InsSystem& s) {
         setStorePath(config.store, parameter);
         loadStore(s, config.store);

@@ -136,9 +136,12 @@ void readBlock(InsSystem& sys, std::string_view b, std::size_t block, std::uint3
 
 // ----- failures and the path ---------------------------------------------------------------------------
 
-void fail(InsSystem& sys, StoreFile& store, std::int32_t code) {
+// The failure's code on all three units; the store is left alone from now on. False, for
+// the load's `return fail(...)`.
+bool fail(InsSystem& sys, StoreFile& store, std::int32_t code) {
     for (InsUnit& u : sys.units) raiseCode(u, 1, StoreGroup, code);
     store.storeFailed = 1;
+    return false;
 }
 
 // A plain file name: no separator, drive colon, "..", or control character.
@@ -193,7 +196,22 @@ void setStorePath(StoreFile& store, const char* parameter) {
     store.storePath = std::move(path);
 }
 
-void loadStore(InsSystem& sys, StoreFile& store) {
+namespace {
+
+// A store that could not be read whole: fresh batteries and tickets, the rest as it was.
+bool readFailed(InsSystem& sys, StoreFile& store) {
+    fail(sys, store, storeCode::WrongSize);
+    for (InsUnit& u : sys.units) {
+        u.power.batteryVolts = NewBatteryVolts;
+        u.failures.failureTicket1 = randomNumber(sys);
+        u.failures.failureTicket2 = randomNumber(sys);
+        u.failures.failureTicket3 = randomNumber(sys);
+    }
+    return false;
+}
+
+// True when the store was read into the units; false after its failure code.
+bool readStore(InsSystem& sys, StoreFile& store) {
     if (store.pathRefused) return fail(sys, store, storeCode::NotOpened);
     const std::string& path = pathOf(store);
     if (!plat::fileExists(path)) {
@@ -201,25 +219,39 @@ void loadStore(InsSystem& sys, StoreFile& store) {
         if (!plat::fileExists(StoreFolder)) return fail(sys, store, storeCode::NotOpened);
         if (!writeStore(path, newStoreBytes())) return fail(sys, store, storeCode::NewFileNotWritten);
     }
-    const std::optional<std::string> bytes = plat::readFile(path);
+    // Never more than a store holds, and one byte to tell a longer file, which is no store
+    // either. A pipe, a device or a folder at the path is a store that cannot be opened.
+    const std::optional<std::string> bytes = plat::readFile(path, StoreFileSize + 1);
     if (!bytes) return fail(sys, store, storeCode::NotOpened);
-    if (bytes->size() < StoreFileSize) {
-        fail(sys, store, storeCode::TooShort);
-        for (InsUnit& u : sys.units) {
-            u.power.batteryVolts = NewBatteryVolts;
-            u.failures.failureTicket1 = randomNumber(sys);
-            u.failures.failureTicket2 = randomNumber(sys);
-            u.failures.failureTicket3 = randomNumber(sys);
-        }
-        return;
-    }
+    if (bytes->size() != StoreFileSize) return readFailed(sys, store);
     const std::uint32_t headerB = getU32(*bytes, HeaderB);
     for (std::size_t k = 0; k < 3; ++k) readBlock(sys, *bytes, FirstBlock + k * BlockSize, headerB, sys.units[k]);
+    return true;
+}
+
+}  // namespace
+
+void loadStore(InsSystem& sys, StoreFile& store) {
+    // A load that does not run to its end (an exception, which the gauge's callback would
+    // absorb) is a failed one, so that the save at the next disconnect leaves the file alone.
+    store.storeFailed = 1;
+    try {
+        if (readStore(sys, store)) store.storeFailed = 0;
+    } catch (...) {
+        try {
+            readFailed(sys, store);
+        } catch (...) {
+            // The store stays failed all the same.
+        }
+    }
 }
 
 void saveStore(InsSystem& sys, StoreFile& store) {
     if (store.storeFailed != 0) return;
-    if (store.pathRefused) return fail(sys, store, storeCode::NotOpened);
+    if (store.pathRefused) {
+        fail(sys, store, storeCode::NotOpened);
+        return;
+    }
     if (!writeStore(pathOf(store), storeBytes(sys))) fail(sys, store, storeCode::NotSaved);
 }
 

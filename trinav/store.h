@@ -24,14 +24,15 @@ constexpr const char* DefaultStorePath = ".\\vantor\\default.isd";
 
 // Codes of group 8 for the store.
 namespace storeCode {
-constexpr std::int32_t NewFileNotWritten = 80, NotOpened = 81, TooShort = 82, NotSaved = 83;
+constexpr std::int32_t NewFileNotWritten = 80, NotOpened = 81, WrongSize = 82, NotSaved = 83;
 }
 
 // The module-wide store state.
 struct StoreFile {
     std::string storePath;      // at most StorePathLimit characters; empty until set
     bool pathRefused = false;   // the name was no plain file name: the store cannot be opened
-    std::int32_t storeFailed = 0;  // a load or save failed: the file is left alone from now on
+    // A load or save failed (or a load did not finish): the file is left alone from now on.
+    std::int32_t storeFailed = 0;
 };
 
 // The path for the "Config" gauge's parameter string (null or empty: the default file).
@@ -40,7 +41,10 @@ struct StoreFile {
 // counts as one that cannot be opened.
 void setStorePath(StoreFile& store, const char* parameter);
 // Loads the store into the three units, creating it with new contents when there is none.
-// Called under the three unit locks (it draws fresh tickets).
+// Reads at most 1529 bytes: a file of any size but 1528 is a bad store (08-82), and a path
+// that is no regular file (a pipe, a device, a folder) one that cannot be opened (08-81).
+// A load that fails in any way, an exception included, leaves `storeFailed` set, so the
+// file is never overwritten. Called under the three unit locks (it draws fresh tickets).
 void loadStore(InsSystem& sys, StoreFile& store);
 // Writes the three units' stored fields, unless a load or save failed before. Under the
 // three unit locks.

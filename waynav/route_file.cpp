@@ -15,8 +15,9 @@ constexpr bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c 
 
 // The next number of the text from `at`, past leading white space, as "%lf" reads one.
 // False when none can be read there; `at` then stays put. An out-of-range magnitude is
-// read (and moved past) as infinite, which no entry takes.
-bool nextNumber(std::string_view text, std::size_t& at, double& value) {
+// read (and moved past) as infinite, which no entry takes. In a text cut short, a number
+// that runs to its end may go on beyond it and is not read.
+bool nextNumber(std::string_view text, bool cut, std::size_t& at, double& value) {
     std::size_t i = at;
     while (i < text.size() && isSpace(text[i])) ++i;
     const char* first = text.data() + i;
@@ -28,7 +29,7 @@ bool nextNumber(std::string_view text, std::size_t& at, double& value) {
     }
     double v = 0;
     const auto [end, error] = std::from_chars(first, last, v, std::chars_format::general);
-    if (error == std::errc::invalid_argument) return false;
+    if (error == std::errc::invalid_argument || (cut && end == last)) return false;
     value = error == std::errc::result_out_of_range ? HUGE_VAL : v;
     at = static_cast<std::size_t>(end - text.data());
     return true;
@@ -51,11 +52,11 @@ std::string routeFileText(const Route& route) {
     return text;
 }
 
-std::size_t readRouteText(std::string_view text, Route& route) noexcept {
+std::size_t readRouteText(std::string_view text, Route& route, bool cut) noexcept {
     std::size_t taken = 0, at = 0;
     for (std::size_t i = 0; i < RouteFileNumbers; ++i) {
         double v = 0;
-        if (!nextNumber(text, at, v)) break;
+        if (!nextNumber(text, cut, at, v)) break;
         Position& p = route[i % WaypointCount];
         const bool latitude = i < WaypointCount;
         if (!std::isfinite(v) || !(latitude ? isRouteLatitude(v) : isRouteLongitude(v))) continue;
@@ -75,9 +76,10 @@ bool saveRouteFile(const Route& route) noexcept {
 
 bool loadRouteFile(Route& route) noexcept {
     try {
-        const auto text = plat::readFile(RouteFileName);
+        // One byte past the bound tells a longer file, whose reading ends at the bound.
+        const auto text = plat::readFile(RouteFileName, RouteFileReadLimit + 1);
         if (!text) return false;
-        readRouteText(*text, route);
+        readRouteText(*text, route, text->size() > RouteFileReadLimit);
         return true;
     } catch (...) {
         return false;  // no memory for the text: the route stays as it was

@@ -5,9 +5,11 @@
 #include "platform/files_internal.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <utility>
@@ -31,36 +33,60 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 }  // namespace
 
-std::optional<std::string> readFile(std::string_view relative) {
-    const auto file = detail::fileTarget(relative, testing::FileOp::Read);
-    if (!file) return std::nullopt;
-    const int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+namespace detail {
 
-    std::optional<std::string> result;
+unsigned long currentProcessId() { return static_cast<unsigned long>(::getpid()); }
+
+bool processRunning(unsigned long processId) {
+    const auto pid = static_cast<pid_t>(processId);
+    // 0 and negative ids would name process groups; such a name is no one's temporary.
+    if (pid <= 0 || static_cast<unsigned long>(pid) != processId) return false;
+    // EPERM: it runs under another user.
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+}  // namespace detail
+
+std::optional<std::string> readFile(std::string_view relative, std::size_t limit) {
+    const auto file = detail::readTarget(relative);
+    if (!file) return std::nullopt;
+    // Without O_NONBLOCK the open of a pipe would wait for a writer, for good if none comes.
+    const Descriptor fd(::open(file->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) return std::nullopt;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        std::string data;
-        data.reserve(static_cast<std::size_t>(info.st_size));
-        char buffer[16384];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                data.clear();
-                break;
-            }
-            if (n == 0) {
-                result = std::move(data);
-                break;
-            }
-            data.append(buffer, static_cast<std::size_t>(n));
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    // A regular file then reads as usual.
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return std::nullopt;
+
+    std::string data;
+    char buffer[16384];
+    while (data.size() < limit) {
+        const ssize_t n = ::read(fd.get(), buffer, std::min(sizeof buffer, limit - data.size()));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
         }
+        if (n == 0) break;
+        data.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
-    return result;
+    return data;
 }
 
 bool writeFile(std::string_view relative, std::string_view data) {
@@ -77,16 +103,20 @@ bool replaceFile(std::string_view relative, std::string_view data) {
     if (!file || !detail::makeParentFolders(*file)) return false;
 
     // Beside the target, so the rename stays within one file system.
-    const std::filesystem::path temporary = detail::temporaryBeside(*file, static_cast<unsigned long>(::getpid()));
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
+    int fd = -1;
+    const detail::Temporary temporary = detail::createTemporaryBeside(*file, [&fd](const std::filesystem::path& name) {
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return detail::Creation::Made;
+        return errno == EEXIST ? detail::Creation::NameTaken : detail::Creation::Failed;
+    });
+    if (!temporary) return false;
     bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     // A test can make the rename fail once the temporary is whole.
     if (ok && detail::renameInjected(relative)) ok = false;
-    if (ok) ok = ::rename(temporary.c_str(), file->c_str()) == 0;
+    if (ok) ok = ::rename(temporary.path().c_str(), file->c_str()) == 0;
     if (!ok) {
-        ::unlink(temporary.c_str());
+        ::unlink(temporary.path().c_str());
         return false;
     }
     // Make the rename itself durable; the replacement has happened either way.

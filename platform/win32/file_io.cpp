@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -53,9 +54,28 @@ bool writeAll(HANDLE h, std::string_view data) {
 
 }  // namespace
 
-std::optional<std::string> readFile(std::string_view relative) {
-    const auto file = detail::fileTarget(relative, testing::FileOp::Read);
+namespace detail {
+
+unsigned long currentProcessId() { return GetCurrentProcessId(); }
+
+bool processRunning(unsigned long processId) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(processId));
+    // No such process is ERROR_INVALID_PARAMETER; any other refusal (access) means it runs.
+    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    const bool running = !GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
+}  // namespace detail
+
+std::optional<std::string> readFile(std::string_view relative, std::size_t limit) {
+    const auto file = detail::readTarget(relative);
     if (!file) return std::nullopt;
+    // Opening never waits here (a pipe's client open returns at once, busy or not); the
+    // handle's type is checked before anything is read, as a read of a pipe, the console or
+    // another device could wait for good.
     File f(CreateFileW(file->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!f.valid() || GetFileType(f.get()) != FILE_TYPE_DISK) return std::nullopt;
@@ -63,16 +83,15 @@ std::optional<std::string> readFile(std::string_view relative) {
     if (!GetFileInformationByHandle(f.get(), &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return std::nullopt;
     std::string data;
-    LARGE_INTEGER size{};
-    if (GetFileSizeEx(f.get(), &size) && size.QuadPart > 0)
-        data.reserve(static_cast<std::size_t>(size.QuadPart));
     char buffer[16384];
-    for (;;) {
+    while (data.size() < limit) {
         DWORD n = 0;
-        if (!ReadFile(f.get(), buffer, sizeof buffer, &n, nullptr)) return std::nullopt;
-        if (n == 0) return data;
+        const auto want = static_cast<DWORD>(std::min(sizeof buffer, limit - data.size()));
+        if (!ReadFile(f.get(), buffer, want, &n, nullptr)) return std::nullopt;
+        if (n == 0) break;
         data.append(buffer, n);
     }
+    return data;
 }
 
 bool writeFile(std::string_view relative, std::string_view data) {
@@ -89,16 +108,25 @@ bool replaceFile(std::string_view relative, std::string_view data) {
     if (!file || !detail::makeParentFolders(*file)) return false;
 
     // Beside the target, so the move stays within one volume.
-    const std::filesystem::path temporary = detail::temporaryBeside(*file, GetCurrentProcessId());
-    File f(openForWriting(temporary, CREATE_NEW));
-    if (!f.valid()) return false;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    const auto create = [&handle](const std::filesystem::path& name) {
+        handle = openForWriting(name, CREATE_NEW);
+        if (handle != INVALID_HANDLE_VALUE) return detail::Creation::Made;
+        // Whatever stands at the name (a file, a folder) takes it.
+        return GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES ? detail::Creation::NameTaken
+                                                                             : detail::Creation::Failed;
+    };
+    const detail::Temporary temporary = detail::createTemporaryBeside(*file, create);
+    File f(handle);
+    if (!temporary) return false;
     bool ok = writeAll(f.get(), data) && FlushFileBuffers(f.get());
     ok = f.close() && ok;
     // A test can make the move fail once the temporary is whole.
     if (ok && detail::renameInjected(relative)) ok = false;
-    if (ok) ok = MoveFileExW(temporary.c_str(), file->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    constexpr DWORD MoveFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    if (ok) ok = MoveFileExW(temporary.path().c_str(), file->c_str(), MoveFlags) != 0;
     if (!ok) {
-        DeleteFileW(temporary.c_str());
+        DeleteFileW(temporary.path().c_str());
         return false;
     }
     return true;

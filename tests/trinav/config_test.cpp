@@ -13,6 +13,7 @@
 #include "store_folder.h"
 #include "platform/files.h"
 #include "trinav/codes.h"
+#include "trinav/guarded.h"
 #include "trinav/tokens.h"
 
 namespace {
@@ -130,6 +131,35 @@ TEST_F(Config, AFailedSaveShowsItsCodeAfterTheStop) {
     disconnectConfig(*sc.sys, sc.host, config);
     plat::testing::clearFileFailures();
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(codeState(sc.unit(n), 8, storeCode::NotSaved), 1);
+}
+
+// A load that fails, also one cut short by an exception that the gauge's callback absorbs,
+// is never followed by a save: the store the units could not read is kept byte for byte
+// (before, the exception left the store unmarked and the disconnect wrote default state over
+// it: tickets, header word and data selector lost).
+TEST_F(Config, AStoreThatFailedToLoadIsNotOverwrittenAtTheDisconnect) {
+    std::string stored(1528, '\0');
+    stored[0] = 10;
+    stored[4] = 12;
+    stored[264 + 24] = 5;     // unit 1's data selector
+    stored[264 + 224] = 77;   // unit 1's first ticket
+    const struct {
+        const char* what;
+        std::string file;
+        bool throws;
+    } cases[] = {{"an exception in the read", stored, true}, {"a byte too many", stored + "x", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir_ / "vantor" / "default.isd", std::ios::binary) << c.file;
+        sc.sys = std::make_unique<InsSystem>();
+        config = ConfigState{};
+        if (c.throws) plat::testing::failFiles(plat::testing::FileOp::ReadThrows, "default.isd");
+        guarded([&] { installConfig(*sc.sys, config, nullptr); });
+        plat::testing::clearFileFailures();
+        EXPECT_EQ(config.store.storeFailed, 1);
+        disconnectConfig(*sc.sys, sc.host, config);
+        EXPECT_EQ(bytes(), c.file);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include "ins_scenario.h"
 #include "store_folder.h"
 #include "platform/files.h"
+#include "tests/support/pipe_guard.h"
 #include "trinav/codes.h"
 #include "trinav/dme.h"
 #include "trinav/steering.h"
@@ -188,7 +191,7 @@ TEST_F(Store, AThousandByteFileLeavesFreshBatteriesAndTicketsAndIsNeverOverwritt
     std::string shortFile(1000, '\x5a');
     write(shortFile);
     load();
-    EXPECT_TRUE(allUnitsHold(storeCode::TooShort));
+    EXPECT_TRUE(allUnitsHold(storeCode::WrongSize));
     EXPECT_EQ(store.storeFailed, 1);
     for (int n = 1; n <= 3; ++n) {
         const InsUnit& u = sc.unit(n);
@@ -335,13 +338,64 @@ TEST_F(Store, LoadedValuesOutsideTheirRangesAreBroughtIntoThem) {
     EXPECT_EQ(store.storeFailed, 0);
 }
 
-TEST_F(Store, ALongerFileIsReadForItsFirst1528Bytes) {
-    std::string b = newFile();
-    putF64(b, Block[0], 12.5);
-    write(b + std::string(500, '\x7f'));
-    load();
-    EXPECT_EQ(sc.unit(1).positions.inertialPosition, (Position{12.5, 0.0}));
-    EXPECT_EQ(store.storeFailed, 0);
+// A store the units had saved, but one byte short or with bytes after it: no file of any
+// size but 1528 is taken for a store. Only 1529 bytes are ever read of it.
+TEST_F(Store, AFileOfAnyOtherSizeIsABadStoreAndIsNeverOverwritten) {
+    std::string stored = newFile();
+    putF64(stored, Block[0], 12.5);
+    putU32(stored, Block[0] + 24, 5);
+    putF64(stored, Block[1] + 216, 12.0);
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1527}, std::size_t{1529}, std::size_t{2028},
+                                   std::size_t{1} << 20}) {
+        SCOPED_TRACE(size);
+        std::string b = stored;
+        b.resize(size, '\x7f');
+        write(b);
+        nextRun();
+        load();
+        EXPECT_TRUE(allUnitsHold(storeCode::WrongSize));
+        EXPECT_EQ(store.storeFailed, 1);
+        EXPECT_EQ(sc.unit(1).positions.inertialPosition, Position{});
+        EXPECT_EQ(sc.unit(1).cdu.controls.dataSelector, 0);
+        EXPECT_EQ(sc.unit(2).power.batteryVolts, 28.0);
+        save();
+        EXPECT_EQ(bytes(), b);
+    }
+}
+
+// A pipe that nothing writes into, and a device: stores that cannot be opened, never read
+// and never replaced.
+TEST_F(Store, APipeOrADeviceAtThePathIsAStoreThatCannotBeOpened) {
+    ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", file("Zero.Isd"));
+    for (const char* parameter : {static_cast<const char*>(nullptr), "Zero"}) {
+        SCOPED_TRACE(parameter != nullptr ? parameter : "default");
+        nextRun();
+        testsupport::underPipeGuard(file(), [&] { load(parameter); });
+        EXPECT_TRUE(allUnitsHold(storeCode::NotOpened));
+        EXPECT_EQ(store.storeFailed, 1);
+        save();
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(file()));
+    EXPECT_TRUE(std::filesystem::is_symlink(file("Zero.Isd")));
+    EXPECT_EQ(filesInFolder(), 2u);
+}
+
+// A load cut short by an exception (here the read's, as one that found no memory would
+// throw) is a failed load: the units get the fallback of a bad store and the file is kept.
+TEST_F(Store, ALoadCutShortByAnExceptionIsABadStoreThatIsKept) {
+    std::string stored = newFile();
+    putF64(stored, Block[2], -45.0);
+    putU32(stored, Block[2] + 228, 321);
+    write(stored);
+    plat::testing::failFiles(plat::testing::FileOp::ReadThrows, "default.isd");
+    EXPECT_NO_THROW(load());
+    plat::testing::clearFileFailures();
+    EXPECT_TRUE(allUnitsHold(storeCode::WrongSize));
+    EXPECT_EQ(store.storeFailed, 1);
+    EXPECT_EQ(sc.unit(3).power.batteryVolts, 28.0);
+    save();
+    EXPECT_EQ(bytes(), stored);
 }
 
 }  // namespace

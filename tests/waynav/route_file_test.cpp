@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <fstream>
 #include <string>
 
+#include "tests/support/pipe_guard.h"
 #include "waynav/controls.h"
 #include "waynav/ins_panel.h"
 #include "working_folder.h"
@@ -95,6 +98,55 @@ TEST_F(RouteFile, AFailedSaveLeavesThePreviousFileAndLightsNoLamp) {
     operate(panel, Control::Save);
     EXPECT_EQ(panel.saveLamp, 0);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
+}
+
+// A file longer than the load reads (4096 bytes): the numbers lying whole within those bytes
+// are taken; one the bound cuts may go on beyond it, so it keeps its value, as every entry
+// after it would.
+TEST_F(RouteFile, ALongFileIsReadForTheNumbersWithinItsFirst4096Bytes) {
+    std::string first29;
+    for (int i = 0; i < 29; ++i) first29 += (i < 15 ? "10 " : "20 ");
+    const std::string last = "123.456789";
+    const struct {
+        std::size_t lastEndsAt;  // where the thirtieth number ends
+        std::string after;       // and what follows it
+        bool taken;
+    } cases[] = {
+        {4096, " and more", true},
+        {4096, "", true},                         // the file ends with the bound
+        {4096, std::string("\0\0\0", 3), true},  // a byte that ends a number, as a blank does
+        {4097, "", false},
+        {4100, "          ", false},
+        {4500, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lastEndsAt);
+        std::string text = first29;
+        text.resize(c.lastEndsAt - last.size(), '\n');
+        text += last + c.after;
+        write(text);
+        panel.route = presetRoute(1).waypoints;
+        operate(panel, Control::Load);
+        EXPECT_EQ(panel.route[14].latitude, 10);
+        EXPECT_EQ(panel.route[13].longitude, 20);
+        EXPECT_EQ(panel.route[14].longitude, c.taken ? 123.456789 : presetRoute(1).waypoints[14].longitude);
+    }
+    // Past the bound nothing is read at all: thirty numbers of a file that begins with 4096
+    // blanks leave the route as it was.
+    write(std::string(4096, ' ') + Route1Text);
+    panel.route = presetRoute(3).waypoints;
+    operate(panel, Control::Load);
+    EXPECT_EQ(panel.route, presetRoute(3).waypoints);
+}
+
+// A pipe named as the file, which nothing writes into: refused as a missing file, at once.
+TEST_F(RouteFile, APipeAtTheFileNameLoadsAsAMissingFile) {
+    ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+    testsupport::underPipeGuard(file(), [this] { operate(panel, Control::Load); });
+    EXPECT_EQ(panel.loadLamp, 1);
+    EXPECT_EQ(panel.routeNumber, 1);
+    EXPECT_EQ(panel.route, presetRoute(1).waypoints);
+    EXPECT_TRUE(std::filesystem::is_fifo(file()));
 }
 
 TEST(ReadRouteText, AnyWhiteSpaceSeparatesTheNumbers) {

@@ -6,9 +6,22 @@
 # print the same and end with the same exit code. The Windows panelhost draws nothing: the
 # commands it skips are named on lines of their own ("FILE:LINE: snapshot skipped: ..."),
 # which are shown here and left out of the comparison, as is the ", N skipped" of its
-# closing line.
+# closing line. A script with a companion (<name>.root.sh beside it) runs in folders the
+# companion makes ready and checks afterwards, as on Linux (tests/scripts/run_with_root.sh),
+# both in a 3 GB address space.
 wine=$1 prefix=$2 linux=$3 windows=$4 panel=$5 script=$6 root=$7 store=$8
 here=$(dirname "$0")
+companion=${script%.script}.root.sh
+# in_folder FOLDER LIMIT COMMAND...: the command, within the companion's run where there is one.
+in_folder() {
+    folder=$1 limit=$2
+    shift 2
+    if [ -x "$companion" ]; then
+        "$here/../scripts/run_with_root.sh" "$companion" "$folder" "$limit" "$@"
+    else
+        "$@"
+    fi
+}
 if [ ! -x "$linux" ]; then
     echo "no Linux panelhost at $linux to compare with: build the default preset first (cmake --build --preset default)"
     exit 1
@@ -17,10 +30,11 @@ rm -rf "$root"
 mkdir -p "$root/linux" "$root/windows"
 if [ "$store" = 1 ]; then mkdir -p "$root/linux/vantor" "$root/windows/vantor"; fi
 
-(cd "$root/linux" && "$linux" --panel "$panel" --script "$script" --root "$root/linux" > "$root/linux.out")
+(cd "$root/linux" && in_folder "$root/linux" 3000000 "$linux" --panel "$panel" --script "$script" \
+    --root "$root/linux" > "$root/linux.out")
 echo "exit $?" >> "$root/linux.out"
-(cd "$root/windows" && "$here/wine_run.sh" "$wine" "$prefix" "$windows" --panel "$panel" --script "$script" \
-    --root "$root/windows" > "$root/windows.raw")
+(cd "$root/windows" && in_folder "$root/windows" 3000000 "$here/wine_run.sh" "$wine" "$prefix" "$windows" \
+    --panel "$panel" --script "$script" --root "$root/windows" > "$root/windows.raw")
 code=$?
 tr -d '\r' < "$root/windows.raw" > "$root/windows.out"
 echo "exit $code" >> "$root/windows.out"

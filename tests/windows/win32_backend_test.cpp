@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kTestLibs = SOLVANE_WIN_TESTLIB_DIR;
+constexpr std::size_t Whole = 1 << 16;  // above every file these cases read whole
 
 fs::path scratchFolder(const char* what) {
     const fs::path dir = fs::temp_directory_path() /
@@ -266,12 +267,12 @@ TEST(Win32Files, ReplaceMovesOverTheTargetAndLeavesNoTemporary) {
     plat::setWorkingFolder(dir);
     ASSERT_TRUE(plat::writeFile("vantor\\default.isd", "old"));
     EXPECT_TRUE(plat::replaceFile("vantor\\default.isd", "new content"));
-    EXPECT_EQ(plat::readFile("vantor\\default.isd"), std::optional<std::string>("new content"));
+    EXPECT_EQ(plat::readFile("vantor\\default.isd", Whole), std::optional<std::string>("new content"));
     std::size_t entries = 0;
     for (const auto& e : fs::directory_iterator(dir / "vantor")) entries += e.is_regular_file() ? 1 : 0;
     EXPECT_EQ(entries, 1u);  // no temporary left
 
-    EXPECT_FALSE(plat::readFile("vantor"));  // a folder is no file
+    EXPECT_FALSE(plat::readFile("vantor", Whole));  // a folder is no file
     EXPECT_FALSE(plat::replaceFile("vantor", "x"));
     plat::setWorkingFolder({});
     fs::remove_all(dir);
