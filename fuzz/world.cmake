@@ -2,4 +2,5 @@
 solvane_fuzz_target(NAME world_fuzzer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/world_fuzz.cpp
   LIBS panelhost_core
+  COVERS host/world.cpp
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/world)

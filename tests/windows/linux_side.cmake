@@ -14,3 +14,10 @@ add_test(NAME win32_dlls
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_dlls.sh ${SOLVANE_MINGW32_OBJDUMP} ${SOLVANE_WIN32_BUILD_DIR}/gauges
           ${SOLVANE_GAUGES_DIR} $<TARGET_FILE:element_ids> ${win32_modules})
 set_tests_properties(win32_dlls PROPERTIES SKIP_RETURN_CODE 77)
+# The package that tools/package-windows makes of the simulator's build, against the install
+# page: the empty vantor folder, every DLL, and the panel files and sounds the page names.
+add_test(NAME win32_package
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_package.sh ${PROJECT_SOURCE_DIR}/tools/package-windows
+          ${SOLVANE_WIN32_BUILD_DIR} ${CMAKE_CURRENT_BINARY_DIR}/win32_package
+          ${PROJECT_SOURCE_DIR}/docs/install-windows.md ${win32_modules})
+set_tests_properties(win32_package PROPERTIES SKIP_RETURN_CODE 77)
