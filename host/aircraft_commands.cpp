@@ -17,6 +17,7 @@
 #include "host/flight.h"
 #include "host/flight_report.h"
 #include "host/script_run.h"
+#include "host/stop_request.h"
 
 namespace host {
 namespace {
@@ -192,10 +193,11 @@ void flyUntil(ScriptRun& r) {
         return std::fabs(std::stod(*v) - r.number(4)) <= 1e-6 * std::max(1.0, std::fabs(r.number(4)));
     };
     std::int64_t k = 0;
-    while (!reached() && k < *frames) {
+    while (!reached() && k < *frames && !stopSignal()) {
         r.host.runFrame();
         ++k;
     }
+    if (stopSignal()) return;  // the run ends here, without a verdict on what it did not see
     auto seen = watchedValue(r.host, w);
     std::string shown = "\"";
     shown.append(seen.value_or("")).append("\" after ").append(r.word(6)).append(" s");

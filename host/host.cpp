@@ -21,6 +21,7 @@
 #endif
 #include "host/outside_services.h"
 #include "host/services.h"
+#include "host/stop_request.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/library.h"
@@ -368,8 +369,10 @@ void Host::takeSounds() {
     sounds.take(options_.virtualTime, [this](const std::string& m) { trace(m); });
 }
 
+// A stop asked for from outside (host/stop_request.h) ends the frames here, so that a long
+// wait leaves at once through the program's normal exit.
 void Host::runFrames(std::int64_t count) {
-    for (std::int64_t i = 0; i < count; ++i) runFrame();
+    for (std::int64_t i = 0; i < count && !stopSignal(); ++i) runFrame();
 }
 
 std::optional<std::int64_t> Host::framesFor(double seconds) const {

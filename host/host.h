@@ -112,6 +112,7 @@ public:
 
     // One panel frame: host tokens, then every connected gauge, then the frame wait.
     void runFrame();
+    // `count` frames, fewer when a stop is asked for from outside (host/stop_request.h).
     void runFrames(std::int64_t count);
     // The frames `seconds` of panel time take at the frame rate, rounded to the nearest;
     // nullopt when that is more than MaxFramesPerStep (or the time is not a number).

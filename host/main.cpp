@@ -20,6 +20,7 @@
 #include "host/names.h"
 #include "host/panel_config.h"
 #include "host/script.h"
+#include "host/stop_request.h"
 #include "host/text_file.h"
 #include "host/window.h"
 #include "platform/sound.h"
@@ -265,6 +266,9 @@ int runScriptFile(const CommandLine& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Ctrl+C or a kill ends a run through the normal exit below, so the gauges are killed and
+    // their modules unloaded as when a run ends by itself.
+    host::stopOnSignals();
     int exitCode = 0;
     std::optional<CommandLine> c = readCommandLine(argc, argv, exitCode);
     if (!c) return exitCode;

@@ -181,16 +181,27 @@ ScriptResult runScript(Host& host, const std::vector<ScriptCommand>& commands, c
             ++r.result.failed;
             std::fprintf(out, "panel problem: %s\n", problem.c_str());
         }
+    std::string stopped;  // why and where the run stopped before its end
     for (const auto& c : commands) {
+        const std::string at = name + ":" + std::to_string(c.line);
         try {
             r.run(c);
         } catch (const ScriptError& e) {
-            std::fprintf(stderr, "%s:%d: %s\n", name.c_str(), c.line, e.message.c_str());
+            std::fprintf(stderr, "%s: %s\n", at.c_str(), e.message.c_str());
             r.result.scriptError = true;
+            stopped = "script error at " + at;
+            break;
+        }
+        // A signal stops the frames of the command it came in; the run ends after it.
+        if (int signal = stopSignal()) {
+            r.result.interruptedBy = signal;
+            stopped = "interrupted by " + signalName(signal) + " at " + at;
             break;
         }
     }
-    if (r.result.skipped > 0)
+    if (!stopped.empty())
+        std::fprintf(out, "stopped: %s\n", stopped.c_str());
+    else if (r.result.skipped > 0)
         std::fprintf(out, "%d passed, %d failed, %d skipped\n", r.result.passed, r.result.failed, r.result.skipped);
     else
         std::fprintf(out, "%d passed, %d failed\n", r.result.passed, r.result.failed);

@@ -28,6 +28,7 @@
 #include "host/console.h"
 #include "host/record.h"
 #include "host/script_run.h"
+#include "host/stop_request.h"
 #include "host/window_outline.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -406,9 +407,11 @@ int Session::run() {
     nextFrame_ = seconds() + interval;
     fpsSince_ = seconds();
     present();
-    while (!quit_) {
+    // A stop asked for by a signal closes the window as its quit key does; the signal breaks
+    // the wait for events at once.
+    while (!quit_ && !stopSignal()) {
         waitForEvents(millisecondsToWait());
-        if (quit_) break;
+        if (quit_ || stopSignal()) break;
         double now = seconds();
         if (!paused_ && now >= nextFrame_) {
             runFrames(Speeds[speed_]);
@@ -447,7 +450,7 @@ int Session::run() {
         }
         std::printf("panelhost: session recorded in %s\n", options_.record.c_str());
     }
-    return 0;
+    return stopSignal() ? stoppedExitCode(stopSignal()) : 0;
 }
 
 // Until the next frame, repeat or tooltip is due (a quarter second at most).

@@ -1,4 +1,5 @@
 // The script language: its words, its errors and its verdict.
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -6,6 +7,7 @@
 
 #include "host/names.h"
 #include "host/script.h"
+#include "host/stop_request.h"
 #include "host_fixture.h"
 
 namespace {
@@ -57,7 +59,43 @@ TEST_F(ScriptTest, PassesAndFailuresAreCountedAndFailuresNamed) {
 TEST_F(ScriptTest, SecondPlacementIsNamedWithASuffix) {
     startPanel(SwitchesPanel);
     EXPECT_EQ(run("click goaround!747Toga#2 1 1\nexpect event 65861\nclick goaround!747Toga#3 1 1\n"), 2);
-    EXPECT_NE(output.find("1 passed, 0 failed"), std::string::npos);
+    // The second placement's event came (no failure line); there is no third placement.
+    EXPECT_EQ(output, "stopped: script error at t.script:3\n");
+}
+
+// A run that stops on a script error closes with where it stopped, never with a count that
+// reads as a clean run ("0 passed, 0 failed"); failures before it keep their lines.
+TEST_F(ScriptTest, AScriptErrorClosesWithWhereTheRunStoppedInsteadOfACount) {
+    startPanel(SwitchesPanel);
+    struct Case {
+        const char* script;
+        const char* output;
+    } cases[] = {
+        {"frobnicate\n", "stopped: script error at t.script:1\n"},
+        {"click goaround!747Toga 1 1\nexpect event 65861\n\nwait -1\nframe\n", "stopped: script error at t.script:4\n"},
+        {"expect event 65861\nopen 77\n",
+         "t.script:1: expect event 65861: saw no event\nstopped: script error at t.script:2\n"},
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run(c.script), 2) << c.script;
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(output, c.output) << c.script;
+    }
+}
+
+// A stop asked for from outside (a signal) ends the run in the command it came in, with
+// where it stopped and the exit code a shell gives a program the signal ended; the rest of
+// the script does not run.
+TEST_F(ScriptTest, AStopAskedForEndsTheRunWithWhereItStopped) {
+    startPanel(SwitchesPanel);
+    host::requestStop(SIGTERM);
+    const int code = run("wait 100000\nclick goaround!747Toga 1 1\n");
+    host::clearStopRequest();
+    EXPECT_EQ(code, 128 + SIGTERM);
+    EXPECT_EQ(output, "stopped: interrupted by SIGTERM at t.script:1\n");
+    EXPECT_EQ(host_->frameCount(), 0u);
+    EXPECT_FALSE(host_->events.next()) << "the click after the wait did not run";
 }
 
 TEST_F(ScriptTest, BadCommandsStopTheRunWithExitCodeTwo) {
