@@ -9,13 +9,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "host/aircraft/air_data.h"
 #include "host/aircraft/autopilot.h"
 #include "host/flight.h"
 #include "host/flight_report.h"
+#include "host/output_file.h"
 #include "host/script_run.h"
 #include "host/stop_request.h"
 
@@ -273,8 +273,8 @@ void writeReport(ScriptRun& r) {
         std::fputs(text.c_str(), r.out);
         return;
     }
-    std::ofstream file(r.word(1));
-    if (!(file << text)) r.fail("cannot write " + r.word(1));
+    std::string error;
+    if (!writeOutputFile(r.outputFile(1), text, error)) r.fail(error);
 }
 
 void expectPosition(ScriptRun& r) {

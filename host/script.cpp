@@ -151,6 +151,23 @@ Placement& ScriptRun::gauge(std::size_t i) const {
     return *p;
 }
 
+std::filesystem::path ScriptRun::outputFile(std::size_t i, bool make) const {
+    namespace fs = std::filesystem;
+    const fs::path file = outputFolder / word(i);  // an absolute name stays as it is
+    const fs::path folder = file.parent_path();
+    std::error_code ec;
+    if (folder.empty() || fs::is_directory(folder, ec)) return file;
+    if (fs::exists(folder, ec)) fail("cannot write " + file.string() + ": " + folder.string() + " is not a folder");
+    const fs::path base = fs::weakly_canonical(fs::absolute(outputFolder.empty() ? "." : outputFolder, ec), ec);
+    const fs::path inside = fs::weakly_canonical(fs::absolute(folder, ec), ec).lexically_relative(base);
+    if (ec || inside.empty() || *inside.begin() == "..")
+        fail("cannot write " + file.string() + ": the folder " + folder.string() +
+             " does not exist, and a script makes folders only under its output folder (" + base.string() + ")");
+    if (make && !fs::create_directories(folder, ec) && ec)
+        fail("cannot write " + file.string() + ": cannot make the folder " + folder.string() + ": " + ec.message());
+    return file;
+}
+
 void ScriptRun::check(bool ok, const std::string& seen) {
     if (ok) {
         ++result.passed;
@@ -176,6 +193,7 @@ std::optional<plat::SoundCall> ScriptRun::nextSound() {
 ScriptResult runScript(Host& host, const std::vector<ScriptCommand>& commands, const std::string& name,
                        std::FILE* out, ScriptOptions options) {
     ScriptRun r(host, name, out);
+    r.outputFolder = options.output;
     if (!options.lenient)
         for (const std::string& problem : host.problems) {
             ++r.result.failed;

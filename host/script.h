@@ -63,6 +63,9 @@ struct ScriptOptions {
     // the host reported before the run (a bad line, a missing module or gauge) is a failure,
     // so that a broken panel cannot pass a test.
     bool lenient = false;
+    // Where the files a script writes (snapshot, report FILE) go when it names them
+    // relative; empty: the current folder.
+    std::filesystem::path output{};
 };
 
 // Runs the commands against a started host. Output (failures, the closing line, echo) goes

@@ -119,28 +119,13 @@ void writeVar(ScriptRun& r) { r.host.vars.write(r.word(1), r.integer(2)); }
 void reload(ScriptRun& r) { r.host.reload(false); }
 void unload(ScriptRun& r) { r.host.reload(true); }
 
-// A snapshot goes into a folder that exists, or one the host may make under the current
-// folder; a script cannot make folders elsewhere on the disk (a path through a link that leads
-// out counts as elsewhere).
-void checkSnapshotFolder(ScriptRun& r, const std::filesystem::path& file) {
-    std::filesystem::path folder = file.parent_path();
-    std::error_code ec;
-    if (folder.empty() || std::filesystem::is_directory(folder, ec)) return;
-    if (std::filesystem::exists(folder, ec))
-        r.fail("cannot write " + file.string() + ": " + folder.string() + " is not a folder");
-    std::filesystem::path here = std::filesystem::current_path(ec);
-    std::filesystem::path target = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec);
-    std::filesystem::path inside = target.lexically_relative(std::filesystem::weakly_canonical(here, ec));
-    if (ec || inside.empty() || *inside.begin() == "..")
-        r.fail("cannot write " + file.string() + ": the folder " + folder.string() +
-               " does not exist, and a snapshot makes folders only under the current one (" + here.string() + ")");
-}
-
 void snapshot(ScriptRun& r) {
     std::uint32_t ident = windowIdent(r, 1);
-    checkSnapshotFolder(r, r.word(2));
+    // The file's folder is checked alike where the host cannot draw, so both say the same.
+    const std::filesystem::path file = r.outputFile(2, HostDraws);
     if (!HostDraws) return r.skip(NoDrawing);
-    if (!r.host.snapshot(ident, r.word(2))) r.fail("cannot write " + r.word(2));
+    std::string error;
+    if (!r.host.snapshot(ident, file, error)) r.fail(error);
 }
 
 // An outside component's shared block: created at its first write (here or by the panel

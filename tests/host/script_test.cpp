@@ -240,10 +240,33 @@ TEST_F(ScriptTest, SnapshotsWriteIntoFoldersThatExistOrAreMadeUnderTheCurrentOne
         }
         if (c.exitCode == 2 && c.made.filename() != "panel.cfg") {
             EXPECT_FALSE(std::filesystem::exists(c.made)) << c.file;
-            EXPECT_NE(err.find("makes folders only under the current one"), std::string::npos) << err;
+            EXPECT_NE(err.find("makes folders only under its output folder"), std::string::npos) << err;
         }
     }
     std::filesystem::current_path(here);
+}
+
+// With an output folder (--output), a script's relative files go there and the folders it
+// may make lie under it; absolute names stay as they are.
+TEST_F(ScriptTest, RelativeFilesAreWrittenIntoTheOutputFolder) {
+    startPanel(SwitchesPanel);
+    const auto folder = dir_ / "out" / "switches";
+    std::filesystem::create_directories(folder);
+    const host::ScriptOptions options{.lenient = false, .output = folder};
+    const std::string report = "aircraft at 51 0 alt 0 heading 90 speed 0\nreport reports/flight.txt\n"
+                               "report \"" + (dir_ / "flight.txt").string() + "\"\n";
+    EXPECT_EQ(run(report, options), 0) << output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "reports" / "flight.txt"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / "flight.txt"));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run("report ../../escape/flight.txt\n", options), 2);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("makes folders only under its output folder (" +
+                                                           folder.string() + ")"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "escape"));
+    if (!host::HostDraws) return;
+    EXPECT_EQ(run("snapshot 0 day/switches.png\n", options), 0) << output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "day" / "switches.png"));
 }
 
 // The README's command table and the host's are the same list: every command and
