@@ -20,6 +20,7 @@
 #include "host/names.h"
 #include "host/output_file.h"
 #include "host/panel_config.h"
+#include "host/quoted_input.h"
 #include "host/script.h"
 #include "host/stop_request.h"
 #include "host/text_file.h"
@@ -185,7 +186,7 @@ std::optional<CommandLine> readCommandLine(int argc, char** argv, int& exitCode)
         std::string a = argv[i];
         const Option* option = findOption(a);
         if (!option) {
-            std::fprintf(stderr, "panelhost: unknown option %s (panelhost --help lists them)\n", a.c_str());
+            std::fprintf(stderr, "panelhost: unknown option %s (panelhost --help lists them)\n", host::excerpt(a).c_str());
             return std::nullopt;
         }
         std::string value;
