@@ -269,6 +269,23 @@ TEST_F(ScriptTest, RelativeFilesAreWrittenIntoTheOutputFolder) {
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "day" / "switches.png"));
 }
 
+// A file a script cannot write is a script error with the reason, and nothing is left where
+// it was to go (here a folder of the report's name, on either system).
+TEST_F(ScriptTest, AFileThatCannotBeWrittenIsAScriptErrorWithTheReason) {
+    startPanel(SwitchesPanel);
+    const auto taken = dir_ / "taken";
+    std::filesystem::create_directories(taken);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run("aircraft at 51 0 alt 0 heading 90 speed 0\nreport \"" + taken.string() + "\"\nframe\n"), 2);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("t.script:2: cannot write " + taken.string() + ": it is a folder"), std::string::npos) << err;
+    EXPECT_EQ(output, "stopped: script error at t.script:2\n");
+    EXPECT_TRUE(std::filesystem::is_empty(taken));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_)) ++entries;
+    EXPECT_EQ(entries, 2u) << "the panel file and the folder, no temporary";
+}
+
 // The README's command table and the host's are the same list: every command and
 // expectation as the host reads it (word and arguments) is a row of the README, and the
 // README names no command the host does not have.
