@@ -186,7 +186,8 @@ std::optional<CommandLine> readCommandLine(int argc, char** argv, int& exitCode)
         std::string a = argv[i];
         const Option* option = findOption(a);
         if (!option) {
-            std::fprintf(stderr, "panelhost: unknown option %s (panelhost --help lists them)\n", host::excerpt(a).c_str());
+            std::fprintf(stderr, "panelhost: unknown option %s (panelhost --help lists them)\n",
+                         host::excerpt(a).c_str());
             return std::nullopt;
         }
         std::string value;

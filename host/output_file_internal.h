@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace host {
 
@@ -9,5 +10,9 @@ namespace host {
 std::filesystem::path temporaryName(const std::filesystem::path& file, unsigned long processId);
 // How many names a new temporary tries before the folder counts as unwritable.
 constexpr int TemporaryTries = 100;
+
+inline std::string cannotWrite(const std::filesystem::path& file, const std::string& why) {
+    return "cannot write " + file.string() + ": " + why;
+}
 
 }  // namespace host

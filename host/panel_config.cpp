@@ -137,7 +137,8 @@ struct Parser {
                 window->width = w;
                 window->height = h;
             } else {
-                problem("size_mm must be two positive numbers up to " + std::to_string(MaxWindowSide) + ": " + excerpt(value));
+                problem("size_mm must be two positive numbers up to " + std::to_string(MaxWindowSide) + ": " +
+                        excerpt(value));
             }
         } else if (key == "position") {
             int x, y;
@@ -208,7 +209,8 @@ struct Parser {
             // bad position, not the start of a parameter string.
             if (!n && numbers.size() < 2 && isNumber(field)) {
                 problem("gauge position out of range (x and y are whole numbers from " +
-                        std::to_string(-MaxCoordinate) + " to " + std::to_string(MaxCoordinate) + "): " + excerpt(trim(field)));
+                        std::to_string(-MaxCoordinate) + " to " + std::to_string(MaxCoordinate) +
+                        "): " + excerpt(trim(field)));
                 return false;
             }
             if (!n) break;

@@ -158,7 +158,8 @@ std::filesystem::path ScriptRun::outputFile(std::size_t i, bool make) const {
     const fs::path folder = file.parent_path();
     std::error_code ec;
     if (folder.empty() || fs::is_directory(folder, ec)) return file;
-    if (fs::exists(folder, ec)) fail("cannot write " + excerpt(file.string()) + ": " + excerpt(folder.string()) + " is not a folder");
+    if (fs::exists(folder, ec))
+        fail("cannot write " + excerpt(file.string()) + ": " + excerpt(folder.string()) + " is not a folder");
     const fs::path base = fs::weakly_canonical(fs::absolute(outputFolder.empty() ? "." : outputFolder, ec), ec);
     const fs::path inside = fs::weakly_canonical(fs::absolute(folder, ec), ec).lexically_relative(base);
     if (ec || inside.empty() || *inside.begin() == "..")

@@ -193,8 +193,8 @@ void expectElement(ScriptRun& r) {
     Placement& p = r.gauge(2);
     int index = r.integer(3);
     if (index < 0 || index >= static_cast<int>(p.elements.size()))
-        r.fail("gauge " + excerpt(r.word(2)) + " has no element " + excerpt(r.word(3)) + " (it has " + std::to_string(p.elements.size()) +
-               ")");
+        r.fail("gauge " + excerpt(r.word(2)) + " has no element " + excerpt(r.word(3)) + " (it has " +
+               std::to_string(p.elements.size()) + ")");
     const ElementState& s = p.elements[static_cast<std::size_t>(index)];
     const std::string& property = r.word(4);
     if (property != "shift" && r.size() > 6) r.fail(inQuotes("expect element G I " + property) + " takes one value");

@@ -158,7 +158,8 @@ std::optional<World> parseWorld(const std::string& text, const std::string& name
             } else if (command == "traffic") {
                 readTraffic(w, world);
             } else {
-                throw WorldProblem{"unknown item " + inQuotes(command) + " (variation, ground, wind, aircraft, dme or traffic)"};
+                throw WorldProblem{"unknown item " + inQuotes(command) +
+                                   " (variation, ground, wind, aircraft, dme or traffic)"};
             }
         } catch (const WorldProblem& p) {
             error = name + ":" + std::to_string(number) + ": " + p.message;

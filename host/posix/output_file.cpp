@@ -17,10 +17,6 @@
 namespace host {
 namespace {
 
-std::string cannotWrite(const std::filesystem::path& file, const std::string& why) {
-    return "cannot write " + file.string() + ": " + why;
-}
-
 bool writeAll(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t n = ::write(fd, data.data(), data.size());

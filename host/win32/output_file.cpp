@@ -14,10 +14,6 @@
 namespace host {
 namespace {
 
-std::string cannotWrite(const std::filesystem::path& file, const std::string& why) {
-    return "cannot write " + file.string() + ": " + why;
-}
-
 bool writeAll(HANDLE h, std::string_view data) {
     while (!data.empty()) {
         const DWORD chunk = data.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(data.size());

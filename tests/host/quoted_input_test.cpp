@@ -22,7 +22,8 @@ TEST(QuotedInput, ShortInputStandsAsItIsAndLongInputIsCutAtACharacter) {
         {"1e12", "1e12", "\"1e12\""},
         {"", "", "\"\""},
         {"tab\there\x1b[2J", "tab\\x09here\\x1B[2J", "\"tab\\x09here\\x1B[2J\""},
-        {std::string(100, 'x'), std::string(80, 'x') + "\u2026 (100 bytes)", "\"" + std::string(80, 'x') + "\u2026\" (100 bytes)"},
+        {std::string(100, 'x'), std::string(80, 'x') + "\u2026 (100 bytes)",
+         "\"" + std::string(80, 'x') + "\u2026\" (100 bytes)"},
         // "é" is two bytes, the second at the 81st: the cut comes before it.
         {std::string(79, 'a') + "\u00e9zz", std::string(79, 'a') + "\u2026 (83 bytes)",
          "\"" + std::string(79, 'a') + "\u2026\" (83 bytes)"},
