@@ -9,14 +9,16 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "host/aircraft/air_data.h"
 #include "host/aircraft/autopilot.h"
 #include "host/flight.h"
 #include "host/flight_report.h"
+#include "host/output_file.h"
+#include "host/quoted_input.h"
 #include "host/script_run.h"
+#include "host/stop_request.h"
 
 namespace host {
 namespace {
@@ -57,14 +59,14 @@ void readElement(ScriptRun& r, std::size_t at, FlightWatch& w) {
     if (w.property != "text" && w.property != "picture" && w.property != "value" && w.property != "hidden")
         r.fail("element property must be hidden, picture, value or text");
     if (w.element < 0 || w.element >= static_cast<int>(p.elements.size()))
-        r.fail("gauge " + r.word(at) + " has no element " + r.word(at + 1));
+        r.fail("gauge " + excerpt(r.word(at)) + " has no element " + excerpt(r.word(at + 1)));
 }
 
 // A script error when the list already has an entry of that name.
 template <typename List>
 void requireNewName(ScriptRun& r, const List& list, const std::string& name, const char* what) {
     for (const auto& other : list)
-        if (other.name == name) r.fail(std::string("a ") + what + " \"" + name + "\" is already there");
+        if (other.name == name) r.fail(std::string("a ") + what + " " + inQuotes(name) + " is already there");
 }
 
 constexpr const char* PlaceForm = "aircraft at LAT LON alt FT heading DEG speed KT";
@@ -154,7 +156,7 @@ void tuneReceiver(ScriptRun& r) {
     if (receiver != 1 && receiver != 2) r.fail("dme takes receiver 1 or 2");
     const std::string ident = r.word(2) == "off" ? "" : r.word(2);
     Flight& f = flightOf(r.host);
-    if (!tuneDme(f, receiver - 1, ident)) r.fail("no DME station \"" + ident + "\" in the world");
+    if (!tuneDme(f, receiver - 1, ident)) r.fail("no DME station " + inQuotes(ident) + " in the world");
     if (f.placed) writeFlightTokens(r.host, f);
 }
 
@@ -173,7 +175,7 @@ void fly(ScriptRun& r) {
     const double s = r.number(1);
     if (s < 0) r.fail("fly must not be negative");
     auto frames = r.host.framesFor(s);
-    if (!frames) r.fail("fly " + r.word(1) + " is more than " + std::to_string(MaxFramesPerStep) + " frames");
+    if (!frames) r.fail("fly " + excerpt(r.word(1)) + " is more than " + std::to_string(MaxFramesPerStep) + " frames");
     r.host.runFrames(*frames);
 }
 
@@ -192,10 +194,11 @@ void flyUntil(ScriptRun& r) {
         return std::fabs(std::stod(*v) - r.number(4)) <= 1e-6 * std::max(1.0, std::fabs(r.number(4)));
     };
     std::int64_t k = 0;
-    while (!reached() && k < *frames) {
+    while (!reached() && k < *frames && !stopSignal()) {
         r.host.runFrame();
         ++k;
     }
+    if (stopSignal()) return;  // the run ends here, without a verdict on what it did not see
     auto seen = watchedValue(r.host, w);
     std::string shown = "\"";
     shown.append(seen.value_or("")).append("\" after ").append(r.word(6)).append(" s");
@@ -211,7 +214,7 @@ void addWatch(ScriptRun& r) {
         if (r.size() != 10) r.fail("watch NAME pixels takes W X Y WIDTH HEIGHT RGB");
         w.pixels = true;
         w.window = static_cast<std::uint32_t>(r.integer(3));
-        if (!r.host.windowExists(w.window)) r.fail("no panel window with ident " + r.word(3));
+        if (!r.host.windowExists(w.window)) r.fail("no panel window with ident " + excerpt(r.word(3)));
         w.x = r.integer(4), w.y = r.integer(5), w.width = r.integer(6), w.height = r.integer(7);
         if (w.width <= 0 || w.height <= 0) r.fail("the box needs a width and height above 0");
         const double rgb = r.number(8);
@@ -252,7 +255,7 @@ void addPosition(ScriptRun& r) {
     for (std::size_t k = 0; k < 4; ++k) {
         *elements[k] = r.integer(3 + k);
         if (*elements[k] < 0 || *elements[k] >= static_cast<int>(p.elements.size()))
-            r.fail("gauge " + r.word(2) + " has no element " + r.word(3 + k));
+            r.fail("gauge " + excerpt(r.word(2)) + " has no element " + excerpt(r.word(3 + k)));
     }
     f.positions.push_back(std::move(shown));
 }
@@ -271,8 +274,8 @@ void writeReport(ScriptRun& r) {
         std::fputs(text.c_str(), r.out);
         return;
     }
-    std::ofstream file(r.word(1));
-    if (!(file << text)) r.fail("cannot write " + r.word(1));
+    std::string error;
+    if (!writeOutputFile(r.outputFile(1), text, error)) r.fail(error);
 }
 
 void expectPosition(ScriptRun& r) {
@@ -281,7 +284,7 @@ void expectPosition(ScriptRun& r) {
     const PositionShown* shown = nullptr;
     for (const PositionShown& p : f.positions)
         if (p.name == r.word(2)) shown = &p;
-    if (!shown) r.fail("no position \"" + r.word(2) + "\": name it with \"position NAME G LAT S LON W\"");
+    if (!shown) r.fail("no position " + inQuotes(r.word(2)) + ": name it with \"position NAME G LAT S LON W\"");
     const auto at = shownPosition(r.host, *shown);
     if (!at) return r.check(false, "no position shown");
     aircraft::GeoPoint plane;

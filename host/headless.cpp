@@ -58,7 +58,10 @@ cairo_surface_t* Bitmap::keyedAt(double) const { return nullptr; }
 void Bitmap::release() const {}
 
 WindowPicture* Host::paintWindow(std::uint32_t, bool, const PixelBox*) { return nullptr; }
-bool Host::snapshot(std::uint32_t, const std::filesystem::path&) { return false; }
+bool Host::snapshot(std::uint32_t, const std::filesystem::path&, std::string& error) {
+    error = NoDrawing;
+    return false;
+}
 
 bool displayAvailable(std::string& why) {
     why = NoDrawing;

@@ -20,7 +20,9 @@
 #include "host/fonts.h"
 #endif
 #include "host/outside_services.h"
+#include "host/quoted_input.h"
 #include "host/services.h"
+#include "host/stop_request.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/library.h"
@@ -109,7 +111,7 @@ void Host::loadPanel() {
     for (const auto& wc : config_.windows) {
         if (windowIndex_.contains(wc.ident)) {
             report(config_.file.string() + ":" + std::to_string(wc.line) + ": window ident " + std::to_string(wc.ident) +
-                   " of [" + wc.section + "] is already used; that window is skipped");
+                   " of [" + excerpt(wc.section) + "] is already used; that window is skipped");
             continue;
         }
         PanelWindow w;
@@ -136,11 +138,11 @@ void Host::placeGauges(PanelWindow& window, Placing& placing) {
         }
         GaugeHeader* header = m->findGauge(g.gauge);
         if (!header) {
-            problem(g, "module \"" + g.module + "\" has no gauge \"" + g.gauge + "\"");
+            problem(g, "module " + inQuotes(g.module) + " has no gauge " + inQuotes(g.gauge));
             continue;
         }
         if (!header->elementRoot || !*header->elementRoot) {
-            problem(g, "gauge \"" + g.gauge + "\" has no element tree");
+            problem(g, "gauge " + inQuotes(g.gauge) + " has no element tree");
             continue;
         }
         auto p = std::make_unique<Placement>();
@@ -368,8 +370,10 @@ void Host::takeSounds() {
     sounds.take(options_.virtualTime, [this](const std::string& m) { trace(m); });
 }
 
+// A stop asked for from outside (host/stop_request.h) ends the frames here, so that a long
+// wait leaves at once through the program's normal exit.
 void Host::runFrames(std::int64_t count) {
-    for (std::int64_t i = 0; i < count; ++i) runFrame();
+    for (std::int64_t i = 0; i < count && !stopSignal(); ++i) runFrame();
 }
 
 std::optional<std::int64_t> Host::framesFor(double seconds) const {

@@ -86,6 +86,10 @@ constexpr std::int64_t MaxFramesPerStep = 1'000'000'000;
 constexpr bool HostDraws = SOLVANE_HOST_DRAWING != 0;
 constexpr const char* NoDrawing = "this panelhost is built without drawing (the Windows test build)";
 
+// A picture as the bytes of a PNG file; nullopt when it cannot be encoded. (Only a host that
+// draws has pictures.)
+std::optional<std::string> pngBytes(cairo_surface_t* picture);
+
 // What a panel window shows where no gauge covers it.
 constexpr std::uint32_t WindowBackground = 0x282A2E;
 
@@ -112,6 +116,7 @@ public:
 
     // One panel frame: host tokens, then every connected gauge, then the frame wait.
     void runFrame();
+    // `count` frames, fewer when a stop is asked for from outside (host/stop_request.h).
     void runFrames(std::int64_t count);
     // The frames `seconds` of panel time take at the frame rate, rounded to the nearest;
     // nullopt when that is more than MaxFramesPerStep (or the time is not a number).
@@ -158,8 +163,9 @@ public:
         std::uint64_t digest = 0;
     };
     UntouchedPixels takeUntouchedPixels(const Bitmap* picture);
-    // Writes the window's standing picture, brought up to date, as a PNG.
-    bool snapshot(std::uint32_t ident, const std::filesystem::path& file);
+    // Writes the window's standing picture, brought up to date, as a PNG file
+    // (host/output_file.h: whole or not at all); false with `error` set when it cannot.
+    bool snapshot(std::uint32_t ident, const std::filesystem::path& file, std::string& error);
     // Night: the panel is drawn dimmed and elements with the lighting flag (0x4) lit. Token
     // 10 at 1 makes it night; forceNight(true) makes it night whatever the token says.
     void forceNight(bool on) { nightForced_ = on; }

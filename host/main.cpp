@@ -18,8 +18,11 @@
 #include "host/flight.h"
 #include "host/host.h"
 #include "host/names.h"
+#include "host/output_file.h"
 #include "host/panel_config.h"
+#include "host/quoted_input.h"
 #include "host/script.h"
+#include "host/stop_request.h"
 #include "host/text_file.h"
 #include "host/window.h"
 #include "platform/sound.h"
@@ -70,7 +73,7 @@ struct CommandLine {
     host::ScriptOptions scriptOptions;
     std::string script;
     std::filesystem::path world;
-    bool gaugesGiven = false, outsideGiven = false;
+    bool gaugesGiven = false, outsideGiven = false, screenshotsGiven = false;
 };
 
 // What the program does after reading its options.
@@ -94,8 +97,12 @@ constexpr Option Options[] = {
      [](CommandLine& c, const std::string& v, Action&) { return c.script = v, true; }},
     {"--world", "FILE", "the world the aircraft flies in (DME stations, traffic, where it starts)",
      [](CommandLine& c, const std::string& v, Action&) { return c.world = v, true; }},
-    {"--root", "DIR", "the simulator's working folder (module files and sounds resolve there)",
+    {"--root", "DIR", "the simulator's working folder, which must exist (module files and sounds resolve there)",
      [](CommandLine& c, const std::string& v, Action&) { return c.host.root = v, true; }},
+    {"--output", "DIR",
+     "where a script's snapshots and report files and the window's screenshots go (default: the current folder); "
+     "made when missing",
+     [](CommandLine& c, const std::string& v, Action&) { return c.scriptOptions.output = v, true; }},
     {"--gauges", "DIR", "folder of the gauge modules, may be repeated (default: the built one)",
      [](CommandLine& c, const std::string& v, Action&) {
          c.host.gauges.push_back(v);
@@ -123,9 +130,13 @@ constexpr Option Options[] = {
      "in a script run, carry on past the panel file's problems as the simulator does instead of counting each "
      "as a failure",
      [](CommandLine& c, const std::string&, Action&) { return c.scriptOptions.lenient = true; }},
-    {"--screenshots", "DIR", "where the window's screenshot key writes (default: the current folder)",
-     [](CommandLine& c, const std::string& v, Action&) { return c.window.screenshotDir = v, true; }},
-    {"--record", "FILE", "write what is done in the window as a script to FILE when the window closes",
+    {"--screenshots", "DIR", "where the window's screenshot key writes (default: the --output folder)",
+     [](CommandLine& c, const std::string& v, Action&) {
+         c.window.screenshotDir = v;
+         return c.screenshotsGiven = true;
+     }},
+    {"--record", "FILE",
+     "write what is done in the window as a script to FILE when the window closes (FILE is opened at the start)",
      [](CommandLine& c, const std::string& v, Action&) { return c.window.record = v, true; }},
     {"--list-tokens", "", "print the tokens and key events the host knows, with names, units and signs (Markdown)",
      [](CommandLine&, const std::string&, Action& a) { return a = Action::ListTokens, true; }},
@@ -175,7 +186,8 @@ std::optional<CommandLine> readCommandLine(int argc, char** argv, int& exitCode)
         std::string a = argv[i];
         const Option* option = findOption(a);
         if (!option) {
-            std::fprintf(stderr, "panelhost: unknown option %s (panelhost --help lists them)\n", a.c_str());
+            std::fprintf(stderr, "panelhost: unknown option %s (panelhost --help lists them)\n",
+                         host::excerpt(a).c_str());
             return std::nullopt;
         }
         std::string value;
@@ -197,6 +209,7 @@ std::optional<CommandLine> readCommandLine(int argc, char** argv, int& exitCode)
         case Action::Run: break;
     }
     exitCode = 2;
+    if (!c.screenshotsGiven && !c.scriptOptions.output.empty()) c.window.screenshotDir = c.scriptOptions.output;
     if (!c.gaugesGiven) c.host.gauges.push_back(builtGaugesDir());
     if (!c.outsideGiven) c.host.outside.push_back(builtOutsideDir());
     if (c.host.panel.empty()) {
@@ -216,6 +229,29 @@ bool panelUsable(const std::filesystem::path& panel) {
     return false;
 }
 
+// The working folder is the simulator's: a missing one is a mistake in the command, and
+// nothing may make it (a module's save would make it and every folder above it).
+bool rootUsable(const std::filesystem::path& root) {
+    std::error_code ec;
+    if (root.empty() || std::filesystem::is_directory(root, ec)) return true;
+    if (std::filesystem::exists(root, ec))
+        std::fprintf(stderr, "panelhost: --root %s is not a folder\n", root.string().c_str());
+    else
+        std::fprintf(stderr, "panelhost: --root %s does not exist: the working folder must be there before the "
+                             "gauges run\n", root.string().c_str());
+    return false;
+}
+
+// The output folder is the run's own: made when missing.
+bool outputUsable(const std::filesystem::path& output) {
+    std::error_code ec;
+    if (output.empty() || std::filesystem::is_directory(output, ec)) return true;
+    if (std::filesystem::create_directories(output, ec) && !ec) return true;
+    std::fprintf(stderr, "panelhost: --output %s: %s\n", output.string().c_str(),
+                 ec ? ec.message().c_str() : "it is not a folder");
+    return false;
+}
+
 // The world of --world, when given; false (with the message printed) when it is bad.
 bool startWorld(host::Host& h, const std::filesystem::path& world) {
     std::string error;
@@ -226,6 +262,17 @@ bool startWorld(host::Host& h, const std::filesystem::path& world) {
 
 // Interactive: real time in a window.
 int runInWindow(CommandLine& c) {
+    // A record file that cannot be written is found now, not when the session is over.
+    std::string error;
+    std::optional<host::OutputFile> record =
+        c.window.record.empty() ? std::nullopt : host::OutputFile::open(c.window.record, error);
+    if (!c.window.record.empty()) {
+        if (!record) {
+            std::fprintf(stderr, "panelhost: --record: %s\n", error.c_str());
+            return 2;
+        }
+        c.window.recordFile = &*record;
+    }
     std::string why;
     if (!host::displayAvailable(why)) {
         std::fprintf(stderr, "panelhost: %s, so no window can be opened. Run the panel headless with "
@@ -265,6 +312,9 @@ int runScriptFile(const CommandLine& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Ctrl+C or a kill ends a run through the normal exit below, so the gauges are killed and
+    // their modules unloaded as when a run ends by itself.
+    host::stopOnSignals();
     int exitCode = 0;
     std::optional<CommandLine> c = readCommandLine(argc, argv, exitCode);
     if (!c) return exitCode;
@@ -272,6 +322,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "panelhost: --record writes what is done in the window; a --script run has none\n");
         return 2;
     }
-    if (!panelUsable(c->host.panel)) return 2;
+    if (!panelUsable(c->host.panel) || !rootUsable(c->host.root) || !outputUsable(c->scriptOptions.output)) return 2;
     return c->script.empty() ? runInWindow(*c) : runScriptFile(*c);
 }

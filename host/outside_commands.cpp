@@ -15,6 +15,7 @@
 #include <string>
 
 #include "host/outside_services.h"
+#include "host/quoted_input.h"
 #include "host/script_run.h"
 
 namespace host {
@@ -28,7 +29,7 @@ OutsideServices& services(ScriptRun& r) {
 
 std::uint32_t word(ScriptRun& r, std::size_t i) {
     const double v = r.number(i);
-    if (!(v >= 0 && v <= 4294967295.0)) r.fail(r.word(i) + " is not a 32-bit word");
+    if (!(v >= 0 && v <= 4294967295.0)) r.fail(excerpt(r.word(i)) + " is not a 32-bit word");
     return static_cast<std::uint32_t>(v);
 }
 
@@ -83,7 +84,7 @@ void placeIntruder(ScriptRun& r) {
 }
 
 void removeIntruder(ScriptRun& r) {
-    if (!services(r).traffic.remove(word(r, 1))) r.fail("no intruder " + r.word(1));
+    if (!services(r).traffic.remove(word(r, 1))) r.fail("no intruder " + excerpt(r.word(1)));
 }
 
 void serviceState(ScriptRun& r) {
@@ -117,17 +118,17 @@ void expectPixels(ScriptRun& r) {
     const int least = r.integer(8);
     const int most = r.size() > 9 ? r.integer(9) : w * h;
     if (w <= 0 || h <= 0) r.fail("the box needs a width and height above 0");
-    if (!r.host.windowExists(ident)) r.fail("no panel window with ident " + r.word(2));
+    if (!r.host.windowExists(ident)) r.fail("no panel window with ident " + excerpt(r.word(2)));
 #if !SOLVANE_HOST_DRAWING
     (void)x, (void)y, (void)rgb, (void)least, (void)most;
     r.skip(NoDrawing);
 #else
     const WindowPicture* pic = r.host.paintWindow(ident);
-    if (!pic) r.fail("no panel window with ident " + r.word(2));
+    if (!pic) r.fail("no panel window with ident " + excerpt(r.word(2)));
     cairo_surface_t* s = pic->surface.get();
     const int width = cairo_image_surface_get_width(s), height = cairo_image_surface_get_height(s);
     if (x < 0 || y < 0 || x + w > width || y + h > height)
-        r.fail("the box lies outside panel window " + r.word(2) + " (" + std::to_string(width) + " x " +
+        r.fail("the box lies outside panel window " + excerpt(r.word(2)) + " (" + std::to_string(width) + " x " +
                std::to_string(height) + ")");
     const int n = countColourPixels(*pic, x, y, w, h, rgb);
     r.check(n >= least && n <= most, std::to_string(n) + " pixels");

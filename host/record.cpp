@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 #include "frame/gauge_records.h"
 #include "host/script.h"
@@ -113,18 +112,6 @@ std::string SessionRecorder::script() {
     std::string text;
     for (const auto& l : lines_) text += l + "\n";
     return text;
-}
-
-bool SessionRecorder::save(const std::filesystem::path& file, std::string& error) {
-    std::string text = script();
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) out << text;
-    out.close();
-    if (!out) {
-        error = "cannot write the recorded session to " + file.string();
-        return false;
-    }
-    return true;
 }
 
 bool ScriptedChanges::perform(const std::string& line, std::string& error, bool record) {

@@ -5,8 +5,8 @@
 // `expect element` lines for the elements the user marks. Run headless, the script does
 // again what the user did and checks that the same events fire and the same texts show.
 //
-// Reads the host's event log (it takes the events as read) and the marked elements' state;
-// writes the script file.
+// Reads the host's event log (it takes the events as read) and the marked elements' state.
+// The window writes the script into the --record file.
 #pragma once
 
 #include <cstdint>
@@ -45,8 +45,6 @@ public:
     void mark(const Placement& p, int index);
     // The script so far (the waits and events up to now included).
     std::string script();
-    // Writes the script; false with a message when the file cannot be written.
-    bool save(const std::filesystem::path& file, std::string& error);
 
 private:
     void catchUp();  // the wait for the frames run, then the events they fired

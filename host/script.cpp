@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 
+#include "host/quoted_input.h"
 #include "host/script_run.h"
 
 namespace host {
@@ -100,13 +101,13 @@ void ScriptRun::run(const ScriptCommand& c) {
 void ScriptRun::dispatch(std::span<const ScriptCommandRule> table, std::size_t at, std::string_view unknown) {
     const std::string& w = word(at);
     auto rule = std::find_if(table.begin(), table.end(), [&](const ScriptCommandRule& r) { return r.word == w; });
-    if (rule == table.end()) fail(std::string(unknown) + " \"" + w + "\"");
+    if (rule == table.end()) fail(std::string(unknown) + " " + inQuotes(w));
     // Counted, as the message says them, from the command's own word.
     ArgumentCount n = rule->count;
     std::size_t given = size() - 1 - at;
     if (given < n.least || given > n.most) {
         ArgumentCount total{at + n.least, n.most == ArgumentCount::Any ? n.most : at + n.most};
-        fail("\"" + word(0) + "\" takes " + describeCount(total) + " arguments");
+        fail(inQuotes(word(0)) + " takes " + describeCount(total) + " arguments");
     }
     rule->handler(*this);
 }
@@ -121,13 +122,13 @@ void ScriptRun::fail(const std::string& message) const { throw ScriptError{messa
 
 double ScriptRun::number(std::size_t i) const {
     auto v = parseNumber(word(i));
-    if (!v) fail("\"" + word(i) + "\" is not a number");
+    if (!v) fail(inQuotes(word(i)) + " is not a number");
     return *v;
 }
 
 int ScriptRun::integer(std::size_t i) const {
     auto v = parseInteger(word(i));
-    if (!v || *v < -2147483648LL || *v > 4294967295LL) fail("\"" + word(i) + "\" is not an integer");
+    if (!v || *v < -2147483648LL || *v > 4294967295LL) fail(inQuotes(word(i)) + " is not an integer");
     return static_cast<int>(static_cast<std::uint32_t>(*v));
 }
 
@@ -147,8 +148,27 @@ Placement& ScriptRun::gauge(std::size_t i) const {
         label.resize(hash);
     }
     Placement* p = host.findPlacement(label, ordinal);
-    if (!p) fail("no placed gauge " + word(i));
+    if (!p) fail("no placed gauge " + excerpt(word(i)));
     return *p;
+}
+
+std::filesystem::path ScriptRun::outputFile(std::size_t i, bool make) const {
+    namespace fs = std::filesystem;
+    const fs::path file = outputFolder / word(i);  // an absolute name stays as it is
+    const fs::path folder = file.parent_path();
+    std::error_code ec;
+    if (folder.empty() || fs::is_directory(folder, ec)) return file;
+    if (fs::exists(folder, ec))
+        fail("cannot write " + excerpt(file.string()) + ": " + excerpt(folder.string()) + " is not a folder");
+    const fs::path base = fs::weakly_canonical(fs::absolute(outputFolder.empty() ? "." : outputFolder, ec), ec);
+    const fs::path inside = fs::weakly_canonical(fs::absolute(folder, ec), ec).lexically_relative(base);
+    if (ec || inside.empty() || *inside.begin() == "..")
+        fail("cannot write " + excerpt(file.string()) + ": the folder " + excerpt(folder.string()) +
+             " does not exist, and a script makes folders only under its output folder (" + base.string() + ")");
+    if (make && !fs::create_directories(folder, ec) && ec)
+        fail("cannot write " + excerpt(file.string()) + ": cannot make the folder " + excerpt(folder.string()) + ": " +
+             ec.message());
+    return file;
 }
 
 void ScriptRun::check(bool ok, const std::string& seen) {
@@ -159,7 +179,8 @@ void ScriptRun::check(bool ok, const std::string& seen) {
     ++result.failed;
     // A command that checks as it runs (until) is named whole.
     const std::string what = word(0) == "expect" ? wordsFrom(1) : wordsFrom(0);
-    std::fprintf(out, "%s:%d: expect %s: saw %s\n", name_.c_str(), cmd_->line, what.c_str(), seen.c_str());
+    std::fprintf(out, "%s:%d: expect %s: saw %s\n", name_.c_str(), cmd_->line, excerpt(what).c_str(),
+                 excerpt(seen).c_str());
 }
 
 void ScriptRun::skip(const std::string& why) {
@@ -176,21 +197,33 @@ std::optional<plat::SoundCall> ScriptRun::nextSound() {
 ScriptResult runScript(Host& host, const std::vector<ScriptCommand>& commands, const std::string& name,
                        std::FILE* out, ScriptOptions options) {
     ScriptRun r(host, name, out);
+    r.outputFolder = options.output;
     if (!options.lenient)
         for (const std::string& problem : host.problems) {
             ++r.result.failed;
             std::fprintf(out, "panel problem: %s\n", problem.c_str());
         }
+    std::string stopped;  // why and where the run stopped before its end
     for (const auto& c : commands) {
+        const std::string at = name + ":" + std::to_string(c.line);
         try {
             r.run(c);
         } catch (const ScriptError& e) {
-            std::fprintf(stderr, "%s:%d: %s\n", name.c_str(), c.line, e.message.c_str());
+            std::fprintf(stderr, "%s: %s\n", at.c_str(), e.message.c_str());
             r.result.scriptError = true;
+            stopped = "script error at " + at;
+            break;
+        }
+        // A signal stops the frames of the command it came in; the run ends after it.
+        if (int signal = stopSignal()) {
+            r.result.interruptedBy = signal;
+            stopped = "interrupted by " + signalName(signal) + " at " + at;
             break;
         }
     }
-    if (r.result.skipped > 0)
+    if (!stopped.empty())
+        std::fprintf(out, "stopped: %s\n", stopped.c_str());
+    else if (r.result.skipped > 0)
         std::fprintf(out, "%d passed, %d failed, %d skipped\n", r.result.passed, r.result.failed, r.result.skipped);
     else
         std::fprintf(out, "%d passed, %d failed\n", r.result.passed, r.result.failed);

@@ -1,6 +1,9 @@
 // Scripted scenarios: one command per line, run headless on the virtual clock. The run
 // prints one line per failed expectation and ends with "N passed, N failed" (and ", N skipped"
 // when the host could not carry out some commands, each also named on a line of its own).
+// A run that stops before its end closes with where it stopped instead, "stopped: script
+// error at FILE:LINE" or "stopped: interrupted by SIGTERM at FILE:LINE", so that no closing
+// line of a run cut short reads as a clean run.
 //
 // The commands are a table (host/script_commands.cpp) of {word, arguments, handler} rows,
 // written as the README's command table writes them; a new command is one row and its
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/stop_request.h"
 
 namespace host {
 
@@ -35,7 +39,10 @@ struct ScriptResult {
     int passed = 0, failed = 0;
     int skipped = 0;  // commands this host cannot carry out (a build without drawing)
     bool scriptError = false;
-    int exitCode() const { return scriptError ? 2 : failed > 0 ? 1 : 0; }
+    int interruptedBy = 0;  // the signal that stopped the run (host/stop_request.h), 0 for none
+    int exitCode() const {
+        return interruptedBy ? stoppedExitCode(interruptedBy) : scriptError ? 2 : failed > 0 ? 1 : 0;
+    }
 };
 
 // The kinds of `click G X Y KIND` and the mouse event bits each sends; a recorded session
@@ -56,6 +63,9 @@ struct ScriptOptions {
     // the host reported before the run (a bad line, a missing module or gauge) is a failure,
     // so that a broken panel cannot pass a test.
     bool lenient = false;
+    // Where the files a script writes (snapshot, report FILE) go when it names them
+    // relative; empty: the current folder.
+    std::filesystem::path output{};
 };
 
 // Runs the commands against a started host. Output (failures, the closing line, echo) goes

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,6 +29,7 @@ public:
     Host& host;
     std::FILE* out;
     ScriptResult result;
+    std::filesystem::path outputFolder;  // where written files go (ScriptOptions::output)
 
     const std::string& scriptName() const { return name_; }
     std::size_t size() const { return cmd_->words.size(); }
@@ -41,6 +43,11 @@ public:
     bool flag(std::size_t i) const;
     // The placement a word names ("module!Gauge" with "#2" for the second placement).
     Placement& gauge(std::size_t i) const;
+    // The file word i names for a command to write (snapshot, report FILE): a relative name
+    // lies in the output folder. Its folder must exist, or lie under the output folder
+    // (also once links are followed), where the missing folders are made (with `make`);
+    // anything else is a script error.
+    std::filesystem::path outputFile(std::size_t i, bool make = true) const;
     // Counts an expectation; a failed one is printed with what was seen.
     void check(bool ok, const std::string& seen);
     // A command this host cannot carry out: said with the reason, counted, and passed over.

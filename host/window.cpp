@@ -26,8 +26,10 @@
 #include <string>
 
 #include "host/console.h"
+#include "host/output_file.h"
 #include "host/record.h"
 #include "host/script_run.h"
+#include "host/stop_request.h"
 #include "host/window_outline.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -393,8 +395,8 @@ void Session::runFrames(int count) {
 
 int Session::run() {
     if (!open()) return 2;
-    host_.events.keep(!options_.record.empty());
-    if (!options_.record.empty()) {
+    host_.events.keep(options_.recordFile != nullptr);
+    if (options_.recordFile) {
         recorder_ = std::make_unique<SessionRecorder>(host_, title());
         changes_.recordInto(recorder_.get());
     }
@@ -406,9 +408,11 @@ int Session::run() {
     nextFrame_ = seconds() + interval;
     fpsSince_ = seconds();
     present();
-    while (!quit_) {
+    // A stop asked for by a signal closes the window as its quit key does; the signal breaks
+    // the wait for events at once.
+    while (!quit_ && !stopSignal()) {
         waitForEvents(millisecondsToWait());
-        if (quit_) break;
+        if (quit_ || stopSignal()) break;
         double now = seconds();
         if (!paused_ && now >= nextFrame_) {
             runFrames(Speeds[speed_]);
@@ -441,13 +445,13 @@ int Session::run() {
     }
     if (recorder_) {
         std::string error;
-        if (!recorder_->save(options_.record, error)) {
-            std::fprintf(stderr, "panelhost: %s\n", error.c_str());
+        if (!options_.recordFile->commit(recorder_->script(), error)) {
+            std::fprintf(stderr, "panelhost: the recorded session is lost: %s\n", error.c_str());
             return 2;
         }
-        std::printf("panelhost: session recorded in %s\n", options_.record.c_str());
+        std::printf("panelhost: session recorded in %s\n", options_.recordFile->path().c_str());
     }
-    return 0;
+    return stopSignal() ? stoppedExitCode(stopSignal()) : 0;
 }
 
 // Until the next frame, repeat or tooltip is due (a quarter second at most).
@@ -1114,10 +1118,12 @@ void Session::screenshot() {
     std::filesystem::create_directories(options_.screenshotDir, ec);
     auto file = options_.screenshotDir / name;
     cairo_surface_flush(screen_.get());
-    if (cairo_surface_write_to_png(screen_.get(), file.c_str()) == CAIRO_STATUS_SUCCESS)
+    auto png = pngBytes(screen_.get());
+    std::string error = "cannot write " + file.string() + ": the picture cannot be encoded";
+    if (png && writeOutputFile(file, *png, error))
         std::printf("panelhost: screenshot %s\n", file.c_str());
     else
-        std::fprintf(stderr, "panelhost: cannot write the screenshot %s\n", file.c_str());
+        std::fprintf(stderr, "panelhost: %s\n", error.c_str());
     std::fflush(stdout);
 }
 

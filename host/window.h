@@ -14,9 +14,14 @@
 
 namespace host {
 
+class OutputFile;
+
 struct WindowOptions {
     std::filesystem::path screenshotDir = ".";  // where the screenshot key writes its PNG files
     std::filesystem::path record;               // where the session is written as a script; empty: not recorded
+    // The record file, opened when the program started (so that one that cannot be written
+    // is refused before anything is done); the session is written into it at the close.
+    OutputFile* recordFile = nullptr;
 };
 
 // Where each panel window sits on the screen window, in window pixels; the status line lies

@@ -2,7 +2,7 @@
 // day and night, otherwise only in the boxes of elements whose look or place changed; the
 // one paint path behind the interactive window, snapshots and the platform's pixel reads.
 //
-// Reads token 10 (panel lights) for night; writes PNG files for snapshots.
+// Reads token 10 (panel lights) for night; writes PNG files for snapshots (host/output_file.h).
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -10,6 +10,7 @@
 #include "frame/panel_constants.h"
 #include "host/host.h"
 #include "host/elements/pictures.h"
+#include "host/output_file.h"
 #include "host/renderer.h"
 
 namespace host {
@@ -154,12 +155,32 @@ void Host::repaint(PanelWindow& w, const cairo_region_t* region, bool everything
     cairo_surface_flush(pic.surface.get());
 }
 
-bool Host::snapshot(std::uint32_t ident, const std::filesystem::path& file) {
+std::optional<std::string> pngBytes(cairo_surface_t* picture) {
+    std::string bytes;
+    auto append = [](void* closure, const unsigned char* data, unsigned int length) noexcept -> cairo_status_t {
+        try {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        } catch (...) {
+            return CAIRO_STATUS_NO_MEMORY;
+        }
+    };
+    if (cairo_surface_write_to_png_stream(picture, append, &bytes) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+    return bytes;
+}
+
+bool Host::snapshot(std::uint32_t ident, const std::filesystem::path& file, std::string& error) {
     const WindowPicture* pic = paintWindow(ident);
-    if (!pic) return false;
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    return cairo_surface_write_to_png(pic->surface.get(), file.c_str()) == CAIRO_STATUS_SUCCESS;
+    if (!pic) {
+        error = "no panel window with ident " + std::to_string(ident);
+        return false;
+    }
+    auto png = pngBytes(pic->surface.get());
+    if (!png) {
+        error = "cannot write " + file.string() + ": the picture cannot be encoded";
+        return false;
+    }
+    return writeOutputFile(file, *png, error);
 }
 
 }  // namespace host

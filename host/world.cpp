@@ -10,6 +10,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "host/quoted_input.h"
 #include "host/text_file.h"
 
 namespace host {
@@ -35,20 +36,20 @@ public:
         double v = 0;
         auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
         if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(v))
-            throw WorldProblem{std::string(what) + " \"" + w + "\" is not a number"};
+            throw WorldProblem{std::string(what) + " " + inQuotes(w) + " is not a number"};
         if (!(v >= least && v <= most)) {
             std::ostringstream m;
-            m << what << " " << w << " is outside " << least << " to " << most;
+            m << what << " " << excerpt(w) << " is outside " << least << " to " << most;
             throw WorldProblem{m.str()};
         }
         return v;
     }
     void keyword(const char* word) {
         const std::string& w = text(word);
-        if (w != word) throw WorldProblem{std::string("expected \"") + word + "\", found \"" + w + "\""};
+        if (w != word) throw WorldProblem{std::string("expected \"") + word + "\", found " + inQuotes(w)};
     }
     void end() const {
-        if (!done()) throw WorldProblem{"unexpected \"" + words_[at_] + "\" at the end of the line"};
+        if (!done()) throw WorldProblem{"unexpected " + inQuotes(words_[at_]) + " at the end of the line"};
     }
 
 private:
@@ -66,10 +67,10 @@ aircraft::GeoPoint point(LineWords& w) {
 void readStation(LineWords& w, World& world) {
     DmeStation s;
     s.ident = w.text("identifier");
-    if (s.ident.size() > MaxIdentLength) throw WorldProblem{"identifier \"" + s.ident + "\" is longer than 5"};
+    if (s.ident.size() > MaxIdentLength) throw WorldProblem{"identifier " + inQuotes(s.ident) + " is longer than 5"};
     for (char c : s.ident)
         if (!std::isalnum(static_cast<unsigned char>(c)))
-            throw WorldProblem{"identifier \"" + s.ident + "\" may hold only letters and digits"};
+            throw WorldProblem{"identifier " + inQuotes(s.ident) + " may hold only letters and digits"};
     if (world.station(s.ident)) throw WorldProblem{"station " + s.ident + " is already there"};
     if (world.stations.size() >= MaxWorldStations)
         throw WorldProblem{"more than " + std::to_string(MaxWorldStations) + " stations"};
@@ -157,7 +158,8 @@ std::optional<World> parseWorld(const std::string& text, const std::string& name
             } else if (command == "traffic") {
                 readTraffic(w, world);
             } else {
-                throw WorldProblem{"unknown item \"" + command + "\" (variation, ground, wind, aircraft, dme or traffic)"};
+                throw WorldProblem{"unknown item " + inQuotes(command) +
+                                   " (variation, ground, wind, aircraft, dme or traffic)"};
             }
         } catch (const WorldProblem& p) {
             error = name + ":" + std::to_string(number) + ": " + p.message;

@@ -9,20 +9,9 @@
 
 #include <algorithm>
 
+#include "host/win32/system_message.h"
+
 namespace host {
-
-namespace {
-
-std::string systemMessage(DWORD code) {
-    char buffer[256] = {};
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer,
-                             sizeof buffer, nullptr);
-    std::string text(buffer, n);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) text.pop_back();
-    return text.empty() ? "error " + std::to_string(code) : text;
-}
-
-}  // namespace
 
 std::optional<std::string> readTextFile(const std::filesystem::path& file, const char* what, std::string& error,
                                         std::size_t limit) {

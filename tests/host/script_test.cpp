@@ -1,4 +1,5 @@
 // The script language: its words, its errors and its verdict.
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -6,6 +7,7 @@
 
 #include "host/names.h"
 #include "host/script.h"
+#include "host/stop_request.h"
 #include "host_fixture.h"
 
 namespace {
@@ -57,7 +59,43 @@ TEST_F(ScriptTest, PassesAndFailuresAreCountedAndFailuresNamed) {
 TEST_F(ScriptTest, SecondPlacementIsNamedWithASuffix) {
     startPanel(SwitchesPanel);
     EXPECT_EQ(run("click goaround!747Toga#2 1 1\nexpect event 65861\nclick goaround!747Toga#3 1 1\n"), 2);
-    EXPECT_NE(output.find("1 passed, 0 failed"), std::string::npos);
+    // The second placement's event came (no failure line); there is no third placement.
+    EXPECT_EQ(output, "stopped: script error at t.script:3\n");
+}
+
+// A run that stops on a script error closes with where it stopped, never with a count that
+// reads as a clean run ("0 passed, 0 failed"); failures before it keep their lines.
+TEST_F(ScriptTest, AScriptErrorClosesWithWhereTheRunStoppedInsteadOfACount) {
+    startPanel(SwitchesPanel);
+    struct Case {
+        const char* script;
+        const char* output;
+    } cases[] = {
+        {"frobnicate\n", "stopped: script error at t.script:1\n"},
+        {"click goaround!747Toga 1 1\nexpect event 65861\n\nwait -1\nframe\n", "stopped: script error at t.script:4\n"},
+        {"expect event 65861\nopen 77\n",
+         "t.script:1: expect event 65861: saw no event\nstopped: script error at t.script:2\n"},
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run(c.script), 2) << c.script;
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(output, c.output) << c.script;
+    }
+}
+
+// A stop asked for from outside (a signal) ends the run in the command it came in, with
+// where it stopped and the exit code a shell gives a program the signal ended; the rest of
+// the script does not run.
+TEST_F(ScriptTest, AStopAskedForEndsTheRunWithWhereItStopped) {
+    startPanel(SwitchesPanel);
+    host::requestStop(SIGTERM);
+    const int code = run("wait 100000\nclick goaround!747Toga 1 1\n");
+    host::clearStopRequest();
+    EXPECT_EQ(code, 128 + SIGTERM);
+    EXPECT_EQ(output, "stopped: interrupted by SIGTERM at t.script:1\n");
+    EXPECT_EQ(host_->frameCount(), 0u);
+    EXPECT_FALSE(host_->events.next()) << "the click after the wait did not run";
 }
 
 TEST_F(ScriptTest, BadCommandsStopTheRunWithExitCodeTwo) {
@@ -202,10 +240,50 @@ TEST_F(ScriptTest, SnapshotsWriteIntoFoldersThatExistOrAreMadeUnderTheCurrentOne
         }
         if (c.exitCode == 2 && c.made.filename() != "panel.cfg") {
             EXPECT_FALSE(std::filesystem::exists(c.made)) << c.file;
-            EXPECT_NE(err.find("makes folders only under the current one"), std::string::npos) << err;
+            EXPECT_NE(err.find("makes folders only under its output folder"), std::string::npos) << err;
         }
     }
     std::filesystem::current_path(here);
+}
+
+// With an output folder (--output), a script's relative files go there and the folders it
+// may make lie under it; absolute names stay as they are.
+TEST_F(ScriptTest, RelativeFilesAreWrittenIntoTheOutputFolder) {
+    startPanel(SwitchesPanel);
+    const auto folder = dir_ / "out" / "switches";
+    std::filesystem::create_directories(folder);
+    const host::ScriptOptions options{.lenient = false, .output = folder};
+    const std::string report = "aircraft at 51 0 alt 0 heading 90 speed 0\nreport reports/flight.txt\n"
+                               "report \"" + (dir_ / "flight.txt").string() + "\"\n";
+    EXPECT_EQ(run(report, options), 0) << output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "reports" / "flight.txt"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / "flight.txt"));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run("report ../../escape/flight.txt\n", options), 2);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("makes folders only under its output folder (" +
+                                                           folder.string() + ")"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "escape"));
+    if (!host::HostDraws) return;
+    EXPECT_EQ(run("snapshot 0 day/switches.png\n", options), 0) << output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "day" / "switches.png"));
+}
+
+// A file a script cannot write is a script error with the reason, and nothing is left where
+// it was to go (here a folder of the report's name, on either system).
+TEST_F(ScriptTest, AFileThatCannotBeWrittenIsAScriptErrorWithTheReason) {
+    startPanel(SwitchesPanel);
+    const auto taken = dir_ / "taken";
+    std::filesystem::create_directories(taken);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run("aircraft at 51 0 alt 0 heading 90 speed 0\nreport \"" + taken.string() + "\"\nframe\n"), 2);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("t.script:2: cannot write " + taken.string() + ": it is a folder"), std::string::npos) << err;
+    EXPECT_EQ(output, "stopped: script error at t.script:2\n");
+    EXPECT_TRUE(std::filesystem::is_empty(taken));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_)) ++entries;
+    EXPECT_EQ(entries, 2u) << "the panel file and the folder, no temporary";
 }
 
 // The README's command table and the host's are the same list: every command and

@@ -452,4 +452,40 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
     if (!std::getenv("SOLVANE_KEEP_SHOTS")) fs::remove_all(dir);
 }
 
+// A kill (SIGTERM) closes the window as its quit key does: the recorded session is written,
+// every gauge is disconnected and killed (the "Config" gauge of the triple INS saves its
+// store then), and the program ends with the code a shell gives a program SIGTERM ended.
+TEST(InteractiveWindow, SigtermClosesTheWindowThroughTheNormalExit) {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    fs::path dir = fs::temp_directory_path() / ("solvane-window-sigterm-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "vantor");
+    VirtualDisplay x;
+    ASSERT_TRUE(x.start(dir)) << readFile(dir / "xvfb.log");
+    auto env = environment({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11",
+                            "LSAN_OPTIONS=suppressions=" SOLVANE_WINDOW_LSAN});
+    int fd = -1;
+    pid_t host = spawnPiped({SOLVANE_PANELHOST, "--panel", SOLVANE_SOURCE_DIR "/panels/trinav/panel.cfg", "--root",
+                             dir.string(), "--record", (dir / "session.script").string()},
+                            env, fd);
+    ASSERT_GT(host, 0);
+    Output out(fd);
+    const bool open = out.waitFor("window open", 60);
+    const fs::path store = dir / "vantor" / "default.isd";
+    EXPECT_TRUE(fs::exists(store)) << "made when the gauge was installed";
+    fs::remove(store);
+    kill(host, SIGTERM);
+    int exit = open ? waitFor(host, 60) : -1;
+    if (exit < 0) {
+        kill(host, SIGKILL);
+        waitpid(host, nullptr, 0);
+    }
+    ASSERT_TRUE(open) << out.all();
+    EXPECT_EQ(exit, 128 + SIGTERM) << out.all();
+    EXPECT_NE(readFile(dir / "session.script").find("# A session in panelhost's window"), std::string::npos)
+        << "the session is written";
+    EXPECT_TRUE(fs::exists(store)) << "saved when the gauge disconnected\n" << out.all();
+    fs::remove_all(dir);
+}
+
 }  // namespace
