@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <type_traits>
@@ -116,8 +117,9 @@ public:
         u.alignment.statusIndex = 9;
     }
 
-    // Switched on, warmed up fast, aligned with a present position and in NAV.
-    void bringToNav(std::initializer_list<int> units) {
+    // Switched on, warmed up fast, aligned with a present position and in NAV;
+    // `eachSecond` runs after every second of the alignment's end.
+    void bringToNav(std::initializer_list<int> units, const std::function<void()>& eachSecond = {}) {
         for (int n : units) {
             // The unit stood here at its last switch-off, as its state store remembers.
             input(n, [&](InsUnit& u) { u.positions.alignedPosition = u.positions.inertialPosition = {50.0, 8.0}; });
@@ -136,6 +138,7 @@ public:
             right(n);
         }
         until([&] {
+            if (eachSecond) eachSecond();
             for (int n : units)
                 if (unit(n).mode != trinav::ModeNav || unit(n).alignment.alignmentComplete == 0) return false;
             return true;
