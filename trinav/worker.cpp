@@ -95,8 +95,10 @@ void finishStop(InsSystem& sys, const AfterInput& after) {
 
 void startWorkerThread(InsSystem& sys, frame::HostLink& host, const AfterInput& after) {
     if (!after.startThread) return;
-    // A worker stopped earlier ends without taking a lock; one that has not ended within the
-    // bound has not looked at `workerRunning` since the stop, and carries on at its next look.
+    // Waited for with the locks released: a worker stopped earlier may take them once more
+    // (the HOLD-for-all key at the end of its pass) before it looks at `workerRunning` and
+    // ends. One that has not ended within the bound is still in its loop, meets the start at
+    // that look and carries on.
     if (!sys.worker.joinFor(WorkerStopBoundMs)) return;
     auto thread = plat::startThread([&sys, &host] { workerMain(sys, host); });
     if (!thread) {
