@@ -230,6 +230,14 @@ void VirtualClock::Impl::makeRunnable(SchedulerLock& lock, Participant& p) {
     dispatch(lock);
 }
 
+void VirtualClock::Impl::wakeJoiner(SchedulerLock& lock, Participant& p) {
+    if (p.state == Participant::State::Sleeping)
+        removeSleeper(p);
+    else if (p.state != Participant::State::Joining)
+        return;
+    makeRunnable(lock, p);
+}
+
 void VirtualClock::Impl::unregister(SchedulerLock& lock, Participant& p) {
     if (p.state == Participant::State::Runnable) runnable.remove(p);
     if (p.state == Participant::State::Sleeping) removeSleeper(p);

@@ -37,6 +37,8 @@ public:
     SchedulerLock& operator=(const SchedulerLock&) = delete;
     void lock();
     void unlock();
+    // Whether this holds the mutex (a participant's wait may return without it).
+    bool owns() const { return owns_; }
 
 private:
     bool owns_ = false;
@@ -135,6 +137,9 @@ struct plat::VirtualClock::Impl {
     // the scheduler guards after this.
     void goIdle(SchedulerLock& lock, Participant& p);
     void makeRunnable(SchedulerLock& lock, Participant& p);
+    // The thread `p` joins has ended: `p` runs again, whether it joins without a time limit
+    // or with one (asleep until its deadline). A participant no longer waiting is left alone.
+    void wakeJoiner(SchedulerLock& lock, Participant& p);
     // Removes `p` (normally the running participant) and passes the turn on.
     void unregister(SchedulerLock& lock, Participant& p);
     void sleep(SchedulerLock& lock, std::int64_t ns);

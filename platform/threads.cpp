@@ -13,8 +13,12 @@
 
 #include "platform/clock.h"
 #include "platform/clock_internal.h"
+#include "platform/thread_end.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -156,17 +160,63 @@ void Mutex::unlock() {
 }
 
 // ---- Thread ------------------------------------------------------------------------
+//
+// A join with a time limit waits for the body's end, which the thread marks itself, and
+// not for the system thread's: an ending thread on Windows needs the loader's lock, which
+// a library's static destructors hold while they run.
 
 namespace {
 
-// What a joiner needs to know about a thread's run on a virtual clock.
+// What a joiner needs to know about a thread's run: on a virtual clock, and for a wait
+// with a time limit outside it.
 struct ThreadRun {
     std::uint64_t clockId = 0;  // the virtual clock the thread takes part in, 0 for none
     std::uint64_t order = 0;    // its registration order on that clock
     // Guarded by the scheduler mutex:
     bool finished = false;
     std::vector<Participant*> joiners;
+    // Guarded by endMutex: the body has returned and its captures are gone.
+    std::mutex endMutex;
+    std::condition_variable endChanged;
+    bool bodyEnded = false;
 };
+
+// A thread whose body has returned has only the runtime's last steps to take; where the
+// system holds it back (Windows, under the loader's lock), it is given this long to take
+// them before it is left to end by itself.
+constexpr std::uint32_t kEndGraceMs = 100;
+
+void markBodyEnded(ThreadRun& run) {
+    {
+        std::lock_guard<std::mutex> hold(run.endMutex);
+        run.bodyEnded = true;
+    }
+    run.endChanged.notify_all();
+}
+
+// Waits at most `ms` for the body of the thread of `run` to return: on the clock, as a
+// sleep that the body's end cuts short, when the caller takes part in the clock the thread
+// runs on; else in real time. False when it has not returned.
+bool waitForBody(ThreadRun& run, std::thread& thread, std::uint32_t ms) {
+    if (run.clockId != 0 && virtualClock() != nullptr) {
+        SchedulerLock lock;
+        VirtualClock::Impl* clock = detail::installedClock(lock);
+        if (clock != nullptr && clock->id == run.clockId) {
+            if (Participant* self = clock->current()) {
+                if (!run.finished) {
+                    run.joiners.push_back(self);
+                    clock->sleep(lock, static_cast<std::int64_t>(ms) * 1'000'000);
+                    if (!lock.owns()) lock.lock();
+                    std::erase(run.joiners, self);
+                }
+                return run.finished;
+            }
+        }
+    }
+    std::unique_lock<std::mutex> hold(run.endMutex);
+    if (!run.bodyEnded && detail::threadEndedBySystem(thread)) return false;
+    return run.endChanged.wait_for(hold, std::chrono::milliseconds(ms), [&run] { return run.bodyEnded; });
+}
 
 std::atomic<int> g_failThreadStarts{0};
 
@@ -198,6 +248,17 @@ Thread& Thread::operator=(Thread&& other) noexcept {
 }
 
 bool Thread::joinable() const { return impl_ != nullptr && impl_->thread.joinable(); }
+
+bool Thread::joinFor(std::uint32_t ms) {
+    if (!joinable()) return true;
+    if (impl_->thread.get_id() == std::this_thread::get_id()) detail::fault("plat::Thread joined by itself");
+    if (!waitForBody(*impl_->run, impl_->thread, ms)) return false;
+    if (detail::endedThreadJoinable(impl_->thread, kEndGraceMs))
+        impl_->thread.join();
+    else
+        impl_->thread.detach();
+    return true;
+}
 
 void Thread::join() {
     if (!joinable()) return;
@@ -239,7 +300,8 @@ std::optional<Thread> startThread(std::function<void()> body) {
         try {
             impl->thread = std::thread([clock, participant, run = impl->run, body = std::move(body)]() mutable {
                 if (clock == nullptr) {
-                    body();
+                    std::function<void()>(std::move(body))();
+                    markBodyEnded(*run);
                     return;
                 }
                 {
@@ -249,11 +311,12 @@ std::optional<Thread> startThread(std::function<void()> body) {
                 }
                 // The body and whatever it captured go while the thread still takes part.
                 std::function<void()>(std::move(body))();
+                markBodyEnded(*run);
                 SchedulerLock lock;
                 run->finished = true;
                 // The body may have unregistered itself (and the clock may be gone since).
                 if (VirtualClock::Impl* live = detail::liveClock(lock, run->clockId)) {
-                    for (Participant* joiner : run->joiners) live->makeRunnable(lock, *joiner);
+                    for (Participant* joiner : run->joiners) live->wakeJoiner(lock, *joiner);
                     if (Participant* self = live->current()) live->unregister(lock, *self);
                 }
                 run->joiners.clear();

@@ -227,8 +227,15 @@ void trackAndWindStep(InsUnit& unit) {
 
 void unsteadyWindStep(InsUnit& unit) {
     History& w = unit.history;
+    if (w.windSampled == 0) {
+        w.windSampled = 1;
+        w.windClock = unit.simSeconds;
+        w.lastWindDirection = unit.sim.windDirection;
+        return;
+    }
     if (secondsBetween(unit.simSeconds, w.windClock) < 1) return;
-    const double c = std::fabs(unit.sim.windDirection - w.lastWindDirection);
+    // From 359 to 1 the wind has moved by 2 degrees, not by 358.
+    const double c = std::fabs(std::remainder(unit.sim.windDirection - w.lastWindDirection, 360.0));
     w.windClock = unit.simSeconds;
     if (c >= WindShiftDegrees) {
         if (w.windShift == 0) {
@@ -245,6 +252,15 @@ void unsteadyWindStep(InsUnit& unit) {
         w.windShiftScore = 0.0;
     }
     w.lastWindDirection = unit.sim.windDirection;
+}
+
+void forgetWindSample(InsUnit& unit) { unit.history.windSampled = 0; }
+
+void resetUnsteadyWind(InsUnit& unit) {
+    History& w = unit.history;
+    w.windShift = 0;
+    w.windShiftScore = 0.0;
+    w.windSampled = 0;
 }
 
 void accelerationStep(InsSystem& sys, InsUnit& unit) {

@@ -28,7 +28,16 @@ void correctionConsistencyCheck(InsUnit& unit);
 // 3 NM plus 3 NM per hour since NAV was entered.
 double correctionLimit(const InsUnit& unit);
 void trackAndWindStep(InsUnit& unit);
+// Unsteady-wind detection, at most once per sim second: the change of wind direction from
+// the last sample, taken the short way round, sets `windShift` once ten degrees have added
+// up and clears it after thirty quiet seconds. The first sample only starts the comparison.
 void unsteadyWindStep(InsUnit& unit);
+// The unit has not navigated (OFF, STBY, ALIGN before the alignment is complete, ATT, or
+// not updated while its MSU was off the panel): its next sample is a first one again. A
+// warning already set and its score stay and count down from there.
+void forgetWindSample(InsUnit& unit);
+// The unit reset: no warning, no score, no sample.
+void resetUnsteadyWind(InsUnit& unit);
 void accelerationStep(InsSystem& sys, InsUnit& unit);
 // Longitude into -180..180; a latitude carried across a pole is reflected back over it and
 // its longitude moved to the other side of the pole.

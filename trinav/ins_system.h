@@ -56,7 +56,9 @@ struct AfterInput {
 
 struct InsSystem {
     InsSystem();
-    ~InsSystem();  // stops and joins the worker
+    // Stops and joins a worker still running. The module's own system is destroyed only
+    // once its worker has ended (trinav_module.cpp), so this waits for nothing there.
+    ~InsSystem();
     InsSystem(const InsSystem&) = delete;
     InsSystem& operator=(const InsSystem&) = delete;
 

@@ -158,12 +158,16 @@ struct Navigation {
     bool operator==(const Navigation&) const = default;
 };
 
-// What the unit has observed over time. Kept.
+// What the unit has observed over time. Kept, but for the wind-shift detection
+// (windShift, windShiftScore, windSampled), which the reset starts afresh.
 struct History {
     std::int32_t navStartTime = 0;          // sim second at which NAV was entered
     double longitudinalAcceleration = 0.0;  // thousandths of g
     std::int32_t windShift = 0, windClock = 0;
     double lastWindDirection = 0.0, windShiftScore = 0.0;
+    // 1 while lastWindDirection and windClock hold a sample of the unit's navigating
+    // updates; the next sample after none is only kept, there being nothing to compare it with.
+    std::int32_t windSampled = 0;
     // On-ground debouncing: stable value, start of a change, take-off marker, landing time.
     std::int32_t groundHistory[4] = {};
     bool operator==(const History&) const = default;

@@ -13,6 +13,7 @@
 #include "trinav/codes.h"
 #include "trinav/error_modes.h"
 #include "trinav/failures.h"
+#include "trinav/inertial_nav.h"
 #include "trinav/numbers.h"
 #include "trinav/pc_keyboard.h"
 #include "trinav/sim_state.h"
@@ -263,6 +264,8 @@ void warmUpStep(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
 }
 
 void msuConnect(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
+    // Units 2 and 3 were not updated while their MSU was off the panel.
+    forgetWindSample(unit);
     unit.selector.msuConnected = 1;
     sys.connectedMsuCount += 1;
     changeMode(sys, unit, 0, ctx);
@@ -276,7 +279,7 @@ void msuDisconnect(InsSystem& sys, InsUnit& unit) {
 void unitReset(InsUnit& unit) {
     // Cleared whole: error mode 0, status index 0, navigation quality 0, every lamp, the
     // warm-up and alignment, the error model and derived values, the waypoints and legs,
-    // the DME selections, all action codes and the simulator values.
+    // the DME selections, all action codes, the wind-shift warning and the simulator values.
     unit.sim = SimState{};
     unit.lamps = Lamps{};
     unit.alignment = Alignment{};
@@ -284,6 +287,7 @@ void unitReset(InsUnit& unit) {
     unit.steering = Steering{};
     unit.dme = DmeSelection{};
     unit.codes = CodeStore{};
+    resetUnsteadyWind(unit);
     unit.cdu.lights = CduSwitchLights{};
     unit.cdu.entry = CduEntry{};
     resetCduDisplays(unit.cdu);

@@ -1,7 +1,9 @@
-// The trinav module: its exports (every gauge it declares), and the module state in its
-// static storage, the one InsSystem reaching the host through the panel services that the
+// The trinav module: its exports (every gauge it declares), and the module state its static
+// storage owns, the one InsSystem reaching the host through the panel services that the
 // host wrote into the module's ImportTable.
 #include "trinav/trinav_module.h"
+
+#include <memory>
 
 #include "frame/gauge_frame.h"
 #include "frame/module_host.h"
@@ -15,31 +17,44 @@ namespace trinav {
 
 namespace {
 
-// Made in this order at load and destroyed in the reverse order at unload, so the worker
-// (joined by the system's destructor) never reads through a host link that is gone.
-frame::HostLink& hostLink = frame::moduleHost();
-InsSystem insSystem;
+// The module's state: the three units with their worker and the host link the worker
+// calls. It is on the heap so that its end can wait for the worker: released at unload
+// once no worker runs any more, and left in place for a worker that does not end within
+// its bound (the host unloaded the module without ModuleDeinit while the worker was held,
+// or the process ends), which then finds everything it uses as it was, sees the stop and
+// ends.
+struct ModuleState {
+    frame::ModuleHostLink host;
+    InsSystem system;
+};
+std::unique_ptr<ModuleState> state = std::make_unique<ModuleState>();
 
-// The PC keyboard device lives as long as the module: set up at load (the unit numbers are
-// set by then), released at unload under the unit locks, so a worker still polling it sees
-// it gone rather than half released.
-struct KeyboardLifetime {
-    KeyboardLifetime() { setUpKeyboard(insSystem); }
-    ~KeyboardLifetime() {
-        AllUnitsLock lock(insSystem);
-        shutDownKeyboard(insSystem);
+// Made after the state at load and ended before it at unload. The PC keyboard device
+// lives as long as the module: set up at load (the unit numbers are set by then) and
+// released once the worker that polls it has ended.
+struct ModuleLifetime {
+    ModuleLifetime() { setUpKeyboard(state->system); }
+    ~ModuleLifetime() {
+        if (!endWorkerWithin(state->system, WorkerStopBoundMs)) {
+            (void)state.release();
+            return;
+        }
+        shutDownKeyboard(state->system);
     }
-} keyboardLifetime;
+    ModuleLifetime(const ModuleLifetime&) = delete;
+    ModuleLifetime& operator=(const ModuleLifetime&) = delete;
+} lifetime;
 
 }  // namespace
 
 void endModule() noexcept {
+    InsSystem& insSystem = state->system;
     insSystem.workerRunning.store(0);
     if (insSystem.worker.joinable()) insSystem.worker.join();
 }
 
-InsSystem& moduleSystem() { return insSystem; }
-frame::HostLink& moduleHostLink() { return hostLink; }
+InsSystem& moduleSystem() { return state->system; }
+frame::HostLink& moduleHostLink() { return state->host; }
 
 }  // namespace trinav
 

@@ -11,9 +11,10 @@ InsSystem& moduleSystem();
 frame::HostLink& moduleHostLink();
 
 // The module's ModuleDeinit: the worker is told to stop and waited for before the library
-// goes. Whoever still runs it then (a "Config" never connected, so never disconnected) would
-// otherwise be joined by the system's destructor at unload, which on Windows runs under the
-// loader's lock that an ending thread needs: the unload would never finish.
+// goes. Whoever still runs it then (a "Config" never connected, so never disconnected) is
+// otherwise stopped by the module's static destructor at unload, which on Windows runs
+// under the loader's lock that an ending thread needs: that stop waits for the worker's
+// body only, within WorkerStopBoundMs (trinav_module.cpp).
 void endModule() noexcept;
 
 }  // namespace trinav

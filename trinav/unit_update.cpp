@@ -2,7 +2,8 @@
 //   1. the clocks;  2. aircraft power and the battery;  3. nothing more for an unpowered unit;
 //   4. the timers;  5. stop if a timer switched the unit off;
 //   6. the mode's work (warm-up, alignment, navigation);  7. the navigation chain;
-//   and, in an update that read no SimState, the power inputs for the next one.
+//   and, in an update that read no SimState, the power inputs for the next one; in one
+//   that did not navigate, the wind sample is forgotten.
 //   8. the CDU displays (left, right, FROM-TO) for a unit in STBY, ALIGN or NAV.
 #include "trinav/unit_update.h"
 
@@ -38,27 +39,31 @@ void navigateAligned(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
     legSwitching(unit);
 }
 
-void alignWork(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
+// True when the unit navigated (ran the navigation chain).
+bool alignWork(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
     const Alignment& a = unit.alignment;
     if (a.statusIndex > status::NavReady) {
         if (a.alignmentComplete == 0) {
             alignmentStep(sys, unit, ctx);
             movedDuringAlignmentCheck(unit);
-        } else {
-            movedDuringAlignmentCheck(unit);
-            navigateAligned(sys, unit, ctx);
+            return false;
         }
-        return;
+        movedDuringAlignmentCheck(unit);
+        navigateAligned(sys, unit, ctx);
+        return true;
     }
     if (unit.selector.modeKnob == ModeNav || unit.selector.modeKnob == ModeAttitude) {
         changeMode(sys, unit, +1, ctx);
-    } else if (a.alignmentComplete == 0) {
+        return false;
+    }
+    if (a.alignmentComplete == 0) {
         movedDuringAlignmentCheck(unit);
         if (a.statusIndex != status::Aligned) alignmentStep(sys, unit, ctx);
-    } else {
-        movedDuringAlignmentCheck(unit);
-        navigateAligned(sys, unit, ctx);
+        return false;
     }
+    movedDuringAlignmentCheck(unit);
+    navigateAligned(sys, unit, ctx);
+    return true;
 }
 
 void navWork(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
@@ -88,31 +93,36 @@ void navigationChain(InsSystem& sys, InsUnit& unit, frame::HostLink& host) {
 
 namespace {
 
-// Steps 3 to 7. False when the update ends without reading SimState: the unit is off or
-// not computing.
-bool poweredWork(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
-    if (unit.power.powered == 0) return false;
+// How far an update went: it ended without reading SimState (the unit is off or not
+// computing), it read SimState, or it also navigated.
+enum class Reached { NoSimState, SimState, Navigation };
+
+// Steps 3 to 7.
+Reached poweredWork(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
+    if (unit.power.powered == 0) return Reached::NoSimState;
 
     timers(sys, unit, ctx);
-    if (unit.power.powered == 0) return false;
+    if (unit.power.powered == 0) return Reached::NoSimState;
 
-    if (unit.power.computing == 0) return false;
+    if (unit.power.computing == 0) return Reached::NoSimState;
     readSimState(ctx.host, unit);
+    Reached reached = Reached::SimState;
     switch (unit.mode) {
     case ModeStandby:
         warmUpStep(sys, unit, ctx);
         break;
     case ModeAlign:
-        alignWork(sys, unit, ctx);
+        if (alignWork(sys, unit, ctx)) reached = Reached::Navigation;
         break;
     case ModeNav:
         navWork(sys, unit, ctx);
+        reached = Reached::Navigation;
         break;
     default:
-        return true;  // OFF and ATT: nothing, and no display refresh
+        return Reached::SimState;  // OFF and ATT: nothing, and no display refresh
     }
     refreshDisplays(unit);
-    return true;
+    return reached;
 }
 
 }  // namespace
@@ -126,7 +136,10 @@ void updateUnit(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
     // Power is detected from the last update's SimState. A unit that is off (its reset
     // cleared the block) or in ATT does not read the block, so it reads what power
     // detection needs here: parked ground power must bring it back as an engine does.
-    if (!poweredWork(sys, unit, ctx)) readPowerInputs(ctx.host, unit);
+    const Reached reached = poweredWork(sys, unit, ctx);
+    if (reached == Reached::NoSimState) readPowerInputs(ctx.host, unit);
+    // The wind is compared from one navigating update to the next only.
+    if (reached != Reached::Navigation) forgetWindSample(unit);
 }
 
 }  // namespace trinav

@@ -23,6 +23,7 @@ static_assert(std::size(BrightnessColours) == std::extent_v<decltype(InsSystem::
 constexpr std::int32_t WorkerPeriodMs = 80;
 constexpr std::uint32_t StartHoldMs = 500;
 constexpr std::uint32_t StopWaitMs = 500;
+static_assert(WorkerStopBoundMs > StopWaitMs, "the bound takes in the stop's own wait");
 
 // Step 1 of a pass: look, sleep the pace, look again, and read the PC keyboard while a unit
 // is in PC keyboard mode (its keys are performed between unit updates, under the locks).
@@ -61,11 +62,7 @@ void startWorker(InsSystem& sys, const UpdateContext& ctx) {
     setUpDrift(sys, ctx.host);
     // A unit switched back on by the worker's own update after it stopped itself: the
     // worker simply carries on.
-    if (!onWorkerThread(sys)) {
-        // A worker stopped earlier has left its last update; it ends without taking a lock.
-        if (sys.worker.joinable()) sys.worker.join();
-        sys.afterInput.startThread = true;
-    }
+    if (!onWorkerThread(sys)) sys.afterInput.startThread = true;
     // Set before the thread starts, so that a stop right after the start is not lost.
     sys.workerRunning.store(1);
 }
@@ -81,15 +78,28 @@ void stopWorker(InsSystem& sys) {
     sys.afterInput.finishStop = true;
 }
 
+bool endWorkerWithin(InsSystem& sys, std::uint32_t ms) {
+    sys.workerRunning.store(0);
+    return sys.worker.joinFor(ms);
+}
+
 void finishStop(InsSystem& sys, const AfterInput& after) {
     if (!after.finishStop) return;
     plat::clock().sleepMs(StopWaitMs);
+    // A worker held past the bound (in its pace) sees the stop when it wakes and ends
+    // without another update, so the codes are cleared now all the same.
+    (void)sys.worker.joinFor(WorkerStopBoundMs - StopWaitMs);
     AllUnitsLock lock(sys);
     for (InsUnit& u : sys.units) clearAllCodes(u);
 }
 
 void startWorkerThread(InsSystem& sys, frame::HostLink& host, const AfterInput& after) {
     if (!after.startThread) return;
+    // Waited for with the locks released: a worker stopped earlier may take them once more
+    // (the HOLD-for-all key at the end of its pass) before it looks at `workerRunning` and
+    // ends. One that has not ended within the bound is still in its loop, meets the start at
+    // that look and carries on.
+    if (!sys.worker.joinFor(WorkerStopBoundMs)) return;
     auto thread = plat::startThread([&sys, &host] { workerMain(sys, host); });
     if (!thread) {
         AllUnitsLock lock(sys);

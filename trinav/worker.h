@@ -27,6 +27,17 @@ void startWorker(InsSystem& sys, const UpdateContext& ctx);
 // Called when the last knob reaches OFF. The worker ends at its next look at
 // `workerRunning`; the input's glue waits 500 ms for it and then clears every unit's codes.
 void stopWorker(InsSystem& sys);
+
+// Every stop of the worker but ModuleDeinit's waits at most this long for the worker to
+// end (it notices a stop at its next pace, within one unit update). A worker held longer
+// is left to end by itself at its next look at `workerRunning`: nothing it uses is freed
+// or waited for under it.
+constexpr std::uint32_t WorkerStopBoundMs = 2000;
+// Tells the worker to stop and waits at most `ms` for it, for the end of the module's
+// state when the host unloads the module without ModuleDeinit or the process ends. True
+// when no worker runs any more; false when it still does (or the system ended it on its
+// way, as Windows does at a process exit): its state must then be left as it is.
+bool endWorkerWithin(InsSystem& sys, std::uint32_t ms);
 // One pass of the worker: pace and update unit 1, then units 2 and 3 while their MSU
 // gauges are connected. False when the worker is to end.
 bool workerPass(InsSystem& sys, frame::HostLink& host);
@@ -35,11 +46,14 @@ void workerMain(InsSystem& sys, frame::HostLink& host);
 // True on the worker thread.
 bool onWorkerThread(const InsSystem& sys);
 
-// The end of a worker stop that an input asked for: the wait for the worker, then every
-// unit's codes cleared.
+// The end of a worker stop that an input asked for: the wait for the worker (500 ms, then
+// at most up to WorkerStopBoundMs for one that has not ended), then every unit's codes
+// cleared.
 void finishStop(InsSystem& sys, const AfterInput& after);
 // The worker thread an input asked for: started, and the caller held 500 ms; if it cannot
-// be started, every unit gets code 08-10 with state 3 and the worker does not run.
+// be started, every unit gets code 08-10 with state 3 and the worker does not run. A
+// worker stopped earlier is waited for first, at most WorkerStopBoundMs; one that has not
+// ended by then meets the start at its next look at `workerRunning` and carries on.
 void startWorkerThread(InsSystem& sys, frame::HostLink& host, const AfterInput& after);
 // Everything an input left to do after its locks were released.
 void finishInput(InsSystem& sys, frame::HostLink& host, const AfterInput& after);

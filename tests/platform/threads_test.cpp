@@ -164,6 +164,37 @@ TEST_F(VirtualThreadsTest, JoiningAThreadThatLeftTheClockWaitsForItsEnd) {
     EXPECT_EQ(clock_->elapsedNs(), 40 * kNsPerMs);
 }
 
+// A join with a time limit is a sleep that the body's end cuts short: it returns at that
+// end, or at the limit with the thread still running; a wait given up is given up for
+// good, so the thread's later end does not cut short a sleep of the waiter's own.
+TEST_F(VirtualThreadsTest, AJoinWithATimeLimitEndsAtTheBodysEndOrAtTheLimit) {
+    std::optional<plat::Thread> quick = plat::startThread([] { plat::clock().sleepMs(300); });
+    EXPECT_TRUE(quick.value().joinFor(1000));
+    EXPECT_EQ(clock_->elapsedNs(), 300 * kNsPerMs);
+    EXPECT_FALSE(quick->joinable());
+    EXPECT_TRUE(quick->joinFor(0)) << "no thread: nothing to wait for";
+
+    bool done = false;
+    std::optional<plat::Thread> slow = plat::startThread([&] {
+        plat::clock().sleepMs(5000);
+        done = true;
+    });
+    EXPECT_FALSE(slow.value().joinFor(2000));
+    EXPECT_EQ(clock_->elapsedNs(), 2300 * kNsPerMs);
+    EXPECT_TRUE(slow->joinable());
+    EXPECT_FALSE(done);
+    plat::clock().sleepMs(4000);
+    EXPECT_EQ(clock_->elapsedNs(), 6300 * kNsPerMs) << "the thread ended at 5300 and woke nobody";
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(slow->joinFor(0));
+    EXPECT_FALSE(slow->joinable());
+
+    std::optional<plat::Thread> again = plat::startThread([] { plat::clock().sleepMs(500); });
+    EXPECT_FALSE(again.value().joinFor(100));
+    again->join();
+    EXPECT_EQ(clock_->elapsedNs(), 6800 * kNsPerMs) << "a plain join after a wait given up";
+}
+
 TEST_F(VirtualThreadsTest, StartedThreadRunsOnlyWhenTheStarterGoesIdle) {
     std::optional<plat::Thread> worker = plat::startThread([&] { note("worker"); });
     note("starter");
@@ -263,6 +294,17 @@ TEST(RealThreads, TryLockSeesAnotherThreadsHold) {
         if (gotIt) m.unlock();
     }).value().join();
     EXPECT_TRUE(gotIt);
+}
+
+TEST(RealThreads, AJoinWithATimeLimitSeesTheBodysEnd) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    plat::Thread t = plat::startThread([released] { released.wait(); }).value();
+    EXPECT_FALSE(t.joinFor(0)) << "the body still waits";
+    EXPECT_TRUE(t.joinable());
+    release.set_value();
+    EXPECT_TRUE(t.joinFor(600'000));
+    EXPECT_FALSE(t.joinable());
 }
 
 TEST(RealThreads, DestroyedThreadIsJoinedAndFailedStartsAreCounted) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "ins_scenario.h"
+#include "trinav/cdu_display.h"
 #include "trinav/codes.h"
 #include "trinav/great_circle.h"
 #include "trinav/inertial_nav.h"
+#include "trinav/mode_selector.h"
 
 using namespace trinav;
 using trinavtest::Scenario;
@@ -65,6 +68,156 @@ TEST(UnsteadyWind, TenDegreesOfShiftsSetItAndThirtyQuietSecondsClearIt) {
     }
     EXPECT_EQ(quiet, 30);
     EXPECT_DOUBLE_EQ(u.history.windShiftScore, 0.0);
+}
+
+// Winds whose direction never moves by a degree from one second to the next, sampled from
+// a unit's first navigating update on: none of them is a wind shift, whatever direction the
+// first sample has and however the direction passes north.
+TEST(UnsteadyWind, AWindThatNeverMovesByADegreeNeverWarnsFromItsFirstSampleOn) {
+    struct Case {
+        const char* what;
+        double (*directionAt)(int second);
+    } cases[] = {
+        {"steady from the west", [](int) { return 270.0; }},
+        {"steady from the east", [](int) { return 90.0; }},
+        {"steady from 359", [](int) { return 359.0; }},
+        {"steady from north, read as 360 and as 0 in turn", [](int t) { return t % 2 == 0 ? 360.0 : 0.0; }},
+        {"veering through north", [](int t) { return std::fmod(357.0 + 0.5 * t, 360.0); }},
+        {"backing through north", [](int t) { return std::fmod(363.0 - 0.5 * t, 360.0); }},
+    };
+    for (const Case& c : cases) {
+        InsUnit u;
+        u.simSeconds = 5000;
+        for (int t = 0; t < 45; ++t, ++u.simSeconds) {
+            u.sim.windDirection = c.directionAt(t);
+            unsteadyWindStep(u);
+            ASSERT_EQ(u.history.windShift, 0) << c.what << ", second " << t;
+        }
+    }
+}
+
+// The comparison begins with the second sample: a shift of ten degrees or more in the first
+// second after it warns at once, also across north.
+TEST(UnsteadyWind, AShiftRightAfterTheFirstSampleWarnsAtOnce) {
+    struct Case {
+        double first, second;
+        int warns;
+    } cases[] = {{270, 281, 1}, {270, 279, 0}, {355, 6, 1}, {6, 355, 1}, {355, 4, 0}, {0, 350, 1}};
+    for (const Case& c : cases) {
+        InsUnit u;
+        u.simSeconds = 5000;
+        u.sim.windDirection = c.first;
+        unsteadyWindStep(u);
+        EXPECT_EQ(u.history.windShift, 0) << c.first << " is the first sample";
+        u.simSeconds += 1;
+        u.sim.windDirection = c.second;
+        unsteadyWindStep(u);
+        EXPECT_EQ(u.history.windShift, c.warns) << c.first << " then " << c.second;
+    }
+}
+
+// A unit switched off forgets its wind: a warning it showed does not come back with it.
+TEST(UnsteadyWind, AUnitResetEndsTheWarningAndForgetsTheSample) {
+    InsUnit u;
+    u.simSeconds = 5000;
+    for (double d : {200.0, 212.0}) {
+        u.sim.windDirection = d;
+        unsteadyWindStep(u);
+        u.simSeconds += 1;
+    }
+    ASSERT_EQ(u.history.windShift, 1);
+    unitReset(u);
+    EXPECT_EQ(u.history.windShift, 0);
+    EXPECT_EQ(u.history.windShiftScore, 0.0);
+    u.sim.windDirection = 300;
+    unsteadyWindStep(u);
+    EXPECT_EQ(u.history.windShift, 0) << "the first sample after the reset";
+}
+
+// A unit aligned and brought to NAV in a steady wind of 40 kt from 270, then flown at 300
+// kt with its CDU at WIND and HOLD, where a wind shift shows as flashing eights.
+class SteadyWind : public ::testing::Test {
+protected:
+    SteadyWind() {
+        s.host.set(token::WindDirection, 270);
+        s.host.set(token::WindSpeed, 40);
+        s.bringToNav({1}, std::nullopt, [&] { warnedOnTheGround += s.unit(1).history.windShift; });
+    }
+    void flyAtTheWindHoldPage() {
+        s.host.flying(300);
+        s.host.set(token::Mach, trinavtest::machRaw(0.45));
+        s.input(1, [](InsUnit& u) {
+            u.cdu.controls.dataSelector = 6;
+            u.cdu.lights.holdOn = 1;
+            setDisplayMode(u, displayRow::FromSelector);
+        });
+        ASSERT_EQ(s.unit(1).cdu.row.displayMode, displayRow::Wind + 1);
+    }
+    // Runs `count` seconds; the seconds in which the unit warned of a wind shift.
+    int secondsWarned(int count) {
+        int warned = 0;
+        for (int i = 0; i < count; ++i) {
+            s.second();
+            if (s.unit(1).history.windShift != 0 || std::strcmp(s.unit(1).cdu.leftDisplay.text, "") != 0) ++warned;
+        }
+        return warned;
+    }
+    Scenario s;
+    int warnedOnTheGround = 0;  // seconds with a wind shift from NAV entry on
+};
+
+TEST_F(SteadyWind, NoShiftFromNavEntryOnAndTheWindHoldPageStaysDark) {
+    flyAtTheWindHoldPage();
+    EXPECT_EQ(secondsWarned(40) + warnedOnTheGround, 0);
+    EXPECT_EQ(s.unit(1).cdu.leftDisplay.sign, 2) << "a tail wind on heading 90: the wind page is valid";
+}
+
+// Back to STBY, realigned while the wind has turned to 300, and into NAV again: the unit
+// took no wind samples while it did not navigate, so the wind it meets in NAV is a first
+// sample again, not a shift from the one it had before.
+TEST_F(SteadyWind, AfterARealignmentTheWindMetInNavIsNoShift) {
+    s.left(1);
+    ASSERT_GT(s.until([&] { return s.unit(1).mode == ModeAlign; }, 10), 0);
+    s.pull(1);
+    s.left(1);
+    ASSERT_GT(s.until([&] { return s.unit(1).mode == ModeStandby; }, 10), 0);
+    s.host.set(token::WindDirection, 300);
+    s.seconds(5);
+    s.immediateAlignment();
+    s.pull(1);
+    s.right(1);
+    s.second();
+    s.insert(1, {50.0, 8.0});
+    s.right(1);
+    warnedOnTheGround = 0;
+    ASSERT_GT(s.until([&] {
+        warnedOnTheGround += s.unit(1).history.windShift;
+        return s.unit(1).mode == ModeNav;
+    }, 2000), 0);
+    flyAtTheWindHoldPage();
+    EXPECT_EQ(secondsWarned(40) + warnedOnTheGround, 0);
+    // A shift after that is seen as before.
+    s.host.set(token::WindDirection, 315);
+    EXPECT_GT(secondsWarned(2), 0);
+}
+
+// Unit 2 is not updated while its MSU is off the panel: the wind it meets when the MSU is
+// back is a first sample again.
+TEST(UnsteadyWind, AUnitNotUpdatedWhileItsMsuWasAwayTakesAFirstSampleAgain) {
+    Scenario s;
+    s.host.set(token::WindDirection, 270);
+    s.host.set(token::WindSpeed, 40);
+    s.bringToNav({1, 2});
+    s.disconnect(2);
+    s.host.set(token::WindDirection, 300);
+    s.second({1});
+    ASSERT_EQ(s.unit(1).history.windShift, 1) << "unit 1 saw the wind turn";
+    s.seconds(60, {1});
+    s.connect(2);
+    for (int i = 0; i < 40; ++i) {
+        s.second({1, 2});
+        ASSERT_EQ(s.unit(2).history.windShift, 0) << "second " << i;
+    }
 }
 
 TEST(Acceleration, FirstValueOneSimSecondAfterTheFirstSample) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -135,8 +136,9 @@ public:
     }
 
     // Switched on, warmed up fast, aligned with a present position (the aircraft's, or
-    // `inserted`) and in NAV.
-    void bringToNav(std::initializer_list<int> units, std::optional<Position> inserted = std::nullopt) {
+    // `inserted`) and in NAV; `eachSecond` runs after every second of the alignment's end.
+    void bringToNav(std::initializer_list<int> units, std::optional<Position> inserted = std::nullopt,
+                    const std::function<void()>& eachSecond = {}) {
         for (int n : units) {
             // The unit stood here at its last switch-off, as its state store remembers.
             input(n, [&](InsUnit& u) { u.positions.alignedPosition = u.positions.inertialPosition = parked; });
@@ -155,6 +157,7 @@ public:
             right(n);
         }
         until([&] {
+            if (eachSecond) eachSecond();
             for (int n : units)
                 if (unit(n).mode != trinav::ModeNav || unit(n).alignment.alignmentComplete == 0) return false;
             return true;

@@ -242,7 +242,11 @@ TEST(UnitReset, ClearsTheClearedSubRecordsWholeAndKeepsTheRest) {
         EXPECT_EQ(u.cdu.leftDisplay.changeCount, before.cdu.leftDisplay.changeCount + 1) << "the displays repaint";
 
         EXPECT_TRUE(u.selector == before.selector);
-        EXPECT_TRUE(u.history == before.history);
+        History kept = before.history;
+        kept.windShift = 0;
+        kept.windShiftScore = 0.0;
+        kept.windSampled = 0;
+        EXPECT_TRUE(u.history == kept) << "all but the wind-shift detection, which starts afresh";
         EXPECT_TRUE(u.dmeTable == before.dmeTable);
         EXPECT_TRUE(u.failures == before.failures) << "tickets, timers and a faulty unit's errors";
         EXPECT_TRUE(u.cdu.controls == before.cdu.controls);

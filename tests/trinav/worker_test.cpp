@@ -93,6 +93,59 @@ TEST_F(Worker, StopWaitsHalfASecondClearsTheCodesAndEndsTheThread) {
     EXPECT_GE(s.unit(1).simSeconds, 5);
 }
 
+// A worker held away from its look at `workerRunning` for longer than the bound: its pace
+// made half a minute or a minute long, a sleep outside the unit locks.
+class HeldWorker : public Worker {
+protected:
+    void holdInPace(std::int32_t ms) {
+        s.connect(1);
+        s.right(1);
+        waitSeconds(1);
+        s.sys->workerPeriodMs.store(ms);
+        waitSeconds(1);  // the worker is in that pace now
+        worker = s.sys->workerThread.load();
+        ASSERT_NE(worker, std::thread::id{});
+    }
+    static constexpr std::int64_t BoundNs = std::int64_t{WorkerStopBoundMs} * 1'000'000;
+    std::thread::id worker;
+};
+
+// The module's end for a host that unloads it without ModuleDeinit: it gives up at the
+// bound, the worker still running; the worker, its state left to it, sees the stop when
+// its pace ends and ends there without another update.
+TEST_F(HeldWorker, TheEndOfTheSystemGivesUpAtTheBoundAndTheWorkerEndsByItselfLater) {
+    holdInPace(60'000);
+    const int updated = s.unit(1).simSeconds;
+    const std::int64_t before = nowNs();
+    EXPECT_FALSE(endWorkerWithin(*s.sys, WorkerStopBoundMs));
+    EXPECT_EQ(nowNs() - before, BoundNs);
+    EXPECT_TRUE(s.sys->worker.joinable());
+    EXPECT_TRUE(s.sys->worker.joinFor(60'000));
+    EXPECT_LT(nowNs() - before, 60'000'000'000LL);
+    EXPECT_EQ(s.unit(1).simSeconds, updated) << "no update after the stop";
+}
+
+// Switched off and on again while the stopped worker is held: neither input waits longer
+// than the bound (the start used to join the old worker under the unit locks, for the
+// rest of its pace), no start fails, and the worker, meeting the new start when its pace
+// ends, carries on as the one worker.
+TEST_F(HeldWorker, SwitchedOffAndOnTheInputsKeepToTheBoundAndTheWorkerCarriesOn) {
+    holdInPace(30'000);
+    std::int64_t before = nowNs();
+    s.left(1);
+    EXPECT_LE(nowNs() - before, BoundNs) << "the last unit switched off";
+    EXPECT_EQ(s.sys->workerRunning.load(), 0);
+    before = nowNs();
+    s.right(1);
+    // The STBY entry's own random draws take some hundred milliseconds more.
+    EXPECT_LT(nowNs() - before, BoundNs + 1'000'000'000) << "switched on again";
+    EXPECT_EQ(s.sys->workerRunning.load(), 1);
+    EXPECT_EQ(codeState(s.unit(1), 8, 10), 0) << "no failed start";
+    waitSeconds(40);
+    EXPECT_EQ(s.sys->workerThread.load(), worker);
+    EXPECT_GE(s.unit(1).simSeconds, static_cast<int>(nowNs() / 1'000'000'000) - 1) << "the unit updates again";
+}
+
 TEST_F(Worker, AThreadThatCannotStartLeavesSevereCodeEightTenAndNothingMoves) {
     plat::testing::failThreadStarts(1);
     s.connect(1);
