@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <type_traits>
 
 #include "ins_host.h"
@@ -22,6 +23,15 @@
 #include "trinav/unit/steering.h"
 #include "trinav/unit/unit_update.h"
 #include "trinav/unit/worker.h"
+
+namespace trinav {
+// A code's state as the tests print it: its number and name.
+inline void PrintTo(CodeState state, std::ostream* os) {
+    static constexpr const char* names[] = {"none", "recorded", "active", "severe"};
+    const auto n = static_cast<unsigned>(state);
+    *os << n << " (" << (n < 4 ? names[n] : "no state") << ")";
+}
+}  // namespace trinav
 
 namespace trinavtest {
 

@@ -222,8 +222,8 @@ void insertPosition(InsSystem& sys, InsUnit& unit, Position p) {
     unit.positions.indicatedPosition = p;
     unit.alignment.positionInserted = 1;
     if (unit.alignment.statusIndex < 6) {
-        raiseCode(unit, 2, 2, 63);
-        positionFault(unit, 2, 63);
+        raiseCode(unit, Code::PositionFailure, CodeState::Active);
+        positionFault(unit, Code::PositionFailure);
     } else if (unit.alignment.statusIndex == 6) {
         setErrorMode(sys, unit, row::Align6);
     }

@@ -12,7 +12,6 @@ namespace trinav {
 
 namespace {
 
-constexpr std::int32_t DeviceGroup = 8, SetUpFailed = 90, AcquireFailed = 91;
 
 enum class KeyAction : std::uint8_t { Key, WaypointSelector, Brightness, DataSelector, LegSwitching, Leave };
 
@@ -89,7 +88,7 @@ void setUpKeyboard(InsSystem& sys) {
     // A device made before the failing step is not kept.
     if (k.device != 0) plat::releaseKeyboardDevice(k.device);
     k.device = 0;
-    for (InsUnit& u : sys.units) raiseCode(u, 1, DeviceGroup, SetUpFailed);
+    for (InsUnit& u : sys.units) raiseCode(u, Code::KeyboardSetUpFailed, CodeState::Recorded);
 }
 
 void shutDownKeyboard(InsSystem& sys) {
@@ -120,7 +119,7 @@ void acquireKeyboard(InsSystem& sys, std::int32_t unit) {
         k.keyboardTargetUnit = unit;
         return;
     }
-    if (InsUnit* u = unitByNumber(sys, unit)) raiseCode(*u, 1, DeviceGroup, AcquireFailed);
+    if (InsUnit* u = unitByNumber(sys, unit)) raiseCode(*u, Code::KeyboardAcquireFailed, CodeState::Recorded);
 }
 
 void releaseKeyboard(InsSystem& sys) {

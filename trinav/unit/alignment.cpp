@@ -110,10 +110,10 @@ void alignmentStep(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
 void movedDuringAlignmentCheck(InsUnit& unit) {
     if (!movedSinceAlignmentStart(unit)) return;
     const bool airborne = unit.sim.onGround == 0;
-    const std::int32_t group = airborne ? 2 : 4, code = airborne ? 63 : 57;
-    if (codeState(unit, group, code) != 0) return;
-    raiseCode(unit, 2, group, code);
-    positionFault(unit, group, code);
+    const Code code = airborne ? Code::PositionFailure : Code::MovedOnGround;
+    if (codeState(unit, code) != CodeState::None) return;
+    raiseCode(unit, code, CodeState::Active);
+    positionFault(unit, code);
     if (unit.alignment.alignmentComplete == 0) unit.alignment.alignmentComplete = 1;
 }
 
@@ -123,8 +123,8 @@ void insertPresentPosition(InsSystem& sys, InsUnit& unit, Position position) {
     unit.positions.indicatedPosition = position;
     unit.alignment.positionInserted = 1;
     if (unit.alignment.statusIndex < status::Insertion) {
-        raiseCode(unit, 2, 2, 63);
-        positionFault(unit, 2, 63);
+        raiseCode(unit, Code::PositionFailure, CodeState::Active);
+        positionFault(unit, Code::PositionFailure);
     } else if (unit.alignment.statusIndex == status::Insertion) {
         setErrorMode(sys, unit, row::Align6);
     }
@@ -132,7 +132,7 @@ void insertPresentPosition(InsSystem& sys, InsUnit& unit, Position position) {
 
 void insertionChecks(InsSystem& sys, InsUnit& unit) {
     if (gcDistance(unit.positions.alignedPosition, unit.positions.inertialPosition) > InsertionTolerance)
-        raiseCode(unit, 1, 6, 41);
+        raiseCode(unit, Code::InsertedFarFromAligned, CodeState::Recorded);
 
     // Cross-check with the units that navigate or have passed the insertion point.
     InsUnit* considered[3] = {};
@@ -150,18 +150,18 @@ void insertionChecks(InsSystem& sys, InsUnit& unit) {
                 disagrees[i] = disagrees[j] = true;
     for (int i = 0; i < n; ++i) {
         InsUnit& u = *considered[i];
-        const bool held = codeState(u, 6, 43) == 2;
+        const bool held = codeState(u, Code::UnitsDisagree) == CodeState::Active;
         if (disagrees[i] && !held)
-            raiseCode(u, 2, 6, 43);
+            raiseCode(u, Code::UnitsDisagree, CodeState::Active);
         else if (!disagrees[i] && held)
-            setCodeState(u, 6, 43, 1);
+            setCodeState(u, Code::UnitsDisagree, CodeState::Recorded);
     }
 
     const Position trueLatitude{unit.sim.latitude, unit.positions.inertialPosition.longitude};
     if (gcDistance(trueLatitude, unit.positions.inertialPosition) > InsertionTolerance ||
         std::fabs(unit.positions.inertialPosition.latitude) > HighestInsertableLatitude) {
-        raiseCode(unit, 2, 4, 45);
-        positionFault(unit, 4, 45);
+        raiseCode(unit, Code::InsertedLatitudeFar, CodeState::Active);
+        positionFault(unit, Code::InsertedLatitudeFar);
     }
 }
 

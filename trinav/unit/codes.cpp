@@ -8,6 +8,8 @@ namespace {
 
 bool validGroup(std::int32_t group) { return group >= 1 && group <= 9; }
 
+bool activeOrSevere(CodeState state) { return state == CodeState::Active || state == CodeState::Severe; }
+
 void writeTwoDigits(char (&text)[3], std::int32_t n) {
     const std::int32_t v = n < 0 ? 0 : n % 100;
     text[0] = static_cast<char>('0' + v / 10);
@@ -38,7 +40,9 @@ void acknowledgeDisplayedGroup(InsUnit& unit) {
     int kept = 0;
     for (int i = 0; i < g.count && i < 4; ++i) {
         const CodeEntry e = g.entries[i];
-        if (e.state == 2 || e.state == 3 || (unit.codes.displayedCodeGroup == 6 && e.code == 56)) g.entries[kept++] = e;
+        if (activeOrSevere(e.state) || (unit.codes.displayedCodeGroup == Code::CorrectionExcess.group() &&
+                                         e.code == Code::CorrectionExcess.number()))
+            g.entries[kept++] = e;
     }
     for (int i = kept; i < 4; ++i) g.entries[i] = CodeEntry{};
     g.count = kept;
@@ -58,7 +62,7 @@ void acknowledgeDisplayedGroup(InsUnit& unit) {
         unit.codes.malfunctionSeverity = 1;
         unit.codes.malfunctionPresent = 1;
         for (int i = 0; i < next.count && i < 4; ++i) {
-            if (next.entries[i].state == 3) {
+            if (next.entries[i].state == CodeState::Severe) {
                 unit.lamps.navReadyLight = 0;
                 unit.codes.malfunctionSeverity = 2;
             }
@@ -70,14 +74,15 @@ void acknowledgeDisplayedGroup(InsUnit& unit) {
 
 }  // namespace
 
-void raiseCode(InsUnit& unit, std::int32_t state, std::int32_t group, std::int32_t code) {
-    if (!validGroup(group) || code < 0 || code > 99 || state < 1 || state > 3) return;
-    if (state == 2 || state == 3) unit.lamps.navReadyLight = 0;
+void raiseCode(InsUnit& unit, Code raised, CodeState state) {
+    const std::int32_t group = raised.group(), code = raised.number();
+    if (!validGroup(group) || code < 0 || code > 99 || state < CodeState::Recorded || state > CodeState::Severe) return;
+    if (activeOrSevere(state)) unit.lamps.navReadyLight = 0;
     CodeGroup& g = unit.codes.codeGroups[group];
     const auto entryOf = [&](CodeEntry& e) {
         writeTwoDigits(e.text, code);
         e.code = static_cast<std::uint8_t>(code);
-        e.state = static_cast<std::uint8_t>(state);
+        e.state = state;
     };
     if (g.count <= 0) {
         g.groupNumber = group;
@@ -86,34 +91,35 @@ void raiseCode(InsUnit& unit, std::int32_t state, std::int32_t group, std::int32
         g.count = 1;
         g.displayIndex = -1;
     } else if (int i = findCode(g, code); i >= 0) {
-        g.entries[i].state = static_cast<std::uint8_t>(state);
+        g.entries[i].state = state;
     } else if (g.count < 4) {
         entryOf(g.entries[g.count]);
         g.count += 1;
-        if ((state == 2 || state == 3) && group != 3 && group != 6 && unit.alignment.alignmentComplete == 0)
+        if (activeOrSevere(state) && group != 3 && group != 6 && unit.alignment.alignmentComplete == 0)
             endAlignmentAtOnce(unit);
     }
     unit.codes.displayedCodeGroup = group;
     if (group != 3) unit.codes.malfunctionPresent = 1;
-    unit.codes.malfunctionSeverity = state == 3 ? 2 : 1;
+    unit.codes.malfunctionSeverity = state == CodeState::Severe ? 2 : 1;
 }
 
-void setCodeState(InsUnit& unit, std::int32_t group, std::int32_t code, std::int32_t state) {
-    if (!validGroup(group) || state < 1 || state > 3) return;
-    CodeGroup& g = unit.codes.codeGroups[group];
-    if (int i = findCode(g, code); i >= 0) g.entries[i].state = static_cast<std::uint8_t>(state);
+void setCodeState(InsUnit& unit, Code code, CodeState state) {
+    if (!validGroup(code.group()) || state < CodeState::Recorded || state > CodeState::Severe) return;
+    CodeGroup& g = unit.codes.codeGroups[code.group()];
+    if (int i = findCode(g, code.number()); i >= 0) g.entries[i].state = state;
 }
 
-std::int32_t codeState(const InsUnit& unit, std::int32_t group, std::int32_t code) {
-    if (!validGroup(group)) return 0;
-    const CodeGroup& g = unit.codes.codeGroups[group];
-    const int i = findCode(g, code);
-    return i >= 0 ? g.entries[i].state : 0;
+CodeState codeState(const InsUnit& unit, Code code) {
+    if (!validGroup(code.group())) return CodeState::None;
+    const CodeGroup& g = unit.codes.codeGroups[code.group()];
+    const int i = findCode(g, code.number());
+    return i >= 0 ? g.entries[i].state : CodeState::None;
 }
 
-bool displayedGroupHas(const InsUnit& unit, std::int32_t group, std::int32_t code) {
+bool displayedGroupHas(const InsUnit& unit, Code code) {
     const CodeStore& c = unit.codes;
-    return validGroup(group) && c.displayedCodeGroup == group && findCode(c.codeGroups[group], code) >= 0;
+    return validGroup(code.group()) && c.displayedCodeGroup == code.group() &&
+           findCode(c.codeGroups[code.group()], code.number()) >= 0;
 }
 
 void stepCodeDisplay(InsUnit& unit) {
@@ -132,8 +138,8 @@ void stepCodeDisplay(InsUnit& unit) {
     }
     g.displayIndex += 1;
     // An update-correction notice alone does not keep the warning lit once it has been read.
-    if (g.displayIndex == 0 && c.malfunctionPresent != 0 && c.displayedCodeGroup == 6 && g.count == 1 &&
-        g.entries[0].code == 56)
+    if (g.displayIndex == 0 && c.malfunctionPresent != 0 && c.displayedCodeGroup == Code::CorrectionExcess.group() &&
+        g.count == 1 && g.entries[0].code == Code::CorrectionExcess.number())
         c.malfunctionPresent = 0;
 }
 

@@ -10,6 +10,8 @@ namespace trinav {
 
 // Rows of the error-mode table, by name.
 namespace row {
+// Passed to setErrorMode: the current row's state recomputed, the row kept.
+constexpr std::int32_t Recompute = -1;
 constexpr std::int32_t Off = 0;
 constexpr std::int32_t Align9 = 1;  // the five alignment rows, 9 down to 0
 constexpr std::int32_t Align8 = 2;

@@ -26,9 +26,9 @@ bool reached(std::int32_t time, std::int32_t now) { return time != 0 && now >= t
 
 bool odd(std::int32_t n) { return (n & 1) != 0; }
 
-void raiseWithPositionFault(InsUnit& unit, std::int32_t group, std::int32_t code) {
-    raiseCode(unit, 2, group, code);
-    positionFault(unit, group, code);
+void raiseWithPositionFault(InsUnit& unit, Code code) {
+    raiseCode(unit, code, CodeState::Active);
+    positionFault(unit, code);
 }
 
 }  // namespace
@@ -55,14 +55,14 @@ void faultyUnitTimer(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
 void movingCheckTimer(InsUnit& unit) {
     Failures& f = unit.failures;
     if (f.movingCheckTime == 0 || unit.wallClock < f.movingCheckTime) return;
-    if (unit.sim.groundSpeed != 0.0) raiseWithPositionFault(unit, 2, 63);
+    if (unit.sim.groundSpeed != 0.0) raiseWithPositionFault(unit, Code::PositionFailure);
     f.movingCheckTime = 0;
 }
 
 void navFailureTimers(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
     Failures& f = unit.failures;
     if (reached(f.shutdownFailureTime, unit.simSeconds)) {
-        raiseCode(unit, 2, 1, 38);
+        raiseCode(unit, Code::ShutdownFailure, CodeState::Active);
         f.shutdownFailureTime = 0;
         f.shutdownTime = addRoundedSeconds(unit.simSeconds, ShutdownDelaySeconds);
     } else if (reached(f.shutdownTime, unit.simSeconds)) {
@@ -80,13 +80,13 @@ void navFailureTimers(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
         f.headingFailureTime = 0;
     }
     if (reached(f.positionFailureTime, unit.simSeconds)) {
-        raiseWithPositionFault(unit, 2, 63);
+        raiseWithPositionFault(unit, Code::PositionFailure);
         f.positionFailureTime = 0;
     }
 }
 
-void positionFault(InsUnit& unit, std::int32_t group, std::int32_t code) {
-    const bool known = (group == 2 && code == 63) || (group == 4 && (code == 45 || code == 57));
+void positionFault(InsUnit& unit, Code code) {
+    const bool known = code == Code::PositionFailure || code == Code::InsertedLatitudeFar || code == Code::MovedOnGround;
     if (!known) return;
     Failures& f = unit.failures;
     const bool airborne = unit.sim.onGround == 0;
@@ -99,7 +99,7 @@ void positionFault(InsUnit& unit, std::int32_t group, std::int32_t code) {
     } else if (airborne) {
         return;
     }
-    if (group == 4 && code == 57 && f.movingCheckTime == 0) f.movingCheckTime = unit.wallClock + MovingCheckWallSeconds;
+    if (code == Code::MovedOnGround && f.movingCheckTime == 0) f.movingCheckTime = unit.wallClock + MovingCheckWallSeconds;
 }
 
 void armFaultyUnitSwitch(InsUnit& unit) {
@@ -125,10 +125,10 @@ void becomeFaulty(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
     f.positionError.longitude = std::max(randomNumber(sys) % 180, 5) * 0.1;
     if (odd(randomNumber(sys))) f.positionError.longitude = -f.positionError.longitude;
 
-    raiseCode(unit, 2, 2, 13);
-    raiseCode(unit, 2, 2, 14);
-    raiseCode(unit, 2, 2, 15);
-    raiseCode(unit, 2, 2, 63);
+    raiseCode(unit, Code::FaultyUnit13, CodeState::Active);
+    raiseCode(unit, Code::FaultyUnit14, CodeState::Active);
+    raiseCode(unit, Code::FaultyUnit15, CodeState::Active);
+    raiseCode(unit, Code::PositionFailure, CodeState::Active);
     if (unit.mode == ModeAlign) changeMode(sys, unit, +1, ctx);
     setErrorMode(sys, unit, row::FaultyUnit);
 }

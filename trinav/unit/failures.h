@@ -19,7 +19,7 @@ void movingCheckTimer(InsUnit& unit);
 // Timer step, NAV only: the shutdown, heading and position failures.
 void navFailureTimers(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx);
 // The consequence of codes 02-63, 04-45 and 04-57; other codes do nothing.
-void positionFault(InsUnit& unit, std::int32_t group, std::int32_t code);
+void positionFault(InsUnit& unit, Code code);
 // A pending position fault turns the unit faulty 3 sim seconds from now.
 void armFaultyUnitSwitch(InsUnit& unit);
 // Gross ground speed and position errors, codes 02-13, 02-14, 02-15, 02-63, row 15.

@@ -186,7 +186,7 @@ void applyManualUpdate(InsSystem& sys, InsUnit& unit) {
             unit.alignment.statusIndex = 1;
             unit.alignment.statusAccumulator = 1.0;
         }
-        setErrorMode(sys, unit, -1);
+        setErrorMode(sys, unit, row::Recompute);
         freezePositions(unit);
         setDisplayMode(unit, displayRow::FromSelector);
     }
@@ -202,10 +202,10 @@ void correctionConsistencyCheck(InsUnit& unit) {
     const double d = gcDistance(unit.positions.inertialPosition, unit.positions.indicatedPosition);
     const double limit = correctionLimit(unit);
     if (d > limit && d > n.updateExcess) {
-        raiseCode(unit, 2, 6, 56);
+        raiseCode(unit, Code::CorrectionExcess, CodeState::Active);
         n.updateExcess = d;
     } else if (d <= limit && n.updateExcess != 0.0) {
-        setCodeState(unit, 6, 56, 1);
+        setCodeState(unit, Code::CorrectionExcess, CodeState::Recorded);
         n.updateExcess = 0.0;
     }
 }
@@ -222,7 +222,7 @@ void trackAndWindStep(InsUnit& unit) {
     }
     n.track = std::fmod(drift + h, 2.0 * Pi) * RadToDeg;
     n.driftAngle = -drift * RadToDeg;
-    if (std::fabs(n.driftAngle) > MaxDriftAngle) raiseCode(unit, 2, 2, 42);
+    if (std::fabs(n.driftAngle) > MaxDriftAngle) raiseCode(unit, Code::DriftAngleExcess, CodeState::Active);
 }
 
 void unsteadyWindStep(InsUnit& unit) {

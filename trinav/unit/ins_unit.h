@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "frame/longitude.h"
+#include "trinav/unit/action_codes.h"
 
 namespace trinav {
 
@@ -230,7 +231,7 @@ struct Failures {
 struct CodeEntry {
     char text[3] = {};        // the code as two digits
     std::uint8_t code = 0;
-    std::uint8_t state = 0;   // 1 recorded, 2 active, 3 severe
+    CodeState state = CodeState::None;
     bool operator==(const CodeEntry&) const = default;
 };
 

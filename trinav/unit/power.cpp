@@ -94,16 +94,16 @@ void powerStep(InsSystem& sys, InsUnit& unit, const UpdateContext& ctx) {
 
     unit.lamps.batteryLowLight = 0;
     if (p.acPower == 0) {
-        if (codeState(unit, 3, 23) != 2) {
-            raiseCode(unit, 2, 3, 22);
-            raiseCode(unit, 2, 3, 23);
+        if (codeState(unit, Code::OnBattery23) != CodeState::Active) {
+            raiseCode(unit, Code::OnBattery22, CodeState::Active);
+            raiseCode(unit, Code::OnBattery23, CodeState::Active);
         }
         unit.lamps.onBatteryLight = 1;
         if (p.batteryVolts >= FlatVolts && p.batteryVolts <= LowVolts) unit.lamps.batteryLowLight = 1;
     } else {
-        if (codeState(unit, 3, 23) == 2) {
-            setCodeState(unit, 3, 22, 1);
-            setCodeState(unit, 3, 23, 1);
+        if (codeState(unit, Code::OnBattery23) == CodeState::Active) {
+            setCodeState(unit, Code::OnBattery22, CodeState::Recorded);
+            setCodeState(unit, Code::OnBattery23, CodeState::Recorded);
         }
         unit.lamps.onBatteryLight = 0;
     }

@@ -50,7 +50,8 @@ void refreshBlink(InsUnit& unit) {
 
 void uncouple(InsUnit& unit) {
     unit.steering.autopilotCoupled = 0;
-    if (codeState(unit, 3, 25) != 0) setCodeState(unit, 3, 25, 1);
+    if (codeState(unit, Code::AutopilotHeadingError) != CodeState::None)
+        setCodeState(unit, Code::AutopilotHeadingError, CodeState::Recorded);
 }
 
 // The point `angle` radians from `from` along the great circle of initial course `course`.
@@ -303,9 +304,10 @@ void headingOutput(InsUnit& unit, frame::HostLink& host) {
     const double value = n + unit.failures.headingBias;
     host.triggerKeyEvent(HeadingSelectEvent, static_cast<std::uint32_t>(truncated(value < 0.0 ? value + 360.0 : value)));
     if (unit.failures.headingBias != 0) {
-        const CodeGroup& g = unit.codes.codeGroups[3];
-        const bool held = g.count > 0 && g.entries[0].code == 25 && g.entries[0].state == 2;
-        if (!held) raiseCode(unit, 2, 3, 25);
+        const CodeGroup& g = unit.codes.codeGroups[Code::AutopilotHeadingError.group()];
+        const bool held = g.count > 0 && g.entries[0].code == Code::AutopilotHeadingError.number() &&
+                          g.entries[0].state == CodeState::Active;
+        if (!held) raiseCode(unit, Code::AutopilotHeadingError, CodeState::Active);
     }
 }
 

@@ -31,7 +31,6 @@ constexpr std::size_t HeaderB = 4, FirstBlock = 264, BlockSize = 336;
 constexpr const char* StoreFolder = ".\\vantor";
 constexpr const char* StorePrefix = ".\\vantor\\";
 constexpr const char* StoreSuffix = ".Isd";
-constexpr std::int32_t StoreGroup = 8;
 
 // Offsets within a UnitBlock.
 namespace at {
@@ -138,8 +137,8 @@ void readBlock(InsSystem& sys, std::string_view b, std::size_t block, std::uint3
 
 // The failure's code on all three units; the store is left alone from now on. False, for
 // the load's `return fail(...)`.
-bool fail(InsSystem& sys, StoreFile& store, std::int32_t code) {
-    for (InsUnit& u : sys.units) raiseCode(u, 1, StoreGroup, code);
+bool fail(InsSystem& sys, StoreFile& store, Code code) {
+    for (InsUnit& u : sys.units) raiseCode(u, code, CodeState::Recorded);
     store.storeFailed = 1;
     return false;
 }
@@ -200,7 +199,7 @@ namespace {
 
 // A store that could not be read whole: fresh batteries and tickets, the rest as it was.
 bool readFailed(InsSystem& sys, StoreFile& store) {
-    fail(sys, store, storeCode::WrongSize);
+    fail(sys, store, Code::StoreWrongSize);
     for (InsUnit& u : sys.units) {
         u.power.batteryVolts = NewBatteryVolts;
         u.failures.failureTicket1 = randomNumber(sys);
@@ -212,17 +211,17 @@ bool readFailed(InsSystem& sys, StoreFile& store) {
 
 // True when the store was read into the units; false after its failure code.
 bool readStore(InsSystem& sys, StoreFile& store) {
-    if (store.pathRefused) return fail(sys, store, storeCode::NotOpened);
+    if (store.pathRefused) return fail(sys, store, Code::StoreNotOpened);
     const std::string& path = pathOf(store);
     if (!plat::fileExists(path)) {
         // The folder is the installation's: it is never made here.
-        if (!plat::fileExists(StoreFolder)) return fail(sys, store, storeCode::NotOpened);
-        if (!writeStore(path, newStoreBytes())) return fail(sys, store, storeCode::NewFileNotWritten);
+        if (!plat::fileExists(StoreFolder)) return fail(sys, store, Code::StoreNotOpened);
+        if (!writeStore(path, newStoreBytes())) return fail(sys, store, Code::StoreNewFileNotWritten);
     }
     // Never more than a store holds, and one byte to tell a longer file, which is no store
     // either. A pipe, a device or a folder at the path is a store that cannot be opened.
     const std::optional<std::string> bytes = plat::readFile(path, StoreFileSize + 1);
-    if (!bytes) return fail(sys, store, storeCode::NotOpened);
+    if (!bytes) return fail(sys, store, Code::StoreNotOpened);
     if (bytes->size() != StoreFileSize) return readFailed(sys, store);
     const std::uint32_t headerB = getU32(*bytes, HeaderB);
     for (std::size_t k = 0; k < 3; ++k) readBlock(sys, *bytes, FirstBlock + k * BlockSize, headerB, sys.units[k]);
@@ -249,10 +248,10 @@ void loadStore(InsSystem& sys, StoreFile& store) {
 void saveStore(InsSystem& sys, StoreFile& store) {
     if (store.storeFailed != 0) return;
     if (store.pathRefused) {
-        fail(sys, store, storeCode::NotOpened);
+        fail(sys, store, Code::StoreNotOpened);
         return;
     }
-    if (!writeStore(pathOf(store), storeBytes(sys))) fail(sys, store, storeCode::NotSaved);
+    if (!writeStore(pathOf(store), storeBytes(sys))) fail(sys, store, Code::StoreNotSaved);
 }
 
 }  // namespace trinav

@@ -22,11 +22,6 @@ constexpr std::size_t StoreFileSize = 1528;
 constexpr std::size_t StorePathLimit = 255;
 constexpr const char* DefaultStorePath = ".\\vantor\\default.isd";
 
-// Codes of group 8 for the store.
-namespace storeCode {
-constexpr std::int32_t NewFileNotWritten = 80, NotOpened = 81, WrongSize = 82, NotSaved = 83;
-}
-
 // The module-wide store state.
 struct StoreFile {
     std::string storePath;      // at most StorePathLimit characters; empty until set

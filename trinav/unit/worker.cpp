@@ -104,7 +104,7 @@ void startWorkerThread(InsSystem& sys, frame::HostLink& host, const AfterInput& 
     if (!thread) {
         AllUnitsLock lock(sys);
         sys.workerRunning.store(0);
-        for (InsUnit& u : sys.units) raiseCode(u, 3, 8, 10);
+        for (InsUnit& u : sys.units) raiseCode(u, Code::WorkerNotStarted, CodeState::Severe);
         return;
     }
     sys.worker = std::move(*thread);

@@ -183,8 +183,8 @@ TEST_F(Keyboard, MoreThanSixteenEventsBetweenTwoPollsAreDroppedAsABatch) {
 TEST_F(Keyboard, WithoutTheFocusTheToggleRaises0891AndKeysWaitForAToggleThatAcquires) {
     plat::setKeyboardFocus(false);
     toggle(2);
-    EXPECT_EQ(codeState(sc.unit(2), 8, 91), 1);
-    EXPECT_EQ(codeState(sc.unit(1), 8, 91), 0);
+    EXPECT_EQ(codeState(sc.unit(2), Code::KeyboardAcquireFailed), CodeState::Recorded);
+    EXPECT_EQ(codeState(sc.unit(1), Code::KeyboardAcquireFailed), CodeState::None);
     EXPECT_EQ(lamp(2), 1);
     plat::setKeyboardFocus(true);
     press({Right});
@@ -218,7 +218,7 @@ TEST_F(Keyboard, ASetUpStepThatFailsLeavesCode0890AndALampWithoutKeys) {
         plat::testing::clearKeyboardFailures();
         EXPECT_EQ(keyboard().keyboardAvailable, 0);
         EXPECT_EQ(plat::testing::keyboardDeviceCount(), 0u);
-        for (int n = 1; n <= 3; ++n) EXPECT_EQ(codeState(sc.unit(n), 8, 90), 1);
+        for (int n = 1; n <= 3; ++n) EXPECT_EQ(codeState(sc.unit(n), Code::KeyboardSetUpFailed), CodeState::Recorded);
         toggle(1);
         EXPECT_EQ(lamp(1), 1);
         press({Right});

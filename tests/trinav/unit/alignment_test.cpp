@@ -45,7 +45,7 @@ protected:
 
 TEST_F(Alignment, NormalRatesGiveTheTimeline) {
     ASSERT_EQ(u1.mode, ModeAlign);
-    ASSERT_EQ(u1.alignment.errorMode, 1);
+    ASSERT_EQ(u1.alignment.errorMode, row::Align9);
     s.insert(1, here);  // inserted early, checked when the index reaches 6
     EXPECT_EQ(stepTimes(0), (std::vector<int>{126, 32, 256, 256, 40, 41, 41, 41, 40}));
     // With the knob at ALIGN the unit waits at 0; NAV completes the alignment.
@@ -56,7 +56,7 @@ TEST_F(Alignment, NormalRatesGiveTheTimeline) {
     s.second();
     EXPECT_EQ(u1.mode, ModeNav);
     EXPECT_EQ(u1.alignment.alignmentComplete, 1);
-    EXPECT_EQ(u1.alignment.errorMode, 7);
+    EXPECT_EQ(u1.alignment.errorMode, row::FakeMi4);
 }
 
 TEST_F(Alignment, ImmediateRatesGiveTheFastTimeline) {
@@ -81,7 +81,7 @@ TEST_F(Alignment, StatusStaysAtSixWithoutAnInsertion) {
     s.seconds(2000);
     EXPECT_EQ(u1.alignment.statusIndex, 6);
     EXPECT_EQ(u1.lamps.navReadyLight, 0);
-    EXPECT_EQ(u1.alignment.errorMode, 3);
+    EXPECT_EQ(u1.alignment.errorMode, row::Align7);
 }
 
 TEST_F(Alignment, InsertionAtSixSkipsTheChecksAndCountsFromTheInsertion) {
@@ -89,12 +89,12 @@ TEST_F(Alignment, InsertionAtSixSkipsTheChecksAndCountsFromTheInsertion) {
     ASSERT_EQ(u1.alignment.statusIndex, 6);
     const Position far{51.0, 8.0};  // 60 NM off: the checks would complain
     s.insert(1, far);
-    EXPECT_EQ(u1.alignment.errorMode, 4);
+    EXPECT_EQ(u1.alignment.errorMode, row::Align6);
     const auto times = stepTimes(5);
     ASSERT_FALSE(times.empty());
     EXPECT_EQ(times[0], 256);
-    EXPECT_EQ(codeState(u1, 6, 41), 0);
-    EXPECT_EQ(codeState(u1, 4, 45), 0);
+    EXPECT_EQ(codeState(u1, Code::InsertedFarFromAligned), CodeState::None);
+    EXPECT_EQ(codeState(u1, Code::InsertedLatitudeFar), CodeState::None);
     EXPECT_EQ(u1.lamps.navReadyLight, 1);
     EXPECT_NEAR(u1.nav.alignmentOffset.latitude, 1.0, 1e-12) << "the inserted position's error is kept";
 }
@@ -104,23 +104,23 @@ TEST_F(Alignment, InsertionAfterTheStatusFellBelowSixIsAPositionFault) {
     s.seconds(126 + 32 + 256 + 256);
     ASSERT_EQ(u1.alignment.statusIndex, 5);
     s.insert(1, here);
-    EXPECT_EQ(codeState(u1, 2, 63), 2);
+    EXPECT_EQ(codeState(u1, Code::PositionFailure), CodeState::Active);
     EXPECT_EQ(u1.failures.faultPending, 1) << "on the ground the fault waits for the take-off";
 }
 
 struct InsertionCase {
     const char* what;
     Position inserted;
-    int code641, code445;
+    CodeState farFromAligned, latitudeFar;
 };
 
 TEST(InsertionChecks, FarFromTheAlignedPositionOrTheTrueLatitude) {
     const InsertionCase cases[] = {
-        {"on the spot", {50.0, 8.0}, 0, 0},
-        {"2.9 NM east", {50.0, 8.0 + 2.9 / 60.0 / 0.6427876}, 0, 0},
-        {"4 NM east: the latitude is right", {50.0, 8.0 + 4.0 / 60.0 / 0.6427876}, 1, 0},
-        {"4 NM north", {50.0 + 4.0 / 60.0, 8.0}, 1, 2},
-        {"2.9 NM north", {50.0 + 2.9 / 60.0, 8.0}, 0, 0},
+        {"on the spot", {50.0, 8.0}, CodeState::None, CodeState::None},
+        {"2.9 NM east", {50.0, 8.0 + 2.9 / 60.0 / 0.6427876}, CodeState::None, CodeState::None},
+        {"4 NM east: the latitude is right", {50.0, 8.0 + 4.0 / 60.0 / 0.6427876}, CodeState::Recorded, CodeState::None},
+        {"4 NM north", {50.0 + 4.0 / 60.0, 8.0}, CodeState::Recorded, CodeState::Active},
+        {"2.9 NM north", {50.0 + 2.9 / 60.0, 8.0}, CodeState::None, CodeState::None},
     };
     for (const auto& c : cases) {
         Scenario s;
@@ -133,9 +133,9 @@ TEST(InsertionChecks, FarFromTheAlignedPositionOrTheTrueLatitude) {
         s.right(1);
         s.insert(1, c.inserted);
         s.until([&] { return s.unit(1).alignment.statusIndex <= 6; }, 100);
-        EXPECT_EQ(codeState(s.unit(1), 6, 41), c.code641) << c.what;
-        EXPECT_EQ(codeState(s.unit(1), 4, 45), c.code445) << c.what;
-        EXPECT_EQ(s.unit(1).alignment.errorMode, 4) << c.what;
+        EXPECT_EQ(codeState(s.unit(1), Code::InsertedFarFromAligned), c.farFromAligned) << c.what;
+        EXPECT_EQ(codeState(s.unit(1), Code::InsertedLatitudeFar), c.latitudeFar) << c.what;
+        EXPECT_EQ(s.unit(1).alignment.errorMode, row::Align6) << c.what;
     }
 }
 
@@ -181,7 +181,7 @@ TEST(InsertionChecks, LatitudesBeyondEightyDegreesAreRefused) {
     s.right(1);
     s.insert(1, {81.0, 8.0});
     s.until([&] { return s.unit(1).alignment.statusIndex <= 6; }, 100);
-    EXPECT_EQ(codeState(s.unit(1), 4, 45), 2);
+    EXPECT_EQ(codeState(s.unit(1), Code::InsertedLatitudeFar), CodeState::Active);
 }
 
 TEST(InsertionChecks, UnitsMoreThanPointEightFourMilesApartBothReportIt) {
@@ -202,7 +202,7 @@ TEST(InsertionChecks, UnitsMoreThanPointEightFourMilesApartBothReportIt) {
     s.insert(2, {50.0 + 1.0 / 60.0, 8.0});
     s.until([&] { return s.unit(1).alignment.statusIndex <= 6; }, 100, {1, 2});
     // Unit 2 is at 6 too (not below), so unit 1 alone was considered: no disagreement yet.
-    EXPECT_EQ(codeState(s.unit(1), 6, 43), 0);
+    EXPECT_EQ(codeState(s.unit(1), Code::UnitsDisagree), CodeState::None);
 
     // A third unit inserted once the others have gone below 6 sees both.
     Scenario t;
@@ -221,14 +221,14 @@ TEST(InsertionChecks, UnitsMoreThanPointEightFourMilesApartBothReportIt) {
     t.right(2);
     t.insert(2, {50.0 + 1.0 / 60.0, 8.0});
     t.until([&] { return t.unit(2).alignment.statusIndex <= 6; }, 100, {1, 2});
-    EXPECT_EQ(codeState(t.unit(1), 6, 43), 2);
-    EXPECT_EQ(codeState(t.unit(2), 6, 43), 2);
+    EXPECT_EQ(codeState(t.unit(1), Code::UnitsDisagree), CodeState::Active);
+    EXPECT_EQ(codeState(t.unit(2), Code::UnitsDisagree), CodeState::Active);
 }
 
 TEST_F(Alignment, HeldCodesPauseTheIndexAndReadingThemRestartsTheCount) {
     s.insert(1, here);
     s.seconds(100);
-    s.input(1, [](InsUnit& u) { raiseCode(u, 1, 6, 41); });
+    s.input(1, [](InsUnit& u) { raiseCode(u, Code::InsertedFarFromAligned, CodeState::Recorded); });
     ASSERT_EQ(u1.codes.malfunctionSeverity, 1);
     s.seconds(500);
     EXPECT_EQ(u1.alignment.statusIndex, 9) << "the falling row waits while a code is held";
@@ -247,7 +247,7 @@ TEST_F(Alignment, MovingOnTheGroundRaisesFourFiftySevenOnceAndEndsTheAlignment) 
     s.host.set(token::Latitude, trinavtest::latitudeRaw(50.001));
     s.host.set(token::GroundSpeed, trinavtest::groundSpeedRaw(5));
     s.second();
-    EXPECT_EQ(codeState(u1, 4, 57), 2);
+    EXPECT_EQ(codeState(u1, Code::MovedOnGround), CodeState::Active);
     EXPECT_EQ(u1.alignment.alignmentComplete, 1);
     EXPECT_EQ(u1.failures.faultPending, 1);
     EXPECT_NE(u1.failures.movingCheckTime, 0);
@@ -261,8 +261,8 @@ TEST_F(Alignment, MovingAirborneRaisesTwoSixtyThree) {
     s.host.flying(250);
     s.host.set(token::Latitude, trinavtest::latitudeRaw(50.01));
     s.second();
-    EXPECT_EQ(codeState(u1, 2, 63), 2);
-    EXPECT_EQ(codeState(u1, 4, 57), 0);
+    EXPECT_EQ(codeState(u1, Code::PositionFailure), CodeState::Active);
+    EXPECT_EQ(codeState(u1, Code::MovedOnGround), CodeState::None);
     EXPECT_EQ(u1.alignment.alignmentComplete, 1);
     EXPECT_NE(u1.failures.faultyUnitTime, 0) << "airborne, the unit turns faulty soon";
 }
@@ -280,7 +280,7 @@ TEST_F(Alignment, NavEnteredAtStatusFiveCompletesWhenTheAircraftMoves) {
     s.second();
     EXPECT_EQ(u1.alignment.alignmentComplete, 1);
     EXPECT_EQ(u1.codes.malfunctionPresent, 0) << "no code";
-    EXPECT_EQ(u1.alignment.errorMode, 7) << "one MSU connected: no triple mix";
+    EXPECT_EQ(u1.alignment.errorMode, row::FakeMi4) << "one MSU connected: no triple mix";
 }
 
 TEST_F(Alignment, NavReadyLampGoesOutOneWallSecondAfterStatusFiveWithTheKnobAtNav) {
@@ -297,22 +297,22 @@ TEST_F(Alignment, NavReadyLampGoesOutOneWallSecondAfterStatusFiveWithTheKnobAtNa
 TEST(ErrorModes, SameRowChangesNothingAndMinusOneRecomputes) {
     Scenario s;
     InsUnit& u = s.unit(1);
-    u.alignment.errorMode = 7;
+    u.alignment.errorMode = row::FakeMi4;
     u.alignment.statusIndex = 4;
     u.alignment.statusAccumulator = 4.7;
-    setErrorMode(*s.sys, u, 7);
+    setErrorMode(*s.sys, u, row::FakeMi4);
     EXPECT_DOUBLE_EQ(u.alignment.statusAccumulator, 4.7);
-    setErrorMode(*s.sys, u, -1);
+    setErrorMode(*s.sys, u, row::Recompute);
     EXPECT_DOUBLE_EQ(u.alignment.statusAccumulator, 4.0);
-    EXPECT_EQ(u.alignment.errorMode, 7);
-    setErrorMode(*s.sys, u, 16);
-    EXPECT_EQ(u.alignment.errorMode, 7) << "no such row";
+    EXPECT_EQ(u.alignment.errorMode, row::FakeMi4);
+    setErrorMode(*s.sys, u, ErrorModeCount);
+    EXPECT_EQ(u.alignment.errorMode, row::FakeMi4) << "no such row";
 }
 
 TEST(ErrorModes, AFallingRowHeldForAHundredSecondsStepsAtMostPointNine) {
     Scenario s;
     InsUnit& u = s.unit(1);
-    u.alignment.errorMode = 9;
+    u.alignment.errorMode = row::SingleDme1;
     u.alignment.statusIndex = 5;
     u.alignment.statusAccumulator = 5.0;
     u.alignment.errorModeClock = 1000;
@@ -332,11 +332,11 @@ TEST(ErrorModes, ImmediateAlignmentOnOneMsuSpeedsUpAllUnits) {
     s.immediateAlignment();
     s.second({1, 2, 3});
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(s.unit(n).alignment.standbyDone, 1) << "unit " << n;
-    EXPECT_DOUBLE_EQ(s.sys->errorModes[1].rate, 0.5);
+    EXPECT_DOUBLE_EQ(s.sys->errorModes[row::Align9].rate, 0.5);
     // STBY entry brings the normal rates back for everyone.
     s.left(2);
     s.right(2);
-    EXPECT_DOUBLE_EQ(s.sys->errorModes[1].rate, normalErrorModes[1].rate);
+    EXPECT_DOUBLE_EQ(s.sys->errorModes[row::Align9].rate, normalErrorModes[row::Align9].rate);
 }
 
 }  // namespace

@@ -8,6 +8,11 @@
 using namespace trinav;
 using trinavtest::Scenario;
 
+// Codes outside the named ones, for the guards of the code store.
+struct trinav::UncheckedCode {
+    static constexpr Code make(std::int32_t group, std::int32_t number) { return Code(group, number); }
+};
+
 namespace {
 
 std::string codesOf(const InsUnit& u, int group) {
@@ -25,38 +30,40 @@ protected:
 
 TEST_F(Codes, AFifthCodeOfAGroupIsDropped) {
     u.alignment.alignmentComplete = 1;
-    for (int code : {13, 14, 15, 42, 63}) raiseCode(u, 2, 2, code);
+    for (Code code : {Code::FaultyUnit13, Code::FaultyUnit14, Code::FaultyUnit15, Code::DriftAngleExcess,
+                      Code::PositionFailure})
+        raiseCode(u, code, CodeState::Active);
     EXPECT_EQ(codesOf(u, 2), "13 14 15 42");
-    EXPECT_EQ(codeState(u, 2, 63), 0);
+    EXPECT_EQ(codeState(u, Code::PositionFailure), CodeState::None);
     EXPECT_STREQ(u.codes.codeGroups[2].groupText, "02");
-    raiseCode(u, 1, 2, 14);
-    EXPECT_EQ(codeState(u, 2, 14), 1) << "a held code only changes its state";
+    raiseCode(u, Code::FaultyUnit14, CodeState::Recorded);
+    EXPECT_EQ(codeState(u, Code::FaultyUnit14), CodeState::Recorded) << "a held code only changes its state";
     EXPECT_EQ(u.codes.codeGroups[2].count, 4);
 }
 
 TEST_F(Codes, RaisingSetsTheDisplayAndSeverity) {
-    raiseCode(u, 2, 3, 22);
+    raiseCode(u, Code::OnBattery22, CodeState::Active);
     EXPECT_EQ(u.codes.displayedCodeGroup, 3);
     EXPECT_EQ(u.codes.malfunctionPresent, 0) << "group 3 is no malfunction";
     EXPECT_EQ(u.codes.malfunctionSeverity, 1);
     u.lamps.navReadyLight = 1;
-    raiseCode(u, 3, 8, 10);
+    raiseCode(u, Code::WorkerNotStarted, CodeState::Severe);
     EXPECT_EQ(u.codes.malfunctionPresent, 1);
     EXPECT_EQ(u.codes.malfunctionSeverity, 2);
     EXPECT_EQ(u.lamps.navReadyLight, 0);
-    EXPECT_TRUE(displayedGroupHas(u, 8, 10));
-    EXPECT_FALSE(displayedGroupHas(u, 3, 22));
+    EXPECT_TRUE(displayedGroupHas(u, Code::WorkerNotStarted));
+    EXPECT_FALSE(displayedGroupHas(u, Code::OnBattery22));
 }
 
 TEST_F(Codes, BadGroupsCodesAndStatesAreIgnored) {
-    raiseCode(u, 2, 0, 1);
-    raiseCode(u, 2, 10, 1);
-    raiseCode(u, 2, -1, 1);
-    raiseCode(u, 2, 2, 100);
-    raiseCode(u, 4, 2, 10);
+    raiseCode(u, UncheckedCode::make(0, 1), CodeState::Active);
+    raiseCode(u, UncheckedCode::make(10, 1), CodeState::Active);
+    raiseCode(u, UncheckedCode::make(-1, 1), CodeState::Active);
+    raiseCode(u, UncheckedCode::make(2, 100), CodeState::Active);
+    raiseCode(u, UncheckedCode::make(2, 10), static_cast<CodeState>(4));
     for (const auto& g : u.codes.codeGroups) EXPECT_EQ(g.count, 0);
     EXPECT_EQ(u.codes.displayedCodeGroup, 0);
-    EXPECT_EQ(codeState(u, 42, 1), 0);
+    EXPECT_EQ(codeState(u, UncheckedCode::make(42, 1)), CodeState::None);
 }
 
 TEST_F(Codes, OnlyAnAppendedActiveCodeEndsAnIncompleteAlignment) {
@@ -64,15 +71,15 @@ TEST_F(Codes, OnlyAnAppendedActiveCodeEndsAnIncompleteAlignment) {
     u.positions.inertialPosition = {50.5, 8.5};
     u.sim.latitude = 50.1;
     u.sim.longitude = 8.0;
-    raiseCode(u, 2, 2, 63);
+    raiseCode(u, Code::PositionFailure, CodeState::Active);
     EXPECT_EQ(u.alignment.alignmentComplete, 0) << "the first code of a group does not end it";
-    raiseCode(u, 2, 6, 43);
-    raiseCode(u, 2, 6, 56);
-    raiseCode(u, 1, 2, 13);
+    raiseCode(u, Code::UnitsDisagree, CodeState::Active);
+    raiseCode(u, Code::CorrectionExcess, CodeState::Active);
+    raiseCode(u, Code::FaultyUnit13, CodeState::Recorded);
     EXPECT_EQ(u.alignment.alignmentComplete, 0) << "groups 3 and 6, and state 1, do not end it";
-    raiseCode(u, 2, 2, 13);
+    raiseCode(u, Code::FaultyUnit13, CodeState::Active);
     EXPECT_EQ(u.alignment.alignmentComplete, 0) << "13 is held already (state change only)";
-    raiseCode(u, 2, 2, 14);
+    raiseCode(u, Code::FaultyUnit14, CodeState::Active);
     EXPECT_EQ(u.alignment.alignmentComplete, 1);
     EXPECT_DOUBLE_EQ(u.positions.inertialPosition.latitude, 50.0);
     EXPECT_DOUBLE_EQ(u.positions.indicatedPosition.longitude, 8.0);
@@ -80,8 +87,8 @@ TEST_F(Codes, OnlyAnAppendedActiveCodeEndsAnIncompleteAlignment) {
 }
 
 TEST_F(Codes, AcknowledgingStateOneCodesEmptiesTheGroupAndShowsTheNext) {
-    raiseCode(u, 2, 4, 45);
-    raiseCode(u, 1, 6, 41);
+    raiseCode(u, Code::InsertedLatitudeFar, CodeState::Active);
+    raiseCode(u, Code::InsertedFarFromAligned, CodeState::Recorded);
     ASSERT_EQ(u.codes.displayedCodeGroup, 6);
     stepCodeDisplay(u);  // shows 06-41
     EXPECT_EQ(u.codes.codeGroups[6].displayIndex, 0);
@@ -100,17 +107,17 @@ TEST_F(Codes, AcknowledgingStateOneCodesEmptiesTheGroupAndShowsTheNext) {
 
 TEST_F(Codes, AcknowledgingKeepsTheCorrectionNoticeAndReShowsASevereCode) {
     u.alignment.alignmentComplete = 1;
-    raiseCode(u, 3, 8, 10);
-    raiseCode(u, 1, 6, 56);
-    raiseCode(u, 1, 6, 41);
+    raiseCode(u, Code::WorkerNotStarted, CodeState::Severe);
+    raiseCode(u, Code::CorrectionExcess, CodeState::Recorded);
+    raiseCode(u, Code::InsertedFarFromAligned, CodeState::Recorded);
     stepCodeDisplay(u);
     stepCodeDisplay(u);
     stepCodeDisplay(u);
     EXPECT_EQ(codesOf(u, 6), "56") << "code 56 of group 6 survives in any state";
     // Emptying a group moves the display to the first group with codes, re-rated.
     clearAllCodes(u);
-    raiseCode(u, 3, 8, 10);
-    raiseCode(u, 1, 2, 42);
+    raiseCode(u, Code::WorkerNotStarted, CodeState::Severe);
+    raiseCode(u, Code::DriftAngleExcess, CodeState::Recorded);
     u.lamps.navReadyLight = 1;
     stepCodeDisplay(u);
     stepCodeDisplay(u);
@@ -120,7 +127,7 @@ TEST_F(Codes, AcknowledgingKeepsTheCorrectionNoticeAndReShowsASevereCode) {
 }
 
 TEST_F(Codes, ReadingTheLoneCorrectionNoticeClearsTheWarning) {
-    raiseCode(u, 2, 6, 56);
+    raiseCode(u, Code::CorrectionExcess, CodeState::Active);
     ASSERT_EQ(u.codes.malfunctionPresent, 1);
     stepCodeDisplay(u);
     EXPECT_EQ(u.codes.malfunctionPresent, 0);
@@ -136,8 +143,8 @@ TEST_F(Codes, TestKeyWithoutCodesStartsTheLampTestOnlyWhileComputing) {
 }
 
 TEST_F(Codes, StandbyEntryKeepsGroupOne) {
-    raiseCode(u, 2, 1, 38);
-    raiseCode(u, 2, 3, 22);
+    raiseCode(u, Code::ShutdownFailure, CodeState::Active);
+    raiseCode(u, Code::OnBattery22, CodeState::Active);
     clearCodesFromGroup2(u);
     EXPECT_EQ(codesOf(u, 1), "38");
     EXPECT_EQ(u.codes.codeGroups[3].count, 0);

@@ -107,7 +107,7 @@ TEST_F(Config, ClosingItsWindowStopsTheWorkerClosesThePoweredTimeAndSaves) {
     const std::int32_t before = sc.unit(1).power.operatingSeconds;
     const std::int32_t ran = sc.unit(1).simSeconds - sc.unit(1).power.poweredSince;
     ASSERT_GT(ran, 0);
-    raiseCode(sc.unit(1), 1, 4, 41);
+    raiseCode(sc.unit(1), Code::InsertedLatitudeFar, CodeState::Recorded);
 
     disconnectConfig(*sc.sys, sc.host, config);
     EXPECT_EQ(sc.sys->workerRunning.load(), 0);
@@ -130,7 +130,7 @@ TEST_F(Config, AFailedSaveShowsItsCodeAfterTheStop) {
     plat::testing::failFiles(plat::testing::FileOp::Rename, "default.isd");
     disconnectConfig(*sc.sys, sc.host, config);
     plat::testing::clearFileFailures();
-    for (int n = 1; n <= 3; ++n) EXPECT_EQ(codeState(sc.unit(n), 8, storeCode::NotSaved), 1);
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(codeState(sc.unit(n), Code::StoreNotSaved), CodeState::Recorded);
 }
 
 // A load that fails, also one cut short by an exception that the gauge's callback absorbs,

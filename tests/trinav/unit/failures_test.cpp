@@ -29,21 +29,22 @@ TEST(FaultyUnit, AnAlignmentFaultOnTheGroundStrikesThreeSecondsAfterATakeOffOfFi
     s.host.set(token::GroundSpeed, trinavtest::groundSpeedRaw(10));
     s.host.set(token::EngineRunning[0], 1);
     s.second();
-    ASSERT_EQ(codeState(u, 4, 57), 2);
+    ASSERT_EQ(codeState(u, Code::MovedOnGround), CodeState::Active);
     s.seconds(15);
-    EXPECT_EQ(codeState(u, 2, 63), 2);
+    EXPECT_EQ(codeState(u, Code::PositionFailure), CodeState::Active);
     EXPECT_EQ(u.failures.movingCheckTime, 0);
     EXPECT_EQ(u.failures.faultyUnitTime, 0) << "nothing happens on the ground";
 
     // Take-off: the air phase counts after 5 sim seconds, the unit turns faulty 3 later.
     s.host.flying(180);
     int airborne = 0;
-    while (u.alignment.errorMode != 15 && airborne < 30) {
+    while (u.alignment.errorMode != row::FaultyUnit && airborne < 30) {
         s.second();
         ++airborne;
     }
     EXPECT_EQ(airborne, 1 + 5 + 3) << "first airborne update, five seconds of debouncing, three of delay";
-    for (int code : {13, 14, 15, 63}) EXPECT_EQ(codeState(u, 2, code), 2) << code;
+    for (Code code : {Code::FaultyUnit13, Code::FaultyUnit14, Code::FaultyUnit15, Code::PositionFailure})
+        EXPECT_EQ(codeState(u, code), CodeState::Active) << "02-" << code.number();
     EXPECT_GE(std::fabs(u.failures.positionError.latitude), 2.5);
     EXPECT_LE(std::fabs(u.failures.positionError.latitude), 14.9);
     EXPECT_GE(std::fabs(u.failures.positionError.longitude), 0.5);
@@ -67,7 +68,7 @@ TEST(FaultyUnit, InAlignItIsPushedOnToNav) {
     ASSERT_EQ(u.alignment.statusIndex, 6);
     s.input(1, [&](InsUnit& x, const trinavtest::UpdateContext& c) { becomeFaulty(*s.sys, x, c); });
     EXPECT_EQ(u.mode, ModeNav) << "the appended codes end the alignment, so ALIGN lets it go";
-    EXPECT_EQ(u.alignment.errorMode, 15);
+    EXPECT_EQ(u.alignment.errorMode, row::FaultyUnit);
     const int index = u.alignment.statusIndex;
     s.seconds(10);
     EXPECT_GT(u.alignment.statusIndex, index) << "the faulty row climbs toward 9";
@@ -79,7 +80,7 @@ TEST(ShutdownFailure, LeavesTheUnitOffWithItsKnobAtNav) {
     InsUnit& u = s.unit(1);
     s.input(1, [](InsUnit& x) { x.failures.shutdownFailureTime = x.simSeconds + 10; });
     s.seconds(10);
-    EXPECT_EQ(codeState(u, 1, 38), 2);
+    EXPECT_EQ(codeState(u, Code::ShutdownFailure), CodeState::Active);
     EXPECT_EQ(u.mode, ModeNav);
     s.seconds(119);
     EXPECT_EQ(u.mode, ModeNav);
@@ -100,7 +101,7 @@ TEST(ShutdownFailure, LeavesTheUnitOffWithItsKnobAtNav) {
     EXPECT_EQ(u.power.powerState, 0);
     s.second();
     EXPECT_EQ(u.power.powerState, 1);
-    EXPECT_EQ(codeState(u, 1, 38), 0) << "OFF from above emptied every group";
+    EXPECT_EQ(codeState(u, Code::ShutdownFailure), CodeState::None) << "OFF from above emptied every group";
 }
 
 TEST(HeadingFailure, GivesABiasOfThreeToNineDegreesEitherWay) {
@@ -120,14 +121,14 @@ TEST(PositionFault, AirborneArmsTheFaultyUnitAtOnceAndOnlyOnce) {
     InsUnit u;
     u.sim.onGround = 0;
     u.simSeconds = 100;
-    positionFault(u, 2, 63);
+    positionFault(u, Code::PositionFailure);
     EXPECT_EQ(u.failures.faultPending, 0);
     EXPECT_EQ(u.failures.faultyUnitTime, 103);
-    positionFault(u, 2, 42);
+    positionFault(u, Code::DriftAngleExcess);
     EXPECT_EQ(u.failures.faultyUnitTime, 103) << "other codes do nothing";
     u.failures.faultyUnitTime = 0;
     u.failures.faultPending = 1;
-    positionFault(u, 4, 45);
+    positionFault(u, Code::InsertedLatitudeFar);
     EXPECT_EQ(u.failures.faultyUnitTime, 0) << "a fault already pending waits for the take-off";
 }
 

@@ -40,7 +40,7 @@ TEST(TrackAndWind, DriftAngleFromTheCrosswindAboveSeventyFiveKnots) {
         EXPECT_NEAR(u.nav.track, c.track, 1e-3) << c.what;
         EXPECT_NEAR(u.nav.driftAngle, c.driftAngle, 1e-3) << c.what;
         EXPECT_NEAR(u.nav.headwindComponent, std::cos((c.windDirection - c.heading) * DegToRad) * c.windSpeed, 1e-9);
-        EXPECT_EQ(codeState(u, 2, 42), std::fabs(c.driftAngle) > 45 ? 2 : 0) << c.what;
+        EXPECT_EQ(codeState(u, Code::DriftAngleExcess), std::fabs(c.driftAngle) > 45 ? CodeState::Active : CodeState::None) << c.what;
     }
 }
 
@@ -243,7 +243,7 @@ TEST(Acceleration, FirstValueOneSimSecondAfterTheFirstSample) {
 TEST(CorrectionStep, MovesTheLargerOffsetAtTheRateAndTheSmallerInProportion) {
     Scenario s;
     InsUnit& u = s.unit(1);
-    u.alignment.errorMode = 9;  // 9e-05 degrees per second
+    u.alignment.errorMode = row::SingleDme1;  // 9e-05 degrees per second
     u.alignment.correctionActive = 1;
     u.nav.updateCorrection = {0.0, 0.0};
     u.nav.correctionTarget = {0.0009, -0.00045};
@@ -296,7 +296,7 @@ TEST_F(Navigating, ManualUpdateBeyondTheLimitKeepsTheIndexAndIsReported) {
     manualUpdate(3.2);
     EXPECT_EQ(u1.alignment.statusIndex, 5);
     s.second();
-    EXPECT_EQ(codeState(u1, 6, 56), 2);
+    EXPECT_EQ(codeState(u1, Code::CorrectionExcess), CodeState::Active);
     EXPECT_NEAR(u1.nav.updateExcess, 3.2, 1e-6);
     EXPECT_NEAR(gcDistance(u1.positions.inertialPosition, u1.positions.indicatedPosition), 3.2, 1e-6);
 }
@@ -324,7 +324,7 @@ TEST(ManualUpdate, AcrossTheMeridianTheCorrectionIsTheShortOne) {
         s.second();
         EXPECT_TRUE(onEarth(u.positions.indicatedPosition)) << meridian;
         EXPECT_LT(gcDistance(u.positions.indicatedPosition, keyed), 0.01) << meridian;
-        EXPECT_EQ(codeState(u, 6, 56), 0) << meridian;
+        EXPECT_EQ(codeState(u, Code::CorrectionExcess), CodeState::None) << meridian;
     }
 }
 

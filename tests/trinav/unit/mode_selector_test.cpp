@@ -150,13 +150,13 @@ TEST_F(ModeSelector, ReopeningTheWindowKeepsTheMsuCount) {
 
 TEST_F(ModeSelector, ConnectingTheMsuOfANavigatingUnitUncouplesItAndDegradesItsRow) {
     s.bringToNav({1, 2, 3});
-    ASSERT_EQ(u1.alignment.errorMode, 8) << "three units on three connected MSUs mix";
+    ASSERT_EQ(u1.alignment.errorMode, row::TripleMix) << "three units on three connected MSUs mix";
     s.input(1, [](InsUnit& u) { u.steering.autopilotCoupled = 1; });
     s.disconnect(1);
     s.connect(1);
     EXPECT_EQ(u1.mode, ModeNav);
     EXPECT_EQ(u1.steering.autopilotCoupled, 0);
-    EXPECT_EQ(u1.alignment.errorMode, 6);
+    EXPECT_EQ(u1.alignment.errorMode, row::Mi5);
     EXPECT_EQ(u1.alignment.navQuality, 5);
 }
 
@@ -219,7 +219,7 @@ TEST(UnitReset, ClearsTheClearedSubRecordsWholeAndKeepsTheRest) {
             x.positions.insertedPosition = {3.0, 4.0};
             x.selector.knobDelayUntil = 99;
             x.power.powerState = powerState;
-            raiseCode(x, 2, 2, 42);
+            raiseCode(x, Code::DriftAngleExcess, CodeState::Active);
         });
         const InsUnit before = u;
         for (bool fresh : {before.lamps == Lamps{}, before.alignment == Alignment{}, before.nav == Navigation{},

@@ -64,8 +64,8 @@ TEST_F(Battery, DischargesToTheLowLampAndSwitchesOffBelowSeventeenAndAHalfVolts)
     s.second();  // the first update without power after load does not discharge
     EXPECT_DOUBLE_EQ(u1.power.batteryVolts, 28.0);
     EXPECT_EQ(u1.lamps.onBatteryLight, 1);
-    EXPECT_EQ(codeState(u1, 3, 22), 2);
-    EXPECT_EQ(codeState(u1, 3, 23), 2);
+    EXPECT_EQ(codeState(u1, Code::OnBattery22), CodeState::Active);
+    EXPECT_EQ(codeState(u1, Code::OnBattery23), CodeState::Active);
     const int lowAfter = s.until([&] { return batteryLamp(*s.sys, u1) == 0; }, 2000);
     EXPECT_EQ(lowAfter, 1124) << "28 V down to 18 V at 0.0089 V per second";
     EXPECT_EQ(u1.lamps.batteryLowLight, 1);
@@ -92,16 +92,16 @@ TEST_F(Battery, ChargesFiveMillivoltsASecondUpToTwentyEightVolts) {
     EXPECT_NEAR(u1.power.batteryVolts, 27.995, 1e-9);
     s.seconds(5);
     EXPECT_DOUBLE_EQ(u1.power.batteryVolts, 28.0);
-    EXPECT_EQ(codeState(u1, 3, 23), 0) << "never on battery";
+    EXPECT_EQ(codeState(u1, Code::OnBattery23), CodeState::None) << "never on battery";
 }
 
 TEST_F(Battery, CodesGoToStateOneWhenAircraftPowerReturns) {
     s.seconds(3);
-    ASSERT_EQ(codeState(u1, 3, 23), 2);
+    ASSERT_EQ(codeState(u1, Code::OnBattery23), CodeState::Active);
     s.host.set(token::ParkingBrake, 32767);
     s.seconds(2);
-    EXPECT_EQ(codeState(u1, 3, 22), 1);
-    EXPECT_EQ(codeState(u1, 3, 23), 1);
+    EXPECT_EQ(codeState(u1, Code::OnBattery22), CodeState::Recorded);
+    EXPECT_EQ(codeState(u1, Code::OnBattery23), CodeState::Recorded);
 }
 
 // The battery ran down on the ground and the unit switched itself off; its reset cleared
@@ -155,7 +155,7 @@ TEST(ParkedGroundPower, ReachesAUnitInAttitudeAfterALanding) {
     s.seconds(2);
     EXPECT_EQ(u.power.acPower, 1);
     EXPECT_EQ(u.lamps.onBatteryLight, 0);
-    EXPECT_NE(codeState(u, 3, 23), 2) << "not on battery";
+    EXPECT_NE(codeState(u, Code::OnBattery23), CodeState::Active) << "not on battery";
 }
 
 TEST(BatteryParallel, UnitOneFeedsUnitThreeWhichStaysOff) {

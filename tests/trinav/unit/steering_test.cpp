@@ -311,7 +311,7 @@ TEST(HeadingOutput, AHeadingBiasIsAddedAndRaisesCode0325) {
     const auto events = host.strict().takeEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].value, 97u);
-    EXPECT_EQ(codeState(u, 3, 25), 2);
+    EXPECT_EQ(codeState(u, Code::AutopilotHeadingError), CodeState::Active);
 }
 
 TEST(AutopilotSteering, CloseToTheLegTheCorrectionTurnsTowardIt) {
@@ -351,10 +351,10 @@ TEST(Coupling, OneUnitAtATimeAndOnlyInNav) {
     auto toggle = [&](int n) { s.input(n, [&](InsUnit& u) { toggleAutopilotCoupling(*s.sys, u); }); };
     toggle(1);
     EXPECT_EQ(s.unit(1).steering.autopilotCoupled, 1);
-    raiseCode(s.unit(1), 2, 3, 25);
+    raiseCode(s.unit(1), Code::AutopilotHeadingError, CodeState::Active);
     toggle(2);
     EXPECT_EQ(s.unit(1).steering.autopilotCoupled, 0) << "coupling unit 2 uncouples unit 1";
-    EXPECT_EQ(codeState(s.unit(1), 3, 25), 1);
+    EXPECT_EQ(codeState(s.unit(1), Code::AutopilotHeadingError), CodeState::Recorded);
     EXPECT_EQ(s.unit(2).steering.autopilotCoupled, 1);
     toggle(2);
     EXPECT_EQ(s.unit(2).steering.autopilotCoupled, 0);

@@ -83,9 +83,9 @@ protected:
         return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_ / "vantor"),
                                                       std::filesystem::directory_iterator()));
     }
-    bool allUnitsHold(std::int32_t code) {
+    bool allUnitsHold(Code code) {
         for (int n = 1; n <= 3; ++n)
-            if (codeState(sc.unit(n), 8, code) != 1) return false;
+            if (codeState(sc.unit(n), code) != CodeState::Recorded) return false;
         return true;
     }
 
@@ -191,7 +191,7 @@ TEST_F(Store, AThousandByteFileLeavesFreshBatteriesAndTicketsAndIsNeverOverwritt
     std::string shortFile(1000, '\x5a');
     write(shortFile);
     load();
-    EXPECT_TRUE(allUnitsHold(storeCode::WrongSize));
+    EXPECT_TRUE(allUnitsHold(Code::StoreWrongSize));
     EXPECT_EQ(store.storeFailed, 1);
     for (int n = 1; n <= 3; ++n) {
         const InsUnit& u = sc.unit(n);
@@ -259,7 +259,7 @@ TEST_F(Store, ANameThatIsNoPlainFileNameIsAStoreThatCannotBeOpened) {
         SCOPED_TRACE(name);
         nextRun();
         load(name);
-        EXPECT_TRUE(allUnitsHold(storeCode::NotOpened));
+        EXPECT_TRUE(allUnitsHold(Code::StoreNotOpened));
         EXPECT_EQ(store.storeFailed, 1);
         save();
         EXPECT_EQ(filesInFolder(), 0u);
@@ -270,14 +270,14 @@ TEST_F(Store, ANameThatIsNoPlainFileNameIsAStoreThatCannotBeOpened) {
 TEST_F(Store, WithoutTheVantorFolderNothingIsCreated) {
     std::filesystem::remove_all(dir_ / "vantor");
     load();
-    EXPECT_TRUE(allUnitsHold(storeCode::NotOpened));
+    EXPECT_TRUE(allUnitsHold(Code::StoreNotOpened));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "vantor"));
 }
 
 TEST_F(Store, ANewStoreThatCannotBeWrittenIsCode80) {
     plat::testing::failFiles(plat::testing::FileOp::Write, "vantor/");
     load();
-    EXPECT_TRUE(allUnitsHold(storeCode::NewFileNotWritten));
+    EXPECT_TRUE(allUnitsHold(Code::StoreNewFileNotWritten));
     EXPECT_EQ(store.storeFailed, 1);
     EXPECT_EQ(filesInFolder(), 0u);
 }
@@ -296,7 +296,7 @@ TEST_F(Store, AFailedSaveLeavesThePreviousStoreByteForByte) {
         plat::testing::failFiles(op, "default.isd");
         save();
         plat::testing::clearFileFailures();
-        EXPECT_TRUE(allUnitsHold(storeCode::NotSaved));
+        EXPECT_TRUE(allUnitsHold(Code::StoreNotSaved));
         EXPECT_EQ(bytes(), previous);
         EXPECT_EQ(filesInFolder(), 1u);  // no temporary left behind
         // Failed once, the store is left alone for the rest of the module life.
@@ -353,7 +353,7 @@ TEST_F(Store, AFileOfAnyOtherSizeIsABadStoreAndIsNeverOverwritten) {
         write(b);
         nextRun();
         load();
-        EXPECT_TRUE(allUnitsHold(storeCode::WrongSize));
+        EXPECT_TRUE(allUnitsHold(Code::StoreWrongSize));
         EXPECT_EQ(store.storeFailed, 1);
         EXPECT_EQ(sc.unit(1).positions.inertialPosition, Position{});
         EXPECT_EQ(sc.unit(1).cdu.controls.dataSelector, 0);
@@ -372,7 +372,7 @@ TEST_F(Store, APipeOrADeviceAtThePathIsAStoreThatCannotBeOpened) {
         SCOPED_TRACE(parameter != nullptr ? parameter : "default");
         nextRun();
         testsupport::underPipeGuard(file(), [&] { load(parameter); });
-        EXPECT_TRUE(allUnitsHold(storeCode::NotOpened));
+        EXPECT_TRUE(allUnitsHold(Code::StoreNotOpened));
         EXPECT_EQ(store.storeFailed, 1);
         save();
     }
@@ -391,7 +391,7 @@ TEST_F(Store, ALoadCutShortByAnExceptionIsABadStoreThatIsKept) {
     plat::testing::failFiles(plat::testing::FileOp::ReadThrows, "default.isd");
     EXPECT_NO_THROW(load());
     plat::testing::clearFileFailures();
-    EXPECT_TRUE(allUnitsHold(storeCode::WrongSize));
+    EXPECT_TRUE(allUnitsHold(Code::StoreWrongSize));
     EXPECT_EQ(store.storeFailed, 1);
     EXPECT_EQ(sc.unit(3).power.batteryVolts, 28.0);
     save();

@@ -78,7 +78,7 @@ TEST_F(Worker, StopWaitsHalfASecondClearsTheCodesAndEndsTheThread) {
     s.right(1);
     s.host.set(token::ParkingBrake, 0);
     waitSeconds(5);
-    ASSERT_EQ(codeState(s.unit(1), 3, 23), 2) << "running on battery";
+    ASSERT_EQ(codeState(s.unit(1), Code::OnBattery23), CodeState::Active) << "running on battery";
     const std::int64_t before = nowNs();
     s.left(1);
     EXPECT_GE(nowNs() - before, 500'000'000LL);
@@ -140,7 +140,7 @@ TEST_F(HeldWorker, SwitchedOffAndOnTheInputsKeepToTheBoundAndTheWorkerCarriesOn)
     // The STBY entry's own random draws take some hundred milliseconds more.
     EXPECT_LT(nowNs() - before, BoundNs + 1'000'000'000) << "switched on again";
     EXPECT_EQ(s.sys->workerRunning.load(), 1);
-    EXPECT_EQ(codeState(s.unit(1), 8, 10), 0) << "no failed start";
+    EXPECT_EQ(codeState(s.unit(1), Code::WorkerNotStarted), CodeState::None) << "no failed start";
     waitSeconds(40);
     EXPECT_EQ(s.sys->workerThread.load(), worker);
     EXPECT_GE(s.unit(1).simSeconds, static_cast<int>(nowNs() / 1'000'000'000) - 1) << "the unit updates again";
@@ -152,7 +152,7 @@ TEST_F(Worker, AThreadThatCannotStartLeavesSevereCodeEightTenAndNothingMoves) {
     s.right(1);
     EXPECT_EQ(s.sys->workerRunning.load(), 0);
     for (int n = 1; n <= 3; ++n) {
-        EXPECT_EQ(codeState(s.unit(n), 8, 10), 3) << "unit " << n;
+        EXPECT_EQ(codeState(s.unit(n), Code::WorkerNotStarted), CodeState::Severe) << "unit " << n;
         EXPECT_EQ(s.unit(n).codes.malfunctionSeverity, 2);
     }
     waitSeconds(300);
@@ -206,7 +206,7 @@ Trace alignThreeUnits() {
     }
     t.battery = s.unit(3).power.batteryVolts;
     EXPECT_EQ(s.unit(1).mode, ModeNav);
-    EXPECT_EQ(s.unit(1).alignment.errorMode, 8) << "three units in NAV mix";
+    EXPECT_EQ(s.unit(1).alignment.errorMode, row::TripleMix) << "three units in NAV mix";
     for (int n = 1; n <= 3; ++n) {
         s.left(n);
         s.pull(n);
