@@ -16,12 +16,7 @@ class Alignment : public ::testing::Test {
 protected:
     // Unit 1 warmed up and just entered ALIGN, knob at ALIGN, its last position here.
     Alignment() {
-        s.input(1, [](InsUnit& u) { u.positions.alignedPosition = u.positions.inertialPosition = {50.0, 8.0}; });
-        s.connect(1);
-        s.right(1);
-        s.seconds(145);
-        s.pull(1);
-        s.right(1);
+        s.switchOnToAlign({1}, Position{50.0, 8.0}, Scenario::WarmUp::Normal);
     }
     // Seconds from now between the status index steps, until `last` is reached.
     std::vector<int> stepTimes(int last, int limit = 3000) {
@@ -124,13 +119,7 @@ TEST(InsertionChecks, FarFromTheAlignedPositionOrTheTrueLatitude) {
     };
     for (const auto& c : cases) {
         Scenario s;
-        s.input(1, [](InsUnit& u) { u.positions.alignedPosition = {50.0, 8.0}; });
-        s.connect(1);
-        s.right(1);
-        s.immediateAlignment();
-        s.second();
-        s.pull(1);
-        s.right(1);
+        s.switchOnToAlign({1}, Position{50.0, 8.0});
         s.insert(1, c.inserted);
         s.until([&] { return s.unit(1).alignment.statusIndex <= 6; }, 100);
         EXPECT_EQ(codeState(s.unit(1), Code::InsertedFarFromAligned), c.farFromAligned) << c.what;
@@ -172,13 +161,7 @@ TEST(InsertionChecks, OnAndAcross180TheOffsetIsTheShortOne) {
 TEST(InsertionChecks, LatitudesBeyondEightyDegreesAreRefused) {
     Scenario s;
     s.host.parkedAt(81.0, 8.0);
-    s.input(1, [](InsUnit& u) { u.positions.alignedPosition = {81.0, 8.0}; });
-    s.connect(1);
-    s.right(1);
-    s.immediateAlignment();
-    s.second();
-    s.pull(1);
-    s.right(1);
+    s.switchOnToAlign({1}, Position{81.0, 8.0});
     s.insert(1, {81.0, 8.0});
     s.until([&] { return s.unit(1).alignment.statusIndex <= 6; }, 100);
     EXPECT_EQ(codeState(s.unit(1), Code::InsertedLatitudeFar), CodeState::Active);
@@ -186,17 +169,7 @@ TEST(InsertionChecks, LatitudesBeyondEightyDegreesAreRefused) {
 
 TEST(InsertionChecks, UnitsMoreThanPointEightFourMilesApartBothReportIt) {
     Scenario s;
-    for (int n = 1; n <= 2; ++n) {
-        s.input(n, [](InsUnit& u) { u.positions.alignedPosition = {50.0, 8.0}; });
-        s.connect(n);
-        s.right(n);
-    }
-    s.immediateAlignment();
-    s.second({1, 2});
-    for (int n = 1; n <= 2; ++n) {
-        s.pull(n);
-        s.right(n);
-    }
+    s.switchOnToAlign({1, 2}, Position{50.0, 8.0});
     // Unit 2 gets to 6 first and is not yet considered by unit 1 (it stands at 6).
     s.insert(1, {50.0, 8.0});
     s.insert(2, {50.0 + 1.0 / 60.0, 8.0});

@@ -16,13 +16,7 @@ namespace {
 TEST(FaultyUnit, AnAlignmentFaultOnTheGroundStrikesThreeSecondsAfterATakeOffOfFive) {
     Scenario s;
     InsUnit& u = s.unit(1);
-    s.input(1, [](InsUnit& x) { x.positions.alignedPosition = x.positions.inertialPosition = {50.0, 8.0}; });
-    s.connect(1);
-    s.right(1);
-    s.immediateAlignment();
-    s.second();
-    s.pull(1);
-    s.right(1);
+    s.switchOnToAlign({1}, Position{50.0, 8.0});
     s.seconds(3);
     // Taxiing during the alignment: 04-57, then still moving 15 s later: 02-63.
     s.host.set(token::Latitude, trinavtest::latitudeRaw(50.001));
@@ -57,12 +51,7 @@ TEST(FaultyUnit, AnAlignmentFaultOnTheGroundStrikesThreeSecondsAfterATakeOffOfFi
 TEST(FaultyUnit, InAlignItIsPushedOnToNav) {
     Scenario s;
     InsUnit& u = s.unit(1);
-    s.connect(1);
-    s.right(1);
-    s.immediateAlignment();
-    s.second();
-    s.pull(1);
-    s.right(1);
+    s.switchOnToAlign({1}, std::nullopt);
     s.right(1);  // knob at NAV, unit aligning (it stops at 6 without a position)
     s.seconds(10);
     ASSERT_EQ(u.alignment.statusIndex, 6);
