@@ -10,7 +10,7 @@
 
 #include "ins_scenario.h"
 #include "platform/clock.h"
-#include "trinav/worker.h"
+#include "trinav/unit/worker.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "ins_scenario.h"
 #include "platform/clock.h"
-#include "trinav/sim_state.h"
+#include "trinav/unit/sim_state.h"
 
 namespace {
 

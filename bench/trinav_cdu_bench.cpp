@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "bench/frame_report.h"
-#include "trinav/cdu_display.h"
+#include "trinav/cdu/cdu_display.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "bench/frame_report.h"
-#include "trinav/cdu_display.h"
-#include "trinav/cdu_panel.h"
+#include "trinav/cdu/cdu_display.h"
+#include "trinav/cdu/cdu_panel.h"
 
 namespace {
 

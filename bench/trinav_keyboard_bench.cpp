@@ -11,7 +11,7 @@
 #include "ins_scenario.h"
 #include "platform/keyboard.h"
 #include "platform/windows.h"
-#include "trinav/pc_keyboard.h"
+#include "trinav/cdu/pc_keyboard.h"
 
 namespace {
 

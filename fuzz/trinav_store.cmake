@@ -3,5 +3,5 @@
 solvane_fuzz_target(NAME trinav_store
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/trinav_store_fuzz.cpp
   LIBS trinav_core
-  COVERS trinav/store.cpp trinav/cdu_display.cpp
+  COVERS trinav/unit/store.cpp trinav/cdu/cdu_display.cpp
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/trinav_store)

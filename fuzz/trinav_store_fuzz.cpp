@@ -21,9 +21,9 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "trinav/cdu_display.h"
-#include "trinav/ins_system.h"
-#include "trinav/store.h"
+#include "trinav/cdu/cdu_display.h"
+#include "trinav/unit/ins_system.h"
+#include "trinav/unit/store.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "host/aircraft/autopilot.h"
 #include "host/token_store.h"
 #include "switches/warning_lights.h"
-#include "trinav/ins_unit.h"
-#include "trinav/sim_state.h"
+#include "trinav/unit/ins_unit.h"
+#include "trinav/unit/sim_state.h"
 
 namespace {
 

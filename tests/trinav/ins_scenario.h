@@ -8,20 +8,30 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <type_traits>
 
 #include "ins_host.h"
 #include "platform/clock.h"
 #include "platform/random.h"
-#include "trinav/alignment.h"
-#include "trinav/dme.h"
-#include "trinav/error_modes.h"
-#include "trinav/great_circle.h"
-#include "trinav/ins_system.h"
-#include "trinav/mode_selector.h"
-#include "trinav/steering.h"
-#include "trinav/unit_update.h"
-#include "trinav/worker.h"
+#include "trinav/unit/alignment.h"
+#include "trinav/unit/dme.h"
+#include "trinav/unit/error_modes.h"
+#include "trinav/unit/great_circle.h"
+#include "trinav/unit/ins_system.h"
+#include "trinav/unit/mode_selector.h"
+#include "trinav/unit/steering.h"
+#include "trinav/unit/unit_update.h"
+#include "trinav/unit/worker.h"
+
+namespace trinav {
+// A code's state as the tests print it: its number and name.
+inline void PrintTo(CodeState state, std::ostream* os) {
+    static constexpr const char* names[] = {"none", "recorded", "active", "severe"};
+    const auto n = static_cast<unsigned>(state);
+    *os << n << " (" << (n < 4 ? names[n] : "no state") << ")";
+}
+}  // namespace trinav
 
 namespace trinavtest {
 
@@ -135,22 +145,38 @@ public:
         u.alignment.statusIndex = 9;
     }
 
-    // Switched on, warmed up fast, aligned with a present position (the aircraft's, or
-    // `inserted`) and in NAV; `eachSecond` runs after every second of the alignment's end.
-    void bringToNav(std::initializer_list<int> units, std::optional<Position> inserted = std::nullopt,
-                    const std::function<void()>& eachSecond = {}) {
+    // How switched-on units warm up before ALIGN: at once (the immediate-alignment button and
+    // one second), or for the 145 seconds of a warm-up at 15 degrees C.
+    enum class WarmUp { Immediate, Normal };
+
+    // Switched on (MSU connected, knob to STBY) having stood at `stored` at their last
+    // switch-off, as the state store remembers (nothing stored: units that never ran),
+    // warmed up, and turned to ALIGN, where they wait for a present position.
+    void switchOnToAlign(std::initializer_list<int> units, std::optional<Position> stored,
+                         WarmUp warmUp = WarmUp::Immediate) {
         for (int n : units) {
-            // The unit stood here at its last switch-off, as its state store remembers.
-            input(n, [&](InsUnit& u) { u.positions.alignedPosition = u.positions.inertialPosition = parked; });
+            if (stored) input(n, [&](InsUnit& u) { u.positions.alignedPosition = u.positions.inertialPosition = *stored; });
             connect(n);
             right(n);
         }
-        immediateAlignment();
-        second(units);
+        if (warmUp == WarmUp::Immediate) {
+            immediateAlignment();
+            second(units);
+        } else {
+            seconds(145, units);
+        }
         for (int n : units) {
             pull(n);
             right(n);
         }
+    }
+
+    // Switched on where they stood at their last switch-off, warmed up fast, aligned with a
+    // present position (the aircraft's, or `inserted`) and in NAV; `eachSecond` runs after
+    // every second of the alignment's end.
+    void bringToNav(std::initializer_list<int> units, std::optional<Position> inserted = std::nullopt,
+                    const std::function<void()>& eachSecond = {}) {
+        switchOnToAlign(units, parked);
         second(units);
         for (int n : units) {
             insert(n, inserted.value_or(Position{unit(n).sim.latitude, unit(n).sim.longitude}));

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "ins_host.h"
-#include "trinav/dme.h"
-#include "trinav/error_modes.h"
-#include "trinav/mode_selector.h"
-#include "trinav/steering.h"
-#include "trinav/worker.h"
+#include "trinav/unit/dme.h"
+#include "trinav/unit/error_modes.h"
+#include "trinav/unit/mode_selector.h"
+#include "trinav/unit/steering.h"
+#include "trinav/unit/worker.h"
 
 namespace trinavtest {
 
