@@ -13,11 +13,15 @@
 #include "host/host.h"
 #include "host/script.h"
 
+#include "tests/support/process_id.h"
+
 namespace hosttest {
 
+// The process id keeps two runs of the same test apart (two build trees tested at once).
 inline std::filesystem::path tempDir(const std::string& name) {
     auto dir = std::filesystem::temp_directory_path() /
-               ("solvane-" + name + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ("solvane-" + name + "-" + testsupport::processId() + "-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                 std::to_string(reinterpret_cast<std::uintptr_t>(&name) & 0xFFFF));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

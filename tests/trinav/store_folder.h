@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "tests/support/process_id.h"
 
 namespace trinavtest {
 
@@ -18,8 +19,9 @@ class StoreFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("trinav-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("trinav-" + testsupport::processId() + "-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "vantor");
         plat::setWorkingFolder(dir_);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "tests/support/process_id.h"
 #include "waynav/route_file.h"
 
 namespace waynavtest {
@@ -18,7 +19,8 @@ class WorkingFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("waynav-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("waynav-" + testsupport::processId() + "-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         plat::setWorkingFolder(dir_);
