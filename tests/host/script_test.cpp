@@ -286,10 +286,10 @@ TEST_F(ScriptTest, AFileThatCannotBeWrittenIsAScriptErrorWithTheReason) {
     EXPECT_EQ(entries, 2u) << "the panel file and the folder, no temporary";
 }
 
-// The README's command table and the host's are the same list: every command and
-// expectation as the host reads it (word and arguments) is a row of the README, and the
-// README names no command the host does not have.
-TEST(ScriptCommands, TheReadmeListsEveryCommandAsTheHostReadsIt) {
+// The script language page's command table and the host's are the same list: every command
+// and expectation as the host reads it (word and arguments) is a row of docs/scripts.md, and
+// the page names no command the host does not have.
+TEST(ScriptCommands, TheScriptsPageListsEveryCommandAsTheHostReadsIt) {
     auto written = [](std::string_view word, std::string_view arguments) {
         return std::string(word) + (arguments.empty() ? "" : " ") + std::string(arguments);
     };
@@ -298,13 +298,13 @@ TEST(ScriptCommands, TheReadmeListsEveryCommandAsTheHostReadsIt) {
         if (c.word != "expect") host.insert(written(c.word, c.arguments));
     for (const auto& e : host::scriptExpectations()) host.insert("expect " + written(e.word, e.arguments));
 
-    std::ifstream in(SOLVANE_SOURCE_DIR "/README.md");
-    ASSERT_TRUE(in) << "README.md";
-    std::set<std::string> readme;
+    std::ifstream in(SOLVANE_SOURCE_DIR "/docs/scripts.md");
+    ASSERT_TRUE(in) << "docs/scripts.md";
+    std::set<std::string> page;
     std::string line;
     bool inScripts = false;
     while (std::getline(in, line)) {
-        if (line.starts_with("#")) inScripts = line == "### Scripts";
+        if (line.starts_with("#")) inScripts = line == "## Commands";
         if (!inScripts || !line.starts_with("| `")) continue;
         // The first column: `command` / `command` / ..., with "\|" for a bar inside one.
         std::string cell;
@@ -315,11 +315,11 @@ TEST(ScriptCommands, TheReadmeListsEveryCommandAsTheHostReadsIt) {
             ASSERT_NE(end, std::string::npos) << line;
             std::string command = cell.substr(at + 1, end - at - 1);
             for (std::size_t bar; (bar = command.find("\\|")) != std::string::npos;) command.erase(bar, 1);
-            readme.insert(command);
+            page.insert(command);
             at = end + 1;
         }
     }
-    EXPECT_EQ(readme, host);
+    EXPECT_EQ(page, host);
 }
 
 // docs/tokens.md is the host's table of tokens and events as `panelhost --list-tokens` prints
