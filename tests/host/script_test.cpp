@@ -1,9 +1,14 @@
 // The script language: its words, its errors and its verdict.
+#include <cctype>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "host/names.h"
 #include "host/script.h"
@@ -286,10 +291,10 @@ TEST_F(ScriptTest, AFileThatCannotBeWrittenIsAScriptErrorWithTheReason) {
     EXPECT_EQ(entries, 2u) << "the panel file and the folder, no temporary";
 }
 
-// The README's command table and the host's are the same list: every command and
-// expectation as the host reads it (word and arguments) is a row of the README, and the
-// README names no command the host does not have.
-TEST(ScriptCommands, TheReadmeListsEveryCommandAsTheHostReadsIt) {
+// The script language page's command table and the host's are the same list: every command
+// and expectation as the host reads it (word and arguments) is a row of docs/scripts.md, and
+// the page names no command the host does not have.
+TEST(ScriptCommands, TheScriptsPageListsEveryCommandAsTheHostReadsIt) {
     auto written = [](std::string_view word, std::string_view arguments) {
         return std::string(word) + (arguments.empty() ? "" : " ") + std::string(arguments);
     };
@@ -298,13 +303,13 @@ TEST(ScriptCommands, TheReadmeListsEveryCommandAsTheHostReadsIt) {
         if (c.word != "expect") host.insert(written(c.word, c.arguments));
     for (const auto& e : host::scriptExpectations()) host.insert("expect " + written(e.word, e.arguments));
 
-    std::ifstream in(SOLVANE_SOURCE_DIR "/README.md");
-    ASSERT_TRUE(in) << "README.md";
-    std::set<std::string> readme;
+    std::ifstream in(SOLVANE_SOURCE_DIR "/docs/scripts.md");
+    ASSERT_TRUE(in) << "docs/scripts.md";
+    std::set<std::string> page;
     std::string line;
     bool inScripts = false;
     while (std::getline(in, line)) {
-        if (line.starts_with("#")) inScripts = line == "### Scripts";
+        if (line.starts_with("#")) inScripts = line == "## Commands";
         if (!inScripts || !line.starts_with("| `")) continue;
         // The first column: `command` / `command` / ..., with "\|" for a bar inside one.
         std::string cell;
@@ -315,11 +320,11 @@ TEST(ScriptCommands, TheReadmeListsEveryCommandAsTheHostReadsIt) {
             ASSERT_NE(end, std::string::npos) << line;
             std::string command = cell.substr(at + 1, end - at - 1);
             for (std::size_t bar; (bar = command.find("\\|")) != std::string::npos;) command.erase(bar, 1);
-            readme.insert(command);
+            page.insert(command);
             at = end + 1;
         }
     }
-    EXPECT_EQ(readme, host);
+    EXPECT_EQ(page, host);
 }
 
 // docs/tokens.md is the host's table of tokens and events as `panelhost --list-tokens` prints
@@ -331,6 +336,73 @@ TEST(TokenNames, TheCommittedPageIsTheHostsTable) {
     page << in.rdbuf();
     EXPECT_EQ(page.str(), host::tokensPage())
         << "docs/tokens.md is out of date: build/default/host/panelhost --list-tokens > docs/tokens.md";
+}
+
+// The README and the pages of docs/ are read from their links: every relative link names a
+// file of the tree, and a link to a heading (`page.md#heading`) names a heading of that page,
+// written as a heading's link is (lower case, blanks as hyphens, punctuation left out).
+namespace links {
+
+std::vector<std::string> linesOutsideCode(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    bool code = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("```")) code = !code;
+        else if (!code) lines.push_back(line);
+    }
+    return lines;
+}
+
+std::set<std::string> headingAnchors(const std::filesystem::path& page) {
+    std::set<std::string> anchors;
+    std::map<std::string, int> seen;
+    for (const std::string& line : linesOutsideCode(page)) {
+        const std::size_t text = line.find_first_not_of('#');
+        if (text == 0 || text == std::string::npos || line[text] != ' ') continue;
+        std::string anchor;
+        for (const char c : line.substr(text + 1)) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u < 0x80 && (std::isalnum(u) != 0 || c == '-' || c == '_')) anchor += static_cast<char>(std::tolower(u));
+            else if (c == ' ') anchor += '-';
+        }
+        const int n = seen[anchor]++;
+        anchors.insert(n == 0 ? anchor : anchor + "-" + std::to_string(n));
+    }
+    return anchors;
+}
+
+}  // namespace links
+
+TEST(Documentation, EveryRelativeLinkLeadsToAFileAndHeadingOfTheTree) {
+    const std::filesystem::path root = SOLVANE_SOURCE_DIR;
+    std::vector<std::filesystem::path> pages{root / "README.md"};
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root / "docs"))
+        if (e.is_regular_file() && e.path().extension() == ".md") pages.push_back(e.path());
+    ASSERT_GT(pages.size(), 1u) << "no pages under docs/";
+    for (const auto& page : pages) {
+        for (const std::string& line : links::linesOutsideCode(page)) {
+            for (std::size_t at = 0; (at = line.find("](", at)) != std::string::npos;) {
+                at += 2;
+                const std::size_t end = line.find_first_of(") ", at);
+                if (end == std::string::npos || line[end] != ')') continue;
+                const std::string target = line.substr(at, end - at);
+                if (target.find(':') != std::string::npos) continue;  // http:, mailto:
+                const std::size_t hash = target.find('#');
+                const std::string file = target.substr(0, hash);
+                const auto resolved = file.empty() ? page : (page.parent_path() / file).lexically_normal();
+                const std::string where = page.lexically_relative(root).generic_string() + ": " + target;
+                if (!std::filesystem::exists(resolved)) {
+                    ADD_FAILURE() << where << " leads to no file";
+                    continue;
+                }
+                if (hash != std::string::npos && resolved.extension() == ".md") {
+                    EXPECT_TRUE(links::headingAnchors(resolved).contains(target.substr(hash + 1)))
+                        << where << " names no heading of " << resolved.lexically_relative(root).generic_string();
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
