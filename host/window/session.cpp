@@ -9,7 +9,7 @@
 //
 // Reads the host's tokens, named variables and mouse lists; writes tokens, variables and
 // panel windows through the script commands, PNG screenshots, and the recorded script.
-#include "host/window.h"
+#include "host/window/window.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -25,12 +25,12 @@
 #include <memory>
 #include <string>
 
-#include "host/console.h"
 #include "host/output_file.h"
-#include "host/record.h"
 #include "host/script_run.h"
 #include "host/stop_request.h"
-#include "host/window_outline.h"
+#include "host/window/outline.h"
+#include "host/window/record.h"
+#include "host/window/state_console.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 

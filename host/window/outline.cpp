@@ -1,5 +1,5 @@
-// Walking a gauge's mouse list for the window's outline (see window_outline.h).
-#include "host/window_outline.h"
+// Walking a gauge's mouse list for the window's outline (see outline.h).
+#include "host/window/outline.h"
 
 #include <algorithm>
 
