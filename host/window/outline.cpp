@@ -1,7 +1,12 @@
-// Walking a gauge's mouse list for the window's outline (see outline.h).
+// The outline overlay: every mouse area of the drawn windows' gauges as a frame (yellow
+// where it answers a click), with its tooltip; the areas come from walking each gauge's
+// mouse list (see outline.h).
 #include "host/window/outline.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "host/window/session.h"
 
 namespace host {
 namespace {
@@ -41,3 +46,42 @@ std::vector<OutlinedArea> mouseAreasOf(const Placement& p) {
 }
 
 }  // namespace host
+
+namespace host::window {
+
+void drawOutline(Session& s, cairo_t* cr) {
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, s.panelWidth(), s.panelHeight());
+    cairo_clip(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 10);
+    cairo_set_line_width(cr, 1);
+    for (std::uint32_t id : s.order) {
+        const ScreenPlace* w = placeOf(s, id);
+        if (!w || !drawn(s, id)) continue;
+        for (const auto& pl : s.host.placements()) {
+            if (pl->window != id || !pl->installed) continue;
+            for (const OutlinedArea& a : mouseAreasOf(*pl)) {
+                double x0 = w->x + pl->x + a.x * pl->scaleX, y0 = w->y + pl->y + a.y * pl->scaleY;
+                double ww = a.width * pl->scaleX, hh = a.height * pl->scaleY;
+                setRgb(cr, a.clickable ? 0xFFD020 : 0x60A0FF);
+                cairo_rectangle(cr, std::floor(x0) + 0.5, std::floor(y0) + 0.5, std::max(1.0, ww - 1), std::max(1.0, hh - 1));
+                cairo_stroke(cr);
+                if (a.tooltip) {
+                    cairo_text_extents_t te;
+                    cairo_text_extents(cr, a.tooltip, &te);
+                    setRgb(cr, 0x000000, 0.7);
+                    cairo_rectangle(cr, x0 + 1, y0 + 1, te.x_advance + 4, 13);
+                    cairo_fill(cr);
+                    setRgb(cr, 0xFFF0A0);
+                    cairo_move_to(cr, x0 + 3, y0 + 11);
+                    cairo_show_text(cr, a.tooltip);
+                }
+            }
+        }
+    }
+    cairo_restore(cr);
+    overlay(s, {0, 0, s.panelWidth(), s.panelHeight()});
+}
+
+}  // namespace host::window
