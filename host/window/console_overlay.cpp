@@ -1,6 +1,9 @@
 // The state console in the window: drawn beside the panel, a value typed into a row or
 // dragged sideways, the rows scrolled with the wheel. Every change is done as its script
 // line (see state_console.h).
+//
+// Writes tokens and named variables through the script's commands; draws into the screen
+// picture.
 #include "host/window/session.h"
 
 #include <algorithm>

@@ -1,4 +1,6 @@
 // The help overlay: the host's own keys and what they do, over the middle of the panel.
+//
+// Reads and writes nothing; draws into the screen picture.
 #include "host/window/session.h"
 
 #include <algorithm>
@@ -61,7 +63,7 @@ void drawHelp(Session& s, cairo_t* cr) {
     cairo_move_to(cr, x + 12, ty + line / 2);
     cairo_show_text(cr, "Every other key goes to the gauges' PC keyboard device.");
     cairo_restore(cr);
-    overlay(s, {static_cast<int>(x) - 1, static_cast<int>(y) - 1, static_cast<int>(x + w) + 2, static_cast<int>(y + h) + 2});
+    overlayAround(s, x, y, w, h);
 }
 
 }  // namespace host::window

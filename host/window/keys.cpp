@@ -1,6 +1,8 @@
 // The keys: the host's own (pause, speed, night, the overlays, marks, reload, zoom,
 // screenshot, set-ups, panel windows, quit) and every other key to the platform keyboard
 // device by its PC scan code, recorded as a `key` line.
+//
+// Writes keys to the platform keyboard device, and `key` lines into the recording.
 #include "host/window/session.h"
 
 #include <cstdio>

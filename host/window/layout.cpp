@@ -1,6 +1,8 @@
 // The layout: where each panel window lies on the screen window at the zoom, which open
 // windows are drawn and in what order (the one opened last on top), the window's title and
 // size, and the layout made anew after a zoom or a reload.
+//
+// Reads the panel file's windows and the zoom; writes the SDL window's size and title.
 #include "host/window/session.h"
 
 #include <algorithm>

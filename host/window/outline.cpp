@@ -1,6 +1,8 @@
 // The outline overlay: every mouse area of the drawn windows' gauges as a frame (yellow
 // where it answers a click), with its tooltip; the areas come from walking each gauge's
 // mouse list (see outline.h).
+//
+// Reads the gauges' mouse lists; draws into the screen picture.
 #include "host/window/outline.h"
 
 #include <algorithm>

@@ -1,6 +1,9 @@
 // The mouse on the panel: pressing, holding, dragging and releasing on the gauges' mouse
 // areas (recorded as their script lines), hovering with the gauges' tooltips and cursors,
 // and which gauge lies under a point of the screen window.
+//
+// Reads the gauges' mouse lists through the host; writes their clicks, and click lines into
+// the recording.
 #include "host/window/session.h"
 
 #include <algorithm>

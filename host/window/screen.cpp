@@ -1,6 +1,8 @@
 // The screen picture: put together from the panel windows' standing pictures in their order
 // on the screen (only what they repainted, once the whole has been composed), the status
 // line and the overlays drawn over it, and the changed boxes sent to the SDL window.
+//
+// Reads the panel windows' standing pictures; writes the SDL window's pixels.
 #include "host/window/session.h"
 
 #include <algorithm>
@@ -156,6 +158,10 @@ void present(Session& s) {
 void overlay(Session& s, const PixelBox& box) {
     s.screen.overlays.push_back(box);
     s.screen.changed.push_back(box);
+}
+
+void overlayAround(Session& s, double x, double y, double w, double h) {
+    overlay(s, {static_cast<int>(x) - 1, static_cast<int>(y) - 1, static_cast<int>(x + w) + 2, static_cast<int>(y + h) + 2});
 }
 
 }  // namespace host::window

@@ -1,5 +1,7 @@
 // The screenshot key: the screen window as it shows now, written as a PNG file into the
 // screenshot folder under a name with the local time and a count.
+//
+// Writes PNG files into the screenshot folder.
 #include "host/window/session.h"
 
 #include <cstdio>

@@ -2,8 +2,7 @@
 // events waited for and handed to the keys, the pointer and the overlays, the screen
 // presented when something changed, and the recorded session written at the close.
 //
-// Reads the host's tokens, named variables and mouse lists; writes tokens, variables and
-// panel windows through the script commands, and the recorded script.
+// Reads SDL's events; writes the recorded script into the --record file.
 #include "host/window/session.h"
 
 #include <SDL_syswm.h>

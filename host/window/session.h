@@ -143,6 +143,8 @@ bool resizeScreen(Session& s, int width, int height);
 void present(Session& s);
 // Where an overlay was drawn: sent now, and composed again from the panel next time.
 void overlay(Session& s, const PixelBox& box);
+// The same for a box drawn at (x, y), w by h, and a pixel around it.
+void overlayAround(Session& s, double x, double y, double w, double h);
 
 // The overlays, one file each: status_line.cpp, help.cpp, outline.cpp, tooltip.cpp,
 // window_list.cpp, console_overlay.cpp. Each draws itself into the screen picture.

@@ -1,5 +1,7 @@
 // The status line below the panel: the simulated time, the speed (and whether paused), the
 // frames shown per second, night, recording, and what the last host key did.
+//
+// Reads and writes nothing; draws into the screen picture.
 #include "host/window/session.h"
 
 #include <cmath>

@@ -1,5 +1,7 @@
 // The tooltip: the text of the mouse area under the pointer, shown beside the pointer once
 // it has rested there a moment.
+//
+// Reads and writes nothing; draws into the screen picture.
 #include "host/window/session.h"
 
 #include <algorithm>
@@ -26,7 +28,7 @@ void drawTooltip(Session& s, cairo_t* cr) {
     cairo_move_to(cr, x + 5, y + 13);
     cairo_show_text(cr, tooltip);
     cairo_restore(cr);
-    overlay(s, {static_cast<int>(x) - 1, static_cast<int>(y) - 1, static_cast<int>(x + w) + 2, static_cast<int>(y + h) + 2});
+    overlayAround(s, x, y, w, h);
 }
 
 }  // namespace host::window

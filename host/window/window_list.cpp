@@ -1,5 +1,7 @@
 // The window list: the panel windows by name, in the panel file's order, open ones ticked;
 // a click on one, or Up/Down and Enter, opens or closes it.
+//
+// Opens and closes panel windows through the script's commands; draws into the screen picture.
 #include "host/window/session.h"
 
 #include <algorithm>
@@ -61,7 +63,7 @@ void drawWindowList(Session& s, cairo_t* cr) {
         cairo_show_text(cr, text);
     }
     cairo_restore(cr);
-    overlay(s, {static_cast<int>(x) - 1, static_cast<int>(y) - 1, static_cast<int>(x + w) + 2, static_cast<int>(y + h) + 2});
+    overlayAround(s, x, y, w, h);
 }
 
 // Up and Down choose, Enter or Space opens or closes, Escape leaves the list.
