@@ -10,7 +10,7 @@
 #include "host/host.h"
 #include "host/module_loader.h"
 #include "host/placement.h"
-#include "host/window.h"
+#include "host/window/window.h"
 
 namespace host {
 

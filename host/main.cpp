@@ -24,7 +24,7 @@
 #include "host/script.h"
 #include "host/stop_request.h"
 #include "host/text_file.h"
-#include "host/window.h"
+#include "host/window/window.h"
 #include "platform/sound.h"
 
 namespace {

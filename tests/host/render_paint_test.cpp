@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "host/window.h"
+#include "host/window/window.h"
 #include "platform/windows.h"
 #include "host_fixture.h"
 

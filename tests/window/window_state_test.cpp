@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "frame/gauge_records.h"
-#include "host/console.h"
 #include "host/host.h"
-#include "host/record.h"
 #include "host/script.h"
-#include "host/window_outline.h"
+#include "host/window/outline.h"
+#include "host/window/record.h"
+#include "host/window/state_console.h"
 #include "platform/keyboard.h"
 #include "tests/window/picture_checks.h"
 

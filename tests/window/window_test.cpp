@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "host/window.h"
+#include "host/window/window.h"
 #include "tests/window/picture_checks.h"
 
 extern char** environ;

@@ -1,5 +1,5 @@
 // Writing the user's session as a script (see record.h).
-#include "host/record.h"
+#include "host/window/record.h"
 
 #include <cmath>
 #include <cstdio>

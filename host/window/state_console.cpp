@@ -1,5 +1,5 @@
-// The state console (see console.h): its rows, set-ups, drawing, typing and dragging.
-#include "host/console.h"
+// The state console (see state_console.h): its rows, set-ups, drawing, typing and dragging.
+#include "host/window/state_console.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "frame/panel_constants.h"
 #include "frame/readings.h"
 #include "host/names.h"
-#include "host/record.h"
+#include "host/window/record.h"
 
 namespace host {
 namespace {

@@ -1,0 +1,69 @@
+// The help overlay: the host's own keys and what they do, over the middle of the panel.
+//
+// Reads and writes nothing; draws into the screen picture.
+#include "host/window/session.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace host::window {
+namespace {
+
+// The host's own keys, as the help overlay lists them.
+struct HostKey {
+    const char* key;
+    const char* action;
+};
+constexpr HostKey HostKeys[] = {
+    {"F1", "show or hide this list of keys"},
+    {"F2 or Pause", "pause or run the simulation"},
+    {"F3", "speed: x1, x4, x16"},
+    {"F4", "night on or off, whatever token 10 says"},
+    {"F5", "list of panel windows: click one (or Enter) to open or close it"},
+    {"F6", "state console: tokens and named variables"},
+    {"F7", "outline every mouse area with its tooltip"},
+    {"F8", "mark the element under the pointer (--record writes its expect lines)"},
+    {"F9 / Shift+F9", "reload the panel file and the modules / reinstall the gauges"},
+    {"F11 / Ctrl+F11", "zoom in (x1, x1.5, x2, x3) / back to x1"},
+    {"F12", "screenshot of the window (PNG)"},
+    {"Ctrl+P, E, G, A", "set-ups: power on, engines running, on the ground, airborne"},
+    {"Ctrl+N", "panel lights (token 10) on or off"},
+    {"Ctrl+1 ... Ctrl+9, Ctrl+0", "open or close panel window 1 ... 10 of the panel file"},
+    {"Ctrl+Q", "quit"},
+};
+
+}  // namespace
+
+void drawHelp(Session& s, cairo_t* cr) {
+    cairo_save(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 13);
+    double line = 19, keyWidth = 200;
+    std::size_t rows = std::size(HostKeys) + 3;
+    double w = std::min(s.screen.width - 20.0, 640.0), h = static_cast<double>(rows) * line + 16;
+    double x = (s.screen.width - w) / 2, y = std::max(4.0, (s.panelHeight() - h) / 2);
+    setRgb(cr, 0x000000, 0.82);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_fill(cr);
+    double ty = y + 8 + line - 5;
+    setRgb(cr, 0xFFFFFF);
+    cairo_move_to(cr, x + 12, ty);
+    cairo_show_text(cr, "panelhost keys");
+    ty += line;
+    for (const HostKey& k : HostKeys) {
+        setRgb(cr, 0xF0C060);
+        cairo_move_to(cr, x + 12, ty);
+        cairo_show_text(cr, k.key);
+        setRgb(cr, 0xE0E0E0);
+        cairo_move_to(cr, x + 12 + keyWidth, ty);
+        cairo_show_text(cr, k.action);
+        ty += line;
+    }
+    setRgb(cr, 0xA0A8B0);
+    cairo_move_to(cr, x + 12, ty + line / 2);
+    cairo_show_text(cr, "Every other key goes to the gauges' PC keyboard device.");
+    cairo_restore(cr);
+    overlayAround(s, x, y, w, h);
+}
+
+}  // namespace host::window
