@@ -154,8 +154,10 @@ TEST(PanelhostStop, SigintAndSigtermEndAScriptRunThroughItsNormalExit) {
         ASSERT_TRUE(ended) << out.all();
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << out.all();
         EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
-        EXPECT_NE(out.all().find("stopped: interrupted by " + name + " at " + (dir / "long.script").string() + ":2\n"),
-                  std::string::npos)
+        // The signal lands in the wait of line 2, or just before it starts, after the echo.
+        const std::string where = "stopped: interrupted by " + name + " at " + (dir / "long.script").string() + ":";
+        EXPECT_TRUE(out.all().find(where + "2\n") != std::string::npos ||
+                    out.all().find(where + "1\n") != std::string::npos)
             << out.all();
         EXPECT_EQ(out.all().find("not reached"), std::string::npos) << out.all();
         EXPECT_TRUE(fs::exists(store)) << "the store is saved when the gauge disconnects";
