@@ -32,7 +32,8 @@ void expectWord(ScriptRun& r, std::size_t i, const char* word, const char* form)
     r.fail(message);
 }
 
-constexpr const char* NoAircraftYet = "no aircraft yet: place it with \"aircraft at LAT LON alt FT heading DEG speed KT\"";
+constexpr const char* NoAircraftYet =
+    "no aircraft yet: place it with \"aircraft at LAT LON alt FT heading DEG speed KT\"";
 
 // The simulated aircraft, which these commands place and fly (a script error for a source
 // that is not the model).
@@ -185,7 +186,8 @@ void fly(ScriptRun& r) {
     const double s = r.number(1);
     if (s < 0) r.fail("fly must not be negative");
     auto frames = r.host.framesFor(s);
-    if (!frames) r.fail("fly " + plat::excerpt(r.word(1)) + " is more than " + std::to_string(MaxFramesPerStep) + " frames");
+    if (!frames)
+        r.fail("fly " + plat::excerpt(r.word(1)) + " is more than " + std::to_string(MaxFramesPerStep) + " frames");
     r.host.runFrames(*frames);
 }
 
