@@ -9,10 +9,10 @@
 #include <array>
 #include <cstdint>
 
-#include "host/aircraft/aircraft.h"
-#include "host/aircraft/aircraft_tokens.h"
-#include "host/aircraft/autopilot.h"
 #include "host/token_store.h"
+#include "world/aircraft/aircraft.h"
+#include "world/aircraft/aircraft_tokens.h"
+#include "world/aircraft/autopilot.h"
 
 namespace {
 

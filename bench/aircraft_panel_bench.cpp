@@ -19,10 +19,11 @@
 #include <string>
 
 #include "bench/frame_report.h"
-#include "host/aircraft/aircraft.h"
-#include "host/aircraft/autopilot.h"
-#include "host/flight.h"
 #include "host/host.h"
+#include "host/host_flight.h"
+#include "world/aircraft/aircraft.h"
+#include "world/aircraft/autopilot.h"
+#include "world/simulated_flight.h"
 
 namespace {
 
@@ -108,15 +109,12 @@ void BM_SolvaneCockpitTwoHours(benchmark::State& state) {
         for (int unit = 1; unit <= 3; ++unit)
             if (host::Placement* msu = h->findPlacement("trinav!MSU" + std::to_string(unit)))
                 h->click(*msu, 110, 50, MouseLeftSingle);  // OFF to STBY: the unit runs
-        host::Flight& flight = host::flightOf(*h);
+        world::SimulatedFlight& flight = *host::flightOf(*h).source->simulated();
         state.ResumeTiming();
         const double start = processSeconds();
         for (int s = 0; s < FlightSeconds; ++s) {
             crew(s, [&](std::uint32_t e, std::uint32_t v) { h->fireKeyEvent(e, v); },
-                 [&](auto change) {
-                     std::lock_guard lock(flight.mutex);
-                     change(flight.plane);
-                 });
+                 [&](auto change) { flight.change([&](aircraft::Aircraft& a) { change(a); }); });
             h->runFrames(FramesPerSecond);
         }
         cockpitRate = FlightSeconds / (processSeconds() - start);

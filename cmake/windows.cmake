@@ -26,10 +26,12 @@ foreach(dir trinav waynav trafficvsi horizon3 cockpit generated)
     add_subdirectory(${dir})
   endif()
 endforeach()
-# The outside substitutes are no deliverable of the simulator's build, nor is panelhost,
-# which the test build makes without drawing (host/headless.cpp) to run the panels' scripts.
+# The outside substitutes are no deliverable of the simulator's build, nor is panelhost with
+# its simulated world, which the test build makes without drawing (host/headless.cpp) to run
+# the panels' scripts.
 if(NOT SOLVANE_SIMULATOR_DLLS)
   add_subdirectory(outside)
+  add_subdirectory(world)
   add_subdirectory(host)
 endif()
 

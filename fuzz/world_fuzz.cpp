@@ -14,8 +14,8 @@
 #include <set>
 #include <string>
 
-#include "host/flight.h"
-#include "host/world.h"
+#include "world/simulated_flight.h"
+#include "world/world_file.h"
 
 namespace {
 
@@ -26,27 +26,27 @@ bool onEarth(const aircraft::GeoPoint& p) { return std::fabs(p.latitude) <= 90 &
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::string error;
-    auto world = host::parseWorld(text, "w.txt", error);
-    if (!world) {
+    auto read = world::parseWorld(text, "w.txt", error);
+    if (!read) {
         if (error.rfind("w.txt:", 0) != 0) __builtin_trap();
         return 0;
     }
-    if (world->stations.size() > host::MaxWorldStations) __builtin_trap();
+    if (read->stations.size() > world::MaxWorldStations) __builtin_trap();
     aircraft::Aircraft plane;
     plane.altitudeFt = 35000;
-    if (world->start) plane.position = world->start->position, plane.altitudeFt = world->start->altitudeFt;
-    for (const host::DmeStation& s : world->stations) {
-        if (s.ident.empty() || s.ident.size() > host::MaxIdentLength) __builtin_trap();
+    if (read->start) plane.position = read->start->position, plane.altitudeFt = read->start->altitudeFt;
+    for (const world::DmeStation& s : read->stations) {
+        if (s.ident.empty() || s.ident.size() > world::MaxIdentLength) __builtin_trap();
         for (char c : s.ident)
             if (!std::isalnum(static_cast<unsigned char>(c))) __builtin_trap();
-        if (!onEarth(s.position) || !(s.rangeNm >= 1 && s.rangeNm <= host::MaxDmeRangeNm)) __builtin_trap();
-        const double reading = host::dmeReading(plane, s);
+        if (!onEarth(s.position) || !(s.rangeNm >= 1 && s.rangeNm <= world::MaxDmeRangeNm)) __builtin_trap();
+        const double reading = world::dmeReading(plane, s);
         if (reading != -1.0 && !(std::isfinite(reading) && reading >= 0)) __builtin_trap();
     }
     std::set<std::uint32_t> ids;
-    for (const host::TrafficRoute& t : world->traffic) {
+    for (const world::TrafficRoute& t : read->traffic) {
         if (t.id == 0 || !ids.insert(t.id).second) __builtin_trap();
-        if (t.points.size() < 2 || t.points.size() > host::MaxRoutePoints) __builtin_trap();
+        if (t.points.size() < 2 || t.points.size() > world::MaxRoutePoints) __builtin_trap();
         for (const auto& p : t.points)
             if (!onEarth(p)) __builtin_trap();
     }

@@ -3,7 +3,8 @@
 // gauge shows something, the report's route and watches, the report, and the expectations
 // on where the aircraft is and where it heads.
 //
-// Writes the host's flight (host/flight.h) and the report file; reads the world file.
+// Writes the simulated aircraft (world/simulated_flight.h) and the report file; reads the
+// world file.
 #include "host/aircraft_commands.h"
 
 #include <cmath>
@@ -11,14 +12,15 @@
 #include <filesystem>
 #include <string>
 
-#include "host/aircraft/air_data.h"
-#include "host/aircraft/autopilot.h"
-#include "host/flight.h"
-#include "host/flight_report.h"
+#include "host/host_flight.h"
 #include "host/output_file.h"
-#include "host/quoted_input.h"
 #include "host/script_run.h"
 #include "host/stop_request.h"
+#include "platform/quoted_input.h"
+#include "world/aircraft/air_data.h"
+#include "world/aircraft/autopilot.h"
+#include "world/flight_report.h"
+#include "world/simulated_flight.h"
 
 namespace host {
 namespace {
@@ -30,21 +32,35 @@ void expectWord(ScriptRun& r, std::size_t i, const char* word, const char* form)
     r.fail(message);
 }
 
-// The flight of a placed aircraft (a script error before `aircraft at`).
-Flight& placedFlight(ScriptRun& r) {
-    Flight& f = flightOf(r.host);
-    if (!f.placed) r.fail("no aircraft yet: place it with \"aircraft at LAT LON alt FT heading DEG speed KT\"");
+constexpr const char* NoAircraftYet =
+    "no aircraft yet: place it with \"aircraft at LAT LON alt FT heading DEG speed KT\"";
+
+// The simulated aircraft, which these commands place and fly (a script error for a source
+// that is not the model).
+world::SimulatedFlight& simulatedFlight(ScriptRun& r) {
+    world::SimulatedFlight* f = flightOf(r.host).source->simulated();
+    if (!f) r.fail("\"" + r.word(0) + "\" flies the simulated aircraft, and the aircraft comes from elsewhere");
+    return *f;
+}
+
+// The simulated aircraft once placed (a script error before `aircraft at`).
+world::SimulatedFlight& placedFlight(ScriptRun& r) {
+    world::SimulatedFlight& f = simulatedFlight(r);
+    if (!f.placed()) r.fail(NoAircraftYet);
     return f;
 }
 
-// Runs an aircraft function under the flight's lock; a refusal is a script error.
+// Where the aircraft is, once there is one (a script error before `aircraft at`).
+world::AircraftState aircraftState(ScriptRun& r) {
+    world::AircraftSource& source = *flightOf(r.host).source;
+    if (!source.hasAircraft()) r.fail(NoAircraftYet);
+    return source.state();
+}
+
+// Runs an aircraft function under the aircraft's lock; a refusal is a script error.
 template <typename F>
-void withAircraft(ScriptRun& r, Flight& f, F&& change, const char* refused) {
-    bool ok;
-    {
-        std::lock_guard lock(f.mutex);
-        ok = change(f.plane);
-    }
+void withAircraft(ScriptRun& r, world::SimulatedFlight& f, F&& change, const char* refused) {
+    const bool ok = f.change(change);
     if (!ok) r.fail(refused);
     writeFlightTokens(r.host, f);
 }
@@ -59,14 +75,14 @@ void readElement(ScriptRun& r, std::size_t at, FlightWatch& w) {
     if (w.property != "text" && w.property != "picture" && w.property != "value" && w.property != "hidden")
         r.fail("element property must be hidden, picture, value or text");
     if (w.element < 0 || w.element >= static_cast<int>(p.elements.size()))
-        r.fail("gauge " + excerpt(r.word(at)) + " has no element " + excerpt(r.word(at + 1)));
+        r.fail("gauge " + plat::excerpt(r.word(at)) + " has no element " + plat::excerpt(r.word(at + 1)));
 }
 
 // A script error when the list already has an entry of that name.
 template <typename List>
 void requireNewName(ScriptRun& r, const List& list, const std::string& name, const char* what) {
     for (const auto& other : list)
-        if (other.name == name) r.fail(std::string("a ") + what + " " + inQuotes(name) + " is already there");
+        if (other.name == name) r.fail(std::string("a ") + what + " " + plat::inQuotes(name) + " is already there");
 }
 
 constexpr const char* PlaceForm = "aircraft at LAT LON alt FT heading DEG speed KT";
@@ -89,19 +105,14 @@ void placeAircraft(ScriptRun& r) {
     if (!(std::fabs(p.position.longitude) <= 180)) r.fail("longitude must be within +-180 degrees");
     if (!(p.altitudeFt >= -1500 && p.altitudeFt <= 65000)) r.fail("altitude must be -1500 to 65000 feet");
     if (!(p.speedKt >= 0 && p.speedKt <= 1400)) r.fail("speed must be 0 to 1400 knots");
-    Flight& f = flightOf(r.host);
-    {
-        std::lock_guard lock(f.mutex);
-        // The aircraft's clock is the host's from here on.
-        f.plane.simSeconds = r.host.simSeconds();
-        if (!aircraft::place(f.plane, p)) r.fail("the aircraft cannot be placed there");
-        f.placed = true;
-    }
+    world::SimulatedFlight& f = simulatedFlight(r);
+    // The aircraft's clock is the host's from here on.
+    if (!f.place(p, r.host.simSeconds())) r.fail("the aircraft cannot be placed there");
     writeFlightTokens(r.host, f);
 }
 
 void setAutopilot(ScriptRun& r) {
-    Flight& f = placedFlight(r);
+    world::SimulatedFlight& f = placedFlight(r);
     const std::string& what = r.word(1);
     const double v = r.number(2);
     using aircraft::Aircraft;
@@ -124,20 +135,20 @@ void setAutopilot(ScriptRun& r) {
 }
 
 void takeOffGoAround(ScriptRun& r) {
-    Flight& f = placedFlight(r);
+    world::SimulatedFlight& f = placedFlight(r);
     withAircraft(r, f, [](aircraft::Aircraft& a) { return aircraft::takeOffGoAround(a); },
                  "take-off/go-around: no engine running, or already rolling");
 }
 
 void landAircraft(ScriptRun& r) {
-    Flight& f = placedFlight(r);
+    world::SimulatedFlight& f = placedFlight(r);
     withAircraft(r, f, [](aircraft::Aircraft& a) { return aircraft::land(a); }, "land: the aircraft is on the ground");
 }
 
 void setWind(ScriptRun& r) {
     const double from = r.number(1), speed = r.number(2);
     if (!(speed >= 0 && speed <= 300)) r.fail("wind speed must be 0 to 300 knots");
-    Flight& f = flightOf(r.host);
+    world::SimulatedFlight& f = simulatedFlight(r);
     withAircraft(r, f, [&](aircraft::Aircraft& a) {
         a.wind = {aircraft::normalizedDegrees(from), speed};
         return true;
@@ -147,7 +158,7 @@ void setWind(ScriptRun& r) {
 void setVariation(ScriptRun& r) {
     const double v = r.number(1);
     if (!(std::fabs(v) <= 180)) r.fail("variation must be within +-180 degrees");
-    Flight& f = flightOf(r.host);
+    world::SimulatedFlight& f = simulatedFlight(r);
     withAircraft(r, f, [&](aircraft::Aircraft& a) { return a.magneticVariation = v, true; }, "");
 }
 
@@ -155,9 +166,9 @@ void tuneReceiver(ScriptRun& r) {
     const int receiver = r.integer(1);
     if (receiver != 1 && receiver != 2) r.fail("dme takes receiver 1 or 2");
     const std::string ident = r.word(2) == "off" ? "" : r.word(2);
-    Flight& f = flightOf(r.host);
-    if (!tuneDme(f, receiver - 1, ident)) r.fail("no DME station " + inQuotes(ident) + " in the world");
-    if (f.placed) writeFlightTokens(r.host, f);
+    world::SimulatedFlight& f = simulatedFlight(r);
+    if (!f.tuneDme(receiver - 1, ident)) r.fail("no DME station " + plat::inQuotes(ident) + " in the world");
+    if (f.placed()) writeFlightTokens(r.host, f);
 }
 
 void loadWorldFile(ScriptRun& r) {
@@ -165,17 +176,18 @@ void loadWorldFile(ScriptRun& r) {
     std::filesystem::path file = r.word(1);
     if (file.is_relative()) file = std::filesystem::path(r.scriptName()).parent_path() / file;
     std::string error;
-    auto world = loadWorld(file, error);
-    if (!world) r.fail(error);
-    useWorld(flightOf(r.host), std::move(*world));
+    auto read = loadWorld(file, error);
+    if (!read) r.fail(error);
+    simulatedFlight(r).useWorld(std::move(*read));
 }
 
 void fly(ScriptRun& r) {
-    placedFlight(r);
+    aircraftState(r);
     const double s = r.number(1);
     if (s < 0) r.fail("fly must not be negative");
     auto frames = r.host.framesFor(s);
-    if (!frames) r.fail("fly " + excerpt(r.word(1)) + " is more than " + std::to_string(MaxFramesPerStep) + " frames");
+    if (!frames)
+        r.fail("fly " + plat::excerpt(r.word(1)) + " is more than " + std::to_string(MaxFramesPerStep) + " frames");
     r.host.runFrames(*frames);
 }
 
@@ -206,7 +218,7 @@ void flyUntil(ScriptRun& r) {
 }
 
 void addWatch(ScriptRun& r) {
-    Flight& f = flightOf(r.host);
+    HostFlight& f = flightOf(r.host);
     FlightWatch w;
     w.name = r.word(1);
     requireNewName(r, f.watches, w.name, "watch");
@@ -214,7 +226,7 @@ void addWatch(ScriptRun& r) {
         if (r.size() != 10) r.fail("watch NAME pixels takes W X Y WIDTH HEIGHT RGB");
         w.pixels = true;
         w.window = static_cast<std::uint32_t>(r.integer(3));
-        if (!r.host.windowExists(w.window)) r.fail("no panel window with ident " + excerpt(r.word(3)));
+        if (!r.host.windowExists(w.window)) r.fail("no panel window with ident " + plat::excerpt(r.word(3)));
         w.x = r.integer(4), w.y = r.integer(5), w.width = r.integer(6), w.height = r.integer(7);
         if (w.width <= 0 || w.height <= 0) r.fail("the box needs a width and height above 0");
         const double rgb = r.number(8);
@@ -238,13 +250,11 @@ void setRoute(ScriptRun& r) {
         if (!(std::fabs(p.latitude) <= 90 && std::fabs(p.longitude) <= 180)) r.fail("a route point lies off the earth");
         route.push_back(p);
     }
-    Flight& f = flightOf(r.host);
-    f.route = std::move(route);
-    f.largestOffRouteNm = f.largestOffRouteAt = 0;
+    simulatedFlight(r).setRoute(std::move(route));
 }
 
 void addPosition(ScriptRun& r) {
-    Flight& f = flightOf(r.host);
+    HostFlight& f = flightOf(r.host);
     PositionShown shown;
     shown.name = r.word(1);
     requireNewName(r, f.positions, shown.name, "position");
@@ -255,21 +265,21 @@ void addPosition(ScriptRun& r) {
     for (std::size_t k = 0; k < 4; ++k) {
         *elements[k] = r.integer(3 + k);
         if (*elements[k] < 0 || *elements[k] >= static_cast<int>(p.elements.size()))
-            r.fail("gauge " + excerpt(r.word(2)) + " has no element " + excerpt(r.word(3 + k)));
+            r.fail("gauge " + plat::excerpt(r.word(2)) + " has no element " + plat::excerpt(r.word(3 + k)));
     }
     f.positions.push_back(std::move(shown));
 }
 
 void writeReport(ScriptRun& r) {
-    Flight& f = flightOf(r.host);
-    std::vector<ReportedPosition> positions;
+    const world::SimulatedFlight& model = simulatedFlight(r);
+    HostFlight& f = flightOf(r.host);
+    std::vector<world::ReportedPosition> positions;
     for (const PositionShown& p : f.positions) positions.push_back({p.name, shownPosition(r.host, p)});
+    std::vector<std::string> watches;
+    for (const FlightWatch& w : f.watches) watches.push_back(w.name);
     r.host.takeSounds();
-    std::string text;
-    {
-        std::lock_guard lock(f.mutex);
-        text = flightReport(f, r.host.simSeconds(), positions, r.host.sounds.kept());
-    }
+    const std::string text = world::flightReport(model, r.host.simSeconds(), watches, f.marks, positions,
+                                                 r.host.sounds.kept());
     if (r.size() < 2) {
         std::fputs(text.c_str(), r.out);
         return;
@@ -279,37 +289,29 @@ void writeReport(ScriptRun& r) {
 }
 
 void expectPosition(ScriptRun& r) {
-    Flight& f = placedFlight(r);
+    const aircraft::GeoPoint plane = aircraftState(r).position;
+    const HostFlight& f = flightOf(r.host);
     expectWord(r, 3, "within", "expect position NAME within NM");
     const PositionShown* shown = nullptr;
     for (const PositionShown& p : f.positions)
         if (p.name == r.word(2)) shown = &p;
-    if (!shown) r.fail("no position " + inQuotes(r.word(2)) + ": name it with \"position NAME G LAT S LON W\"");
+    if (!shown) r.fail("no position " + plat::inQuotes(r.word(2)) + ": name it with \"position NAME G LAT S LON W\"");
     const auto at = shownPosition(r.host, *shown);
     if (!at) return r.check(false, "no position shown");
-    aircraft::GeoPoint plane;
-    {
-        std::lock_guard lock(f.mutex);
-        plane = f.plane.position;
-    }
     const double nm = aircraft::distanceNm(*at, plane);
-    r.check(nm <= r.number(4), formatLatitude(at->latitude) + " " + formatLongitude(at->longitude) + ", " + show(nm) +
-                                   " NM from the aircraft");
+    r.check(nm <= r.number(4), world::formatLatitude(at->latitude) + " " + world::formatLongitude(at->longitude) +
+                                   ", " + show(nm) + " NM from the aircraft");
 }
 
 void expectAircraft(ScriptRun& r) {
-    Flight& f = placedFlight(r);
+    const world::AircraftState a = aircraftState(r);
     const std::string& what = r.word(2);
-    aircraft::Aircraft a;
-    {
-        std::lock_guard lock(f.mutex);
-        a = f.plane;
-    }
     if (what == "near") {
         if (r.size() != 7) r.fail("expect aircraft near LAT LON within NM");
         expectWord(r, 5, "within", "expect aircraft near LAT LON within NM");
         const double nm = aircraft::distanceNm(a.position, {r.number(3), r.number(4)});
-        r.check(nm <= r.number(6), formatLatitude(a.position.latitude) + " " + formatLongitude(a.position.longitude) +
+        r.check(nm <= r.number(6), world::formatLatitude(a.position.latitude) + " " +
+                                       world::formatLongitude(a.position.longitude) +
                                        ", " + show(nm) + " NM away");
     } else if (what == "heading") {
         if (r.size() != 6) r.fail("expect aircraft heading DEG within D");

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "frame/panel_constants.h"
-#include "host/flight.h"
 #include "host/host.h"
+#include "host/host_flight.h"
 #include "host/names.h"
 
 namespace host {

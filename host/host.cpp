@@ -13,19 +13,19 @@
 #include <utility>
 
 #include "frame/panel_constants.h"
-#include "host/flight.h"
+#include "host/host_flight.h"
 #if SOLVANE_HOST_DRAWING
 #include <cairo.h>
 
 #include "host/fonts.h"
 #endif
 #include "host/outside_services.h"
-#include "host/quoted_input.h"
 #include "host/services.h"
 #include "host/stop_request.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/library.h"
+#include "platform/quoted_input.h"
 #include "platform/windows.h"
 
 namespace host {
@@ -111,7 +111,7 @@ void Host::loadPanel() {
     for (const auto& wc : config_.windows) {
         if (windowIndex_.contains(wc.ident)) {
             report(config_.file.string() + ":" + std::to_string(wc.line) + ": window ident " + std::to_string(wc.ident) +
-                   " of [" + excerpt(wc.section) + "] is already used; that window is skipped");
+                   " of [" + plat::excerpt(wc.section) + "] is already used; that window is skipped");
             continue;
         }
         PanelWindow w;
@@ -138,11 +138,11 @@ void Host::placeGauges(PanelWindow& window, Placing& placing) {
         }
         GaugeHeader* header = m->findGauge(g.gauge);
         if (!header) {
-            problem(g, "module " + inQuotes(g.module) + " has no gauge " + inQuotes(g.gauge));
+            problem(g, "module " + plat::inQuotes(g.module) + " has no gauge " + plat::inQuotes(g.gauge));
             continue;
         }
         if (!header->elementRoot || !*header->elementRoot) {
-            problem(g, "gauge " + inQuotes(g.gauge) + " has no element tree");
+            problem(g, "gauge " + plat::inQuotes(g.gauge) + " has no element tree");
             continue;
         }
         auto p = std::make_unique<Placement>();

@@ -15,16 +15,16 @@
 #include <string>
 #include <string_view>
 
-#include "host/flight.h"
 #include "host/host.h"
+#include "host/host_flight.h"
 #include "host/names.h"
 #include "host/output_file.h"
 #include "host/panel_config.h"
-#include "host/quoted_input.h"
 #include "host/script.h"
 #include "host/stop_request.h"
 #include "host/text_file.h"
 #include "host/window/window.h"
+#include "platform/quoted_input.h"
 #include "platform/sound.h"
 
 namespace {
@@ -187,7 +187,7 @@ std::optional<CommandLine> readCommandLine(int argc, char** argv, int& exitCode)
         const Option* option = findOption(a);
         if (!option) {
             std::fprintf(stderr, "panelhost: unknown option %s (panelhost --help lists them)\n",
-                         host::excerpt(a).c_str());
+                         plat::excerpt(a).c_str());
             return std::nullopt;
         }
         std::string value;

@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "host/quoted_input.h"
 #include "platform/library.h"
+#include "platform/quoted_input.h"
 
 namespace host {
 
@@ -144,7 +144,7 @@ std::unique_ptr<Module> loadModule(const std::vector<std::filesystem::path>& gau
         searched += (searched.empty() ? "" : ", ") + dir.string();
     }
     if (file.empty()) {
-        error = "module " + inQuotes(name) + " not found in " + (searched.empty() ? "(no gauges folder)" : searched);
+        error = "module " + plat::inQuotes(name) + " not found in " + (searched.empty() ? "(no gauges folder)" : searched);
         return nullptr;
     }
     plat::Library* lib = plat::loadLibraryFile(file);

@@ -3,7 +3,8 @@
 // of "APS". And `expect pixels`, which counts the pixels of a colour in a box of a panel
 // window, so a script can read what a gauge draws itself.
 //
-// Writes the host's traffic and the outside services; reads the panel window's picture.
+// Writes the aircraft source's traffic and the outside services; reads the panel window's
+// picture and, for an intruder placed near the own aircraft, its position tokens.
 #include "host/outside_commands.h"
 
 #if SOLVANE_HOST_DRAWING
@@ -14,9 +15,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/host_flight.h"
 #include "host/outside_services.h"
-#include "host/quoted_input.h"
 #include "host/script_run.h"
+#include "platform/quoted_input.h"
 
 namespace host {
 namespace {
@@ -27,9 +29,20 @@ OutsideServices& services(ScriptRun& r) {
     return *s;
 }
 
+// The host's units of the own aircraft's position (tokens 0x47, 0x48 and 0x49).
+constexpr double DegreesPerLatitudeUnit = 8.998425275576774e-06;
+constexpr double DegreesPerLongitudeUnit = 1.2789769243681803e-12;
+constexpr double FeetPerMetre = 3.2808398950131235;
+
+// The own aircraft as the host's tokens give it.
+world::OwnPosition ownPosition(const TokenStore& tokens) {
+    return {tokens.get(0x47).value_or(0) * DegreesPerLatitudeUnit, tokens.get(0x48).value_or(0) * DegreesPerLongitudeUnit,
+            tokens.get(0x49).value_or(0) * FeetPerMetre};
+}
+
 std::uint32_t word(ScriptRun& r, std::size_t i) {
     const double v = r.number(i);
-    if (!(v >= 0 && v <= 4294967295.0)) r.fail(excerpt(r.word(i)) + " is not a 32-bit word");
+    if (!(v >= 0 && v <= 4294967295.0)) r.fail(plat::excerpt(r.word(i)) + " is not a 32-bit word");
     return static_cast<std::uint32_t>(v);
 }
 
@@ -72,19 +85,22 @@ int countColourPixels(const WindowPicture& picture, int x, int y, int width, int
 void placeIntruder(ScriptRun& r) {
     const double id = r.number(1);
     if (!(id >= 1 && id <= 4294967295.0)) r.fail("an intruder's id is a number from 1 to 4294967295");
-    IntruderPlace where;
+    world::IntruderPlace where;
     if (r.word(2) == "near")
         where.relative = true;
     else if (r.word(2) != "at")
         r.fail("intruder places with \"at LAT LON ALT\" or \"near BEARING NM DALT\"");
     where.a = r.number(3), where.b = r.number(4), where.c = r.number(5);
-    const std::string problem = services(r).traffic.place(static_cast<std::uint32_t>(id), where, r.number(6),
-                                                          r.number(7), r.number(8), r.host.tokens);
+    services(r);
+    const world::OwnPosition own = where.relative ? ownPosition(r.host.tokens) : world::OwnPosition{};
+    const std::string problem = flightOf(r.host).source->traffic().place(static_cast<std::uint32_t>(id), where,
+                                                                         r.number(6), r.number(7), r.number(8), own);
     if (!problem.empty()) r.fail(problem);
 }
 
 void removeIntruder(ScriptRun& r) {
-    if (!services(r).traffic.remove(word(r, 1))) r.fail("no intruder " + excerpt(r.word(1)));
+    services(r);
+    if (!flightOf(r.host).source->traffic().remove(word(r, 1))) r.fail("no intruder " + plat::excerpt(r.word(1)));
 }
 
 void serviceState(ScriptRun& r) {
@@ -118,17 +134,17 @@ void expectPixels(ScriptRun& r) {
     const int least = r.integer(8);
     const int most = r.size() > 9 ? r.integer(9) : w * h;
     if (w <= 0 || h <= 0) r.fail("the box needs a width and height above 0");
-    if (!r.host.windowExists(ident)) r.fail("no panel window with ident " + excerpt(r.word(2)));
+    if (!r.host.windowExists(ident)) r.fail("no panel window with ident " + plat::excerpt(r.word(2)));
 #if !SOLVANE_HOST_DRAWING
     (void)x, (void)y, (void)rgb, (void)least, (void)most;
     r.skip(NoDrawing);
 #else
     const WindowPicture* pic = r.host.paintWindow(ident);
-    if (!pic) r.fail("no panel window with ident " + excerpt(r.word(2)));
+    if (!pic) r.fail("no panel window with ident " + plat::excerpt(r.word(2)));
     cairo_surface_t* s = pic->surface.get();
     const int width = cairo_image_surface_get_width(s), height = cairo_image_surface_get_height(s);
     if (x < 0 || y < 0 || x + w > width || y + h > height)
-        r.fail("the box lies outside panel window " + excerpt(r.word(2)) + " (" + std::to_string(width) + " x " +
+        r.fail("the box lies outside panel window " + plat::excerpt(r.word(2)) + " (" + std::to_string(width) + " x " +
                std::to_string(height) + ")");
     const int n = countColourPixels(*pic, x, y, w, h, rgb);
     r.check(n >= least && n <= most, std::to_string(n) + " pixels");

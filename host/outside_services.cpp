@@ -1,10 +1,12 @@
 #include "host/outside_services.h"
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <mutex>
 
 #include "host/host.h"
+#include "host/host_flight.h"
 
 namespace host {
 namespace {
@@ -19,6 +21,24 @@ struct Registry {
 Registry& registry() {
     static Registry r;
     return r;
+}
+
+// The traffic as the service's table holds it, slot by slot.
+void fillSlots(std::vector<outside::UipcTrafficSlot>& slots, const std::vector<std::optional<world::Intruder>>& intruders) {
+    slots.resize(intruders.size());
+    for (std::size_t k = 0; k < intruders.size(); ++k) {
+        outside::UipcTrafficSlot& s = slots[k];
+        s = {};
+        if (!intruders[k]) continue;
+        const world::Intruder& i = *intruders[k];
+        s.id = i.id;
+        s.latitude = static_cast<float>(i.latitude);
+        s.longitude = static_cast<float>(i.longitude);
+        s.altitude = static_cast<float>(i.altitude);
+        s.heading = static_cast<std::uint16_t>(std::lround(i.heading / 360.0 * 65536.0) & 0xFFFF);
+        s.groundSpeed = static_cast<std::uint16_t>(std::lround(i.groundSpeed));
+        s.verticalSpeed = static_cast<std::int16_t>(std::lround(i.verticalSpeed));
+    }
 }
 
 }  // namespace
@@ -46,8 +66,9 @@ void startOutsideServices(Host& host) {
 void advanceOutsideServices(Host& host) {
     OutsideServices* s = outsideServices(host);
     if (!s) return;
-    s->traffic.advance(1.0 / host.frameRate());
-    s->uipc.publishTraffic(s->traffic.slots());
+    if (HostFlight* f = findFlight(host))
+        fillSlots(s->trafficSlots, f->source->traffic().intruders());
+    s->uipc.publishTraffic(s->trafficSlots);
 }
 
 void stopOutsideServices(Host& host) {

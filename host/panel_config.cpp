@@ -3,8 +3,8 @@
 // Reads the panel file; every problem is kept as "file:line: message".
 #include "host/panel_config.h"
 
-#include "host/quoted_input.h"
 #include "host/text_file.h"
+#include "platform/quoted_input.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -53,7 +53,7 @@ struct Parser {
         if (s[0] == '[') return sectionHeader(s);
         std::size_t eq = s.find('=');
         if (eq == std::string::npos) {
-            if (section != Section::Other) problem("line without '=': " + excerpt(s));
+            if (section != Section::Other) problem("line without '=': " + plat::excerpt(s));
             return;
         }
         std::string key = lower(trim(s.substr(0, eq)));
@@ -66,7 +66,7 @@ struct Parser {
     void sectionHeader(const std::string& s) {
         window = nullptr;
         if (s.back() != ']') {
-            problem("malformed section header: " + excerpt(s));
+            problem("malformed section header: " + plat::excerpt(s));
             section = Section::Other;
             return;
         }
@@ -102,12 +102,12 @@ struct Parser {
         if (auto n = numberAfter(key, "window"))
             titles[*n] = value;
         else
-            problem("unknown entry in [Window Titles]: " + excerpt(key));
+            problem("unknown entry in [Window Titles]: " + plat::excerpt(key));
     }
 
     // "blockNN=NAME, OFFSET, V": the block's name and offset are checked when the host writes it.
     void blockEntry(const std::string& key, const std::string& value) {
-        if (!key.starts_with("block")) return problem("unknown entry in [Outside Blocks]: " + excerpt(key));
+        if (!key.starts_with("block")) return problem("unknown entry in [Outside Blocks]: " + plat::excerpt(key));
         std::vector<std::string> fields;
         for (std::size_t at = 0;;) {
             std::size_t comma = value.find(',', at);
@@ -118,7 +118,7 @@ struct Parser {
         auto offset = fields.size() == 3 ? parseInteger(fields[1]) : std::nullopt;
         auto word = fields.size() == 3 ? parseInteger(fields[2]) : std::nullopt;
         if (fields.size() != 3 || fields[0].empty() || !offset || !word || *word < -2147483648LL)
-            return problem("a block line is NAME, OFFSET, V (V a 32-bit word): " + excerpt(value));
+            return problem("a block line is NAME, OFFSET, V (V a 32-bit word): " + plat::excerpt(value));
         cfg.blocks.push_back({fields[0], *offset, static_cast<std::uint32_t>(*word), line});
     }
 
@@ -130,7 +130,7 @@ struct Parser {
             if (n && *n >= 0)
                 window->ident = static_cast<std::uint32_t>(*n);
             else
-                problem("ident must be a number: " + excerpt(value));
+                problem("ident must be a number: " + plat::excerpt(value));
         } else if (key == "size_mm") {
             int w, h;
             if (pair(value, w, h) && w > 0 && h > 0 && w <= MaxWindowSide && h <= MaxWindowSide) {
@@ -138,7 +138,7 @@ struct Parser {
                 window->height = h;
             } else {
                 problem("size_mm must be two positive numbers up to " + std::to_string(MaxWindowSide) + ": " +
-                        excerpt(value));
+                        plat::excerpt(value));
             }
         } else if (key == "position") {
             int x, y;
@@ -146,14 +146,14 @@ struct Parser {
                 window->x = x;
                 window->y = y;
             } else if (!parseInteger(value)) {
-                problem("position must be a placement code or x,y: " + excerpt(value));
+                problem("position must be a placement code or x,y: " + plat::excerpt(value));
             }
         } else if (key == "visible") {
             auto n = parseInteger(value);
             if (n && (*n == 0 || *n == 1))
                 window->visible = *n == 1;
             else
-                problem("visible must be 0 or 1: " + excerpt(value));
+                problem("visible must be 0 or 1: " + plat::excerpt(value));
         }
         // Other window keys of the conventional format are accepted and not used.
     }
@@ -163,7 +163,7 @@ struct Parser {
         g.line = line;
         std::size_t bang = value.find('!');
         if (bang == std::string::npos) {
-            problem("gauge line without module!name: " + inQuotes(value));
+            problem("gauge line without module!name: " + plat::inQuotes(value));
             return std::nullopt;
         }
         g.module = trim(value.substr(0, bang));
@@ -175,7 +175,7 @@ struct Parser {
             return std::nullopt;
         }
         if (g.module.find_first_of("/\\") != std::string::npos || g.module.find("..") != std::string::npos) {
-            problem("module name " + inQuotes(g.module) + " is not a bare name");
+            problem("module name " + plat::inQuotes(g.module) + " is not a bare name");
             return std::nullopt;
         }
         std::vector<int> numbers;
@@ -210,12 +210,12 @@ struct Parser {
             if (!n && numbers.size() < 2 && isNumber(field)) {
                 problem("gauge position out of range (x and y are whole numbers from " +
                         std::to_string(-MaxCoordinate) + " to " + std::to_string(MaxCoordinate) +
-                        "): " + excerpt(trim(field)));
+                        "): " + plat::excerpt(trim(field)));
                 return false;
             }
             if (!n) break;
             if (*n < -MaxCoordinate || *n > MaxCoordinate) {
-                problem("gauge position or size out of range: " + excerpt(trim(field)));
+                problem("gauge position or size out of range: " + plat::excerpt(trim(field)));
                 return false;
             }
             numbers.push_back(static_cast<int>(*n));
@@ -258,7 +258,7 @@ struct Parser {
                 return false;
             }
             line = w.line;
-            problem("window [" + excerpt(w.section) + "] of " + std::to_string(w.width) + " x " + std::to_string(w.height) +
+            problem("window [" + plat::excerpt(w.section) + "] of " + std::to_string(w.width) + " x " + std::to_string(w.height) +
                     " would take the panel's windows past " + std::to_string(MaxPanelPixels) +
                     " pixels together; it is left out");
             return true;

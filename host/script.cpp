@@ -12,8 +12,8 @@
 #include <optional>
 #include <sstream>
 
-#include "host/quoted_input.h"
 #include "host/script_run.h"
+#include "platform/quoted_input.h"
 
 namespace host {
 namespace {
@@ -101,13 +101,13 @@ void ScriptRun::run(const ScriptCommand& c) {
 void ScriptRun::dispatch(std::span<const ScriptCommandRule> table, std::size_t at, std::string_view unknown) {
     const std::string& w = word(at);
     auto rule = std::find_if(table.begin(), table.end(), [&](const ScriptCommandRule& r) { return r.word == w; });
-    if (rule == table.end()) fail(std::string(unknown) + " " + inQuotes(w));
+    if (rule == table.end()) fail(std::string(unknown) + " " + plat::inQuotes(w));
     // Counted, as the message says them, from the command's own word.
     ArgumentCount n = rule->count;
     std::size_t given = size() - 1 - at;
     if (given < n.least || given > n.most) {
         ArgumentCount total{at + n.least, n.most == ArgumentCount::Any ? n.most : at + n.most};
-        fail(inQuotes(word(0)) + " takes " + describeCount(total) + " arguments");
+        fail(plat::inQuotes(word(0)) + " takes " + describeCount(total) + " arguments");
     }
     rule->handler(*this);
 }
@@ -122,13 +122,13 @@ void ScriptRun::fail(const std::string& message) const { throw ScriptError{messa
 
 double ScriptRun::number(std::size_t i) const {
     auto v = parseNumber(word(i));
-    if (!v) fail(inQuotes(word(i)) + " is not a number");
+    if (!v) fail(plat::inQuotes(word(i)) + " is not a number");
     return *v;
 }
 
 int ScriptRun::integer(std::size_t i) const {
     auto v = parseInteger(word(i));
-    if (!v || *v < -2147483648LL || *v > 4294967295LL) fail(inQuotes(word(i)) + " is not an integer");
+    if (!v || *v < -2147483648LL || *v > 4294967295LL) fail(plat::inQuotes(word(i)) + " is not an integer");
     return static_cast<int>(static_cast<std::uint32_t>(*v));
 }
 
@@ -148,7 +148,7 @@ Placement& ScriptRun::gauge(std::size_t i) const {
         label.resize(hash);
     }
     Placement* p = host.findPlacement(label, ordinal);
-    if (!p) fail("no placed gauge " + excerpt(word(i)));
+    if (!p) fail("no placed gauge " + plat::excerpt(word(i)));
     return *p;
 }
 
@@ -159,14 +159,14 @@ std::filesystem::path ScriptRun::outputFile(std::size_t i, bool make) const {
     std::error_code ec;
     if (folder.empty() || fs::is_directory(folder, ec)) return file;
     if (fs::exists(folder, ec))
-        fail("cannot write " + excerpt(file.string()) + ": " + excerpt(folder.string()) + " is not a folder");
+        fail("cannot write " + plat::excerpt(file.string()) + ": " + plat::excerpt(folder.string()) + " is not a folder");
     const fs::path base = fs::weakly_canonical(fs::absolute(outputFolder.empty() ? "." : outputFolder, ec), ec);
     const fs::path inside = fs::weakly_canonical(fs::absolute(folder, ec), ec).lexically_relative(base);
     if (ec || inside.empty() || *inside.begin() == "..")
-        fail("cannot write " + excerpt(file.string()) + ": the folder " + excerpt(folder.string()) +
+        fail("cannot write " + plat::excerpt(file.string()) + ": the folder " + plat::excerpt(folder.string()) +
              " does not exist, and a script makes folders only under its output folder (" + base.string() + ")");
     if (make && !fs::create_directories(folder, ec) && ec)
-        fail("cannot write " + excerpt(file.string()) + ": cannot make the folder " + excerpt(folder.string()) + ": " +
+        fail("cannot write " + plat::excerpt(file.string()) + ": cannot make the folder " + plat::excerpt(folder.string()) + ": " +
              ec.message());
     return file;
 }
@@ -179,8 +179,8 @@ void ScriptRun::check(bool ok, const std::string& seen) {
     ++result.failed;
     // A command that checks as it runs (until) is named whole.
     const std::string what = word(0) == "expect" ? wordsFrom(1) : wordsFrom(0);
-    std::fprintf(out, "%s:%d: expect %s: saw %s\n", name_.c_str(), cmd_->line, excerpt(what).c_str(),
-                 excerpt(seen).c_str());
+    std::fprintf(out, "%s:%d: expect %s: saw %s\n", name_.c_str(), cmd_->line, plat::excerpt(what).c_str(),
+                 plat::excerpt(seen).c_str());
 }
 
 void ScriptRun::skip(const std::string& why) {

@@ -16,9 +16,9 @@
 #include "host/elements/element_kind.h"
 #include "host/outside_commands.h"
 #include "host/outside_services.h"
-#include "host/quoted_input.h"
 #include "host/script_run.h"
 #include "platform/keyboard.h"
+#include "platform/quoted_input.h"
 #include "platform/random.h"
 #include "platform/threads.h"
 
@@ -45,7 +45,7 @@ void setToken(ScriptRun& r) {
     std::int32_t n = r.integer(1);
     if (n == frame::TickCountToken || n == frame::SimSecondsToken)
         r.fail("token " + std::to_string(n) + " is kept by the host (it follows simulated time)");
-    if (!r.host.setToken(n, r.number(2))) r.fail("unknown token " + excerpt(r.word(1)));
+    if (!r.host.setToken(n, r.number(2))) r.fail("unknown token " + plat::excerpt(r.word(1)));
 }
 
 // Frame counts are 64-bit; a count beyond MaxFramesPerStep stops the run rather than
@@ -55,7 +55,7 @@ void runFrames(ScriptRun& r) {
     if (k < 0) r.fail("frame count must not be negative");
     if (k != std::floor(k)) r.fail("frame count must be a whole number");
     if (k > static_cast<double>(MaxFramesPerStep))
-        r.fail("frame " + excerpt(r.word(1)) + " is more than " + std::to_string(MaxFramesPerStep) + " frames");
+        r.fail("frame " + plat::excerpt(r.word(1)) + " is more than " + std::to_string(MaxFramesPerStep) + " frames");
     r.host.runFrames(static_cast<std::int64_t>(k));
 }
 
@@ -64,14 +64,14 @@ void waitSeconds(ScriptRun& r) {
     if (s < 0) r.fail("wait must not be negative");
     auto frames = r.host.framesFor(s);
     if (!frames)
-        r.fail("wait " + excerpt(r.word(1)) + " is more than " + std::to_string(MaxFramesPerStep) + " frames at " +
+        r.fail("wait " + plat::excerpt(r.word(1)) + " is more than " + std::to_string(MaxFramesPerStep) + " frames at " +
                std::to_string(r.host.frameRate()) + " frames a second");
     r.host.runFrames(*frames);
 }
 
 std::uint32_t windowIdent(ScriptRun& r, std::size_t i) {
     auto ident = static_cast<std::uint32_t>(r.integer(i));
-    if (!r.host.windowExists(ident)) r.fail("no panel window with ident " + excerpt(r.word(i)));
+    if (!r.host.windowExists(ident)) r.fail("no panel window with ident " + plat::excerpt(r.word(i)));
     return ident;
 }
 
@@ -90,7 +90,7 @@ void toggleWindow(ScriptRun& r) { changeWindow(r, WindowChange::Toggle); }
 void click(ScriptRun& r) {
     Placement& p = r.gauge(1);
     if (!p.connected)
-        r.fail("gauge " + excerpt(r.word(1)) + " is on panel window " + std::to_string(p.window) + ", which is closed");
+        r.fail("gauge " + plat::excerpt(r.word(1)) + " is on panel window " + std::to_string(p.window) + ", which is closed");
     std::uint32_t bits = MouseLeftSingle;
     if (r.size() > 4) {
         bits = 0;
@@ -179,13 +179,13 @@ void expectNoEvent(ScriptRun& r) {
 
 void expectVar(ScriptRun& r) {
     auto v = r.host.vars.read(r.word(2));
-    if (!v) r.fail("no named variable " + inQuotes(r.word(2)));
+    if (!v) r.fail("no named variable " + plat::inQuotes(r.word(2)));
     r.check(*v == r.integer(3), std::to_string(*v));
 }
 
 void expectToken(ScriptRun& r) {
     auto v = r.host.tokens.get(r.integer(2));
-    if (!v) r.fail("unknown token " + excerpt(r.word(2)));
+    if (!v) r.fail("unknown token " + plat::excerpt(r.word(2)));
     r.check(nearlyEqual(*v, r.number(3)), show(*v));
 }
 
@@ -193,16 +193,16 @@ void expectElement(ScriptRun& r) {
     Placement& p = r.gauge(2);
     int index = r.integer(3);
     if (index < 0 || index >= static_cast<int>(p.elements.size()))
-        r.fail("gauge " + excerpt(r.word(2)) + " has no element " + excerpt(r.word(3)) + " (it has " +
+        r.fail("gauge " + plat::excerpt(r.word(2)) + " has no element " + plat::excerpt(r.word(3)) + " (it has " +
                std::to_string(p.elements.size()) + ")");
     const ElementState& s = p.elements[static_cast<std::size_t>(index)];
     const std::string& property = r.word(4);
-    if (property != "shift" && r.size() > 6) r.fail(inQuotes("expect element G I " + property) + " takes one value");
+    if (property != "shift" && r.size() > 6) r.fail(plat::inQuotes("expect element G I " + property) + " takes one value");
     if (property == "hidden") {
         bool hidden = (s.element->imageFlags & ImageHidden) || (s.element->kind == Icon && s.picture < 0);
         r.check(hidden == r.flag(5), hidden ? "1" : "0");
     } else if (property == "picture") {
-        if (s.element->kind != Icon) r.fail("element " + excerpt(r.word(3)) + " is not an icon");
+        if (s.element->kind != Icon) r.fail("element " + plat::excerpt(r.word(3)) + " is not an icon");
         r.check(s.picture == r.integer(5), std::to_string(s.picture));
     } else if (property == "value") {
         r.check(nearlyEqual(s.value, r.number(5)), show(s.value));
@@ -210,12 +210,12 @@ void expectElement(ScriptRun& r) {
         r.check(s.text == r.word(5), "\"" + s.text + "\"");
     } else if (property == "turn") {
         const ElementKindRules& kind = kindRules(s.element->kind);
-        if (!kind.turn) r.fail("element " + excerpt(r.word(3)) + " (" + kind.name + ") does not turn");
+        if (!kind.turn) r.fail("element " + plat::excerpt(r.word(3)) + " (" + kind.name + ") does not turn");
         double turn = kind.turn(s);
         r.check(std::abs(turn - r.number(5)) <= MovingPartTolerance, show(turn));
     } else if (property == "shift") {
         const ElementKindRules& kind = kindRules(s.element->kind);
-        if (!kind.shift) r.fail("element " + excerpt(r.word(3)) + " (" + kind.name + ") does not move");
+        if (!kind.shift) r.fail("element " + plat::excerpt(r.word(3)) + " (" + kind.name + ") does not move");
         if (r.size() < 7) r.fail("\"expect element G I shift\" takes X and Y");
         double x, y;
         kind.shift(s, x, y);

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The dependency rule: a subsystem folder includes only frame/, platform/ and itself;
-# host/ includes only frame/, platform/, itself and the outside substitutes it starts;
+# world/ includes only frame/, platform/ and itself; host/ includes only frame/, platform/,
+# world/, itself and the outside substitutes it starts;
 # frame/ includes only itself and platform/. Prints every include that breaks it.
 set -u
 top=${1:?usage: check_includes.sh SOURCE_DIR}
@@ -22,6 +23,7 @@ check platform 'platform'
 for s in switches cockpit horizon3 generated trinav waynav trafficvsi; do
     check "$s" "frame|platform|$s"
 done
-check host 'frame|platform|host|outside'
+check world 'frame|platform|world'
+check host 'frame|platform|world|host|outside'
 [ $status -eq 0 ] && echo "every include keeps the dependency rule"
 exit $status

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "host/panel_config.h"
-#include "host/quoted_input.h"
-#include "host/world.h"
 #include "host_fixture.h"
+#include "platform/quoted_input.h"
+#include "world/world_file.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ TEST(QuotedInput, ShortInputStandsAsItIsAndLongInputIsCutAtACharacter) {
          "\"" + std::string(79, 'a') + "\u2026\" (83 bytes)"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(host::excerpt(c.input), c.bare);
-        EXPECT_EQ(host::inQuotes(c.input), c.quotedForm);
+        EXPECT_EQ(plat::excerpt(c.input), c.bare);
+        EXPECT_EQ(plat::inQuotes(c.input), c.quotedForm);
     }
 }
 
@@ -38,11 +38,11 @@ TEST(QuotedInput, ShortInputStandsAsItIsAndLongInputIsCutAtACharacter) {
 TEST(QuotedInput, MessagesOnARunawayTokenStayShort) {
     std::vector<std::string> messages;
     std::string error;
-    EXPECT_FALSE(host::parseWorld("dme LON " + Huge + " 0 0\n", "w.txt", error));
+    EXPECT_FALSE(world::parseWorld("dme LON " + Huge + " 0 0\n", "w.txt", error));
     messages.push_back(error);
-    EXPECT_FALSE(host::parseWorld("wind 270 10\n" + Huge + "\n", "w.txt", error));
+    EXPECT_FALSE(world::parseWorld("wind 270 10\n" + Huge + "\n", "w.txt", error));
     messages.push_back(error);
-    EXPECT_FALSE(host::parseWorld("ground 0 " + Huge + "\n", "w.txt", error));
+    EXPECT_FALSE(world::parseWorld("ground 0 " + Huge + "\n", "w.txt", error));
     messages.push_back(error);
     for (const std::string& text : {Huge + "\n", "[Window00]\nsize_mm=" + Huge + "\n", "[" + Huge + "\n",
                                     "[Window00]\ngauge00=" + Huge + "\n", "[Window00]\ngauge00=a!b, " + Huge + ", 0\n"}) {

@@ -1,19 +1,18 @@
-// Reading a world file (the format is described in host/world.h and docs/flying-a-panel.md).
+// Reading a world file (the format is described in world/world_file.h and docs/flying-a-panel.md).
 // Every line is checked whole before it counts; the first problem ends the reading with
 // its line number, so a half-read world never flies.
 //
-// Reads the world file.
-#include "host/world.h"
+// Reads the text it is given.
+#include "world/world_file.h"
 
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <sstream>
 
-#include "host/quoted_input.h"
-#include "host/text_file.h"
+#include "platform/quoted_input.h"
 
-namespace host {
+namespace world {
 namespace {
 
 struct WorldProblem {
@@ -36,20 +35,20 @@ public:
         double v = 0;
         auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
         if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(v))
-            throw WorldProblem{std::string(what) + " " + inQuotes(w) + " is not a number"};
+            throw WorldProblem{std::string(what) + " " + plat::inQuotes(w) + " is not a number"};
         if (!(v >= least && v <= most)) {
             std::ostringstream m;
-            m << what << " " << excerpt(w) << " is outside " << least << " to " << most;
+            m << what << " " << plat::excerpt(w) << " is outside " << least << " to " << most;
             throw WorldProblem{m.str()};
         }
         return v;
     }
     void keyword(const char* word) {
         const std::string& w = text(word);
-        if (w != word) throw WorldProblem{std::string("expected \"") + word + "\", found " + inQuotes(w)};
+        if (w != word) throw WorldProblem{std::string("expected \"") + word + "\", found " + plat::inQuotes(w)};
     }
     void end() const {
-        if (!done()) throw WorldProblem{"unexpected " + inQuotes(words_[at_]) + " at the end of the line"};
+        if (!done()) throw WorldProblem{"unexpected " + plat::inQuotes(words_[at_]) + " at the end of the line"};
     }
 
 private:
@@ -67,10 +66,10 @@ aircraft::GeoPoint point(LineWords& w) {
 void readStation(LineWords& w, World& world) {
     DmeStation s;
     s.ident = w.text("identifier");
-    if (s.ident.size() > MaxIdentLength) throw WorldProblem{"identifier " + inQuotes(s.ident) + " is longer than 5"};
+    if (s.ident.size() > MaxIdentLength) throw WorldProblem{"identifier " + plat::inQuotes(s.ident) + " is longer than 5"};
     for (char c : s.ident)
         if (!std::isalnum(static_cast<unsigned char>(c)))
-            throw WorldProblem{"identifier " + inQuotes(s.ident) + " may hold only letters and digits"};
+            throw WorldProblem{"identifier " + plat::inQuotes(s.ident) + " may hold only letters and digits"};
     if (world.station(s.ident)) throw WorldProblem{"station " + s.ident + " is already there"};
     if (world.stations.size() >= MaxWorldStations)
         throw WorldProblem{"more than " + std::to_string(MaxWorldStations) + " stations"};
@@ -158,7 +157,7 @@ std::optional<World> parseWorld(const std::string& text, const std::string& name
             } else if (command == "traffic") {
                 readTraffic(w, world);
             } else {
-                throw WorldProblem{"unknown item " + inQuotes(command) +
+                throw WorldProblem{"unknown item " + plat::inQuotes(command) +
                                    " (variation, ground, wind, aircraft, dme or traffic)"};
             }
         } catch (const WorldProblem& p) {
@@ -169,10 +168,4 @@ std::optional<World> parseWorld(const std::string& text, const std::string& name
     return world;
 }
 
-std::optional<World> loadWorld(const std::filesystem::path& file, std::string& error) {
-    auto text = readTextFile(file, "world file", error);
-    if (!text) return std::nullopt;
-    return parseWorld(*text, file.string(), error);
-}
-
-}  // namespace host
+}  // namespace world

@@ -1,10 +1,10 @@
-#include "host/aircraft/autopilot.h"
+#include "world/aircraft/autopilot.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "host/aircraft/air_data.h"
-#include "host/aircraft/atmosphere.h"
+#include "world/aircraft/air_data.h"
+#include "world/aircraft/atmosphere.h"
 
 namespace aircraft {
 namespace {

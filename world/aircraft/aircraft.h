@@ -13,7 +13,7 @@
 
 #include <array>
 
-#include "host/aircraft/earth.h"
+#include "world/aircraft/earth.h"
 
 namespace aircraft {
 

@@ -1,8 +1,8 @@
-#include "host/quoted_input.h"
+#include "platform/quoted_input.h"
 
 #include <cstdio>
 
-namespace host {
+namespace plat {
 namespace {
 
 std::string shown(std::string_view input, std::string_view quote) {
@@ -34,4 +34,4 @@ std::string shown(std::string_view input, std::string_view quote) {
 std::string excerpt(std::string_view input) { return shown(input, ""); }
 std::string inQuotes(std::string_view input) { return shown(input, "\""); }
 
-}  // namespace host
+}  // namespace plat

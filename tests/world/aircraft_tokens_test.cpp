@@ -14,14 +14,14 @@
 #include "frame/host_link.h"
 #include "generated/touchdown_sounds.h"
 #include "horizon3/pitch_clamp.h"
-#include "host/aircraft/air_data.h"
-#include "host/aircraft/aircraft.h"
-#include "host/aircraft/aircraft_tokens.h"
-#include "host/aircraft/autopilot.h"
 #include "host/token_store.h"
 #include "switches/warning_lights.h"
 #include "trinav/unit/ins_unit.h"
 #include "trinav/unit/sim_state.h"
+#include "world/aircraft/air_data.h"
+#include "world/aircraft/aircraft.h"
+#include "world/aircraft/aircraft_tokens.h"
+#include "world/aircraft/autopilot.h"
 
 namespace {
 

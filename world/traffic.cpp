@@ -1,19 +1,14 @@
-#include "host/traffic.h"
+#include "world/traffic.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "frame/longitude.h"
-#include "host/token_store.h"
 
-namespace host {
+namespace world {
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-// The host's units of the own aircraft's position.
-constexpr double DegreesPerLatitudeUnit = 8.998425275576774e-06;
-constexpr double DegreesPerLongitudeUnit = 1.2789769243681803e-12;
-constexpr double FeetPerMetre = 3.2808398950131235;
 constexpr double MinutesPerDegree = 60.0;  // nautical miles per degree of latitude
 
 double wrapHeading(double h) {
@@ -30,17 +25,17 @@ void moveBy(Intruder& i, double bearing, double nm) {
 
 }  // namespace
 
-std::string HostTraffic::place(std::uint32_t id, const IntruderPlace& where, double heading, double groundSpeed,
-                               double verticalSpeed, const TokenStore& tokens) {
+std::string Traffic::place(std::uint32_t id, const IntruderPlace& where, double heading, double groundSpeed,
+                           double verticalSpeed, const OwnPosition& own) {
     if (id == 0) return "an intruder's id must not be 0";
     if (!(groundSpeed >= 0 && groundSpeed <= 65535)) return "ground speed must be 0 to 65535 knots";
     if (!(std::abs(verticalSpeed) <= 32767)) return "vertical speed must be within +-32767 feet per minute";
     Intruder next{id, 0, 0, 0, wrapHeading(heading), groundSpeed, verticalSpeed};
     if (where.relative) {
         if (!(where.b >= 0)) return "distance must not be negative";
-        next.latitude = tokens.get(0x47).value_or(0) * DegreesPerLatitudeUnit;
-        next.longitude = tokens.get(0x48).value_or(0) * DegreesPerLongitudeUnit;
-        next.altitude = tokens.get(0x49).value_or(0) * FeetPerMetre + where.c;
+        next.latitude = own.latitude;
+        next.longitude = own.longitude;
+        next.altitude = own.altitudeFt + where.c;
         moveBy(next, where.a, where.b);
     } else {
         if (!(std::abs(where.a) <= 90)) return "latitude must be within +-90 degrees";
@@ -55,8 +50,8 @@ std::string HostTraffic::place(std::uint32_t id, const IntruderPlace& where, dou
     }
     auto free = std::find_if(intruders_.begin(), intruders_.end(), [](const auto& i) { return !i; });
     if (free == intruders_.end()) {
-        if (intruders_.size() >= outside::UipcSlotCapacity)
-            return "the traffic table is full (" + std::to_string(outside::UipcSlotCapacity) + " intruders)";
+        if (intruders_.size() >= capacity_)
+            return "the traffic table is full (" + std::to_string(capacity_) + " intruders)";
         intruders_.emplace_back(next);
     } else {
         *free = next;
@@ -64,7 +59,7 @@ std::string HostTraffic::place(std::uint32_t id, const IntruderPlace& where, dou
     return {};
 }
 
-bool HostTraffic::remove(std::uint32_t id) {
+bool Traffic::remove(std::uint32_t id) {
     auto it = std::find_if(intruders_.begin(), intruders_.end(), [&](const auto& i) { return i && i->id == id; });
     if (it == intruders_.end()) return false;
     it->reset();
@@ -72,7 +67,7 @@ bool HostTraffic::remove(std::uint32_t id) {
     return true;
 }
 
-void HostTraffic::advance(double seconds) {
+void Traffic::advance(double seconds) {
     for (auto& i : intruders_) {
         if (!i) continue;
         moveBy(*i, i->heading, i->groundSpeed * seconds / 3600.0);
@@ -80,22 +75,4 @@ void HostTraffic::advance(double seconds) {
     }
 }
 
-const std::vector<outside::UipcTrafficSlot>& HostTraffic::slots() {
-    slots_.resize(intruders_.size());
-    for (std::size_t k = 0; k < intruders_.size(); ++k) {
-        outside::UipcTrafficSlot& s = slots_[k];
-        s = {};
-        if (!intruders_[k]) continue;
-        const Intruder& i = *intruders_[k];
-        s.id = i.id;
-        s.latitude = static_cast<float>(i.latitude);
-        s.longitude = static_cast<float>(i.longitude);
-        s.altitude = static_cast<float>(i.altitude);
-        s.heading = static_cast<std::uint16_t>(std::lround(i.heading / 360.0 * 65536.0) & 0xFFFF);
-        s.groundSpeed = static_cast<std::uint16_t>(std::lround(i.groundSpeed));
-        s.verticalSpeed = static_cast<std::int16_t>(std::lround(i.verticalSpeed));
-    }
-    return slots_;
-}
-
-}  // namespace host
+}  // namespace world

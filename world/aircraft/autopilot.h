@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "host/aircraft/aircraft.h"
+#include "world/aircraft/aircraft.h"
 
 namespace aircraft {
 

@@ -1,4 +1,4 @@
-#include "host/aircraft/earth.h"
+#include "world/aircraft/earth.h"
 
 #include <cmath>
 

@@ -1,16 +1,16 @@
-// Writing the flight report (host/flight_report.h).
+// Writing the flight report (world/flight_report.h).
 //
-// Reads the flight record and the recorded sound calls.
-#include "host/flight_report.h"
+// Reads the flight, its log and the recorded sound calls.
+#include "world/flight_report.h"
 
 #include <cmath>
 #include <cstdio>
 #include <map>
 
-#include "host/aircraft/air_data.h"
-#include "host/aircraft/aircraft.h"
+#include "world/aircraft/air_data.h"
+#include "world/aircraft/aircraft.h"
 
-namespace host {
+namespace world {
 namespace {
 
 std::string formatAngle(double degrees, char positive, char negative, int width) {
@@ -41,28 +41,30 @@ std::string where(const aircraft::GeoPoint& p, double altitudeFt) {
 std::string formatLatitude(double degrees) { return formatAngle(degrees, 'N', 'S', 2); }
 std::string formatLongitude(double degrees) { return formatAngle(degrees, 'E', 'W', 3); }
 
-std::string flightReport(const Flight& f, double simSeconds, const std::vector<ReportedPosition>& positions,
+std::string flightReport(const SimulatedFlight& f, double simSeconds, const std::vector<std::string>& watches,
+                         const std::vector<FlightMark>& marks, const std::vector<ReportedPosition>& positions,
                          const std::vector<plat::SoundCall>& sounds) {
     std::string out = "Flight report at " + clockTime(simSeconds) + "\n";
     char line[256];
-    if (!f.placed) {
+    const aircraft::Aircraft plane = f.snapshot();
+    if (!f.placed()) {
         out += "  no aircraft placed\n";
     } else {
-        out += "  aircraft: " + where(f.plane.position, f.plane.altitudeFt) +
-               (aircraft::onGround(f.plane) ? ", on the ground" : ", in the air") + "\n";
-        if (f.takeoffAt >= 0) out += "  take-off: " + clockTime(f.takeoffAt) + "\n";
-        if (f.landingAt >= 0) out += "  landing: " + clockTime(f.landingAt) + "\n";
+        out += "  aircraft: " + where(plane.position, plane.altitudeFt) +
+               (aircraft::onGround(plane) ? ", on the ground" : ", in the air") + "\n";
+        if (f.takeoffAt() >= 0) out += "  take-off: " + clockTime(f.takeoffAt()) + "\n";
+        if (f.landingAt() >= 0) out += "  landing: " + clockTime(f.landingAt()) + "\n";
     }
-    if (f.route.size() >= 2) {
+    if (f.route().size() >= 2) {
         std::snprintf(line, sizeof line, "  route: %zu points; largest cross-track error %.2f NM at %s\n",
-                      f.route.size(), f.largestOffRouteNm, clockTime(f.largestOffRouteAt).c_str());
+                      f.route().size(), f.largestOffRouteNm(), clockTime(f.largestOffRouteAt()).c_str());
         out += line;
     }
-    for (const FlightWatch& w : f.watches) {
-        out += "  " + w.name + ":\n";
+    for (const std::string& watch : watches) {
+        out += "  " + watch + ":\n";
         bool any = false;
-        for (const FlightMark& m : f.marks) {
-            if (m.watch != w.name) continue;
+        for (const FlightMark& m : marks) {
+            if (m.watch != watch) continue;
             any = true;
             out += "    " + clockTime(m.seconds) + "  \"" + m.what + "\"  " + where(m.position, m.altitudeFt) + "\n";
         }
@@ -74,7 +76,7 @@ std::string flightReport(const Flight& f, double simSeconds, const std::vector<R
             out += "    " + p.name + ": none\n";
             continue;
         }
-        std::snprintf(line, sizeof line, ", %.2f NM from the aircraft\n", aircraft::distanceNm(*p.position, f.plane.position));
+        std::snprintf(line, sizeof line, ", %.2f NM from the aircraft\n", aircraft::distanceNm(*p.position, plane.position));
         out += "    " + p.name + ": " + formatLatitude(p.position->latitude) + " " + formatLongitude(p.position->longitude) + line;
     }
     std::map<std::string, int> played;
@@ -86,4 +88,4 @@ std::string flightReport(const Flight& f, double simSeconds, const std::vector<R
     return out;
 }
 
-}  // namespace host
+}  // namespace world

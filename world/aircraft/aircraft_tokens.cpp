@@ -1,14 +1,14 @@
 // Who reads each token and how is written beside it; the value is what makes their
 // conversion give back the aircraft's own figure (where two gauges convert one token with
 // factors that differ in the eleventh digit, the triple INS's is taken).
-#include "host/aircraft/aircraft_tokens.h"
+#include "world/aircraft/aircraft_tokens.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "frame/panel_constants.h"
-#include "host/aircraft/atmosphere.h"
+#include "world/aircraft/atmosphere.h"
 
 namespace aircraft {
 namespace {

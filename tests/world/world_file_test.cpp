@@ -3,13 +3,14 @@
 
 #include <string>
 
-#include "host/world.h"
+#include "host/host_flight.h"
+#include "world/world_file.h"
 
 namespace {
 
 TEST(WorldFile, ReadsStationsVariationGroundWindStartAndTraffic) {
     std::string error;
-    auto w = host::parseWorld("# a world\n"
+    auto w = world::parseWorld("# a world\n"
                               "variation -1.5\n"
                               "ground 83   # the airfield\n"
                               "wind 270 25\n"
@@ -24,7 +25,7 @@ TEST(WorldFile, ReadsStationsVariationGroundWindStartAndTraffic) {
     EXPECT_DOUBLE_EQ(w->wind->directionDeg, 270);
     EXPECT_DOUBLE_EQ(w->start->position.longitude, -0.45);
     ASSERT_EQ(w->stations.size(), 2u);
-    EXPECT_DOUBLE_EQ(w->station("LON")->rangeNm, host::DefaultDmeRangeNm);
+    EXPECT_DOUBLE_EQ(w->station("LON")->rangeNm, world::DefaultDmeRangeNm);
     EXPECT_DOUBLE_EQ(w->station("CPT")->rangeNm, 120);
     EXPECT_EQ(w->station("XXX"), nullptr);
     ASSERT_EQ(w->traffic.size(), 1u);
@@ -61,16 +62,16 @@ TEST(WorldFile, TheFirstProblemIsNamedWithItsLine) {
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(host::parseWorld(c.text, "w.txt", error)) << c.text;
+        EXPECT_FALSE(world::parseWorld(c.text, "w.txt", error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
 }
 
 TEST(WorldFile, LimitsBoundARoute) {
     std::string route = "traffic 1 alt 1 speed 1 route";
-    for (std::size_t k = 0; k <= host::MaxRoutePoints; ++k) route += " 1 1";
+    for (std::size_t k = 0; k <= world::MaxRoutePoints; ++k) route += " 1 1";
     std::string error;
-    EXPECT_FALSE(host::parseWorld(route + "\n", "w.txt", error));
+    EXPECT_FALSE(world::parseWorld(route + "\n", "w.txt", error));
     EXPECT_EQ(error, "w.txt:1: a route has at most 64 points");
 }
 

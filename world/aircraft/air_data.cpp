@@ -1,8 +1,8 @@
-#include "host/aircraft/air_data.h"
+#include "world/aircraft/air_data.h"
 
 #include <cmath>
 
-#include "host/aircraft/atmosphere.h"
+#include "world/aircraft/atmosphere.h"
 
 namespace aircraft {
 

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "host/aircraft/air_data.h"
-#include "host/aircraft/aircraft.h"
-#include "host/aircraft/aircraft_tokens.h"
-#include "host/aircraft/autopilot.h"
+#include "world/aircraft/air_data.h"
+#include "world/aircraft/aircraft.h"
+#include "world/aircraft/aircraft_tokens.h"
+#include "world/aircraft/autopilot.h"
 
 namespace {
 

@@ -4,13 +4,12 @@
 #include <cstdio>
 #include <fstream>
 
-#include "host/aircraft/air_data.h"
-#include "host/aircraft/aircraft_tokens.h"
-#include "host/flight.h"
-#include "host/flight_report.h"
+#include "host/host_flight.h"
 #include "host/outside_services.h"
 #include "host/script.h"
-#include "host_fixture.h"
+#include "tests/host/host_fixture.h"
+#include "world/aircraft/air_data.h"
+#include "world/aircraft/aircraft_tokens.h"
 
 namespace {
 
@@ -29,9 +28,7 @@ protected:
     }
     void writeWorld(const std::string& text) { std::ofstream(dir_ / "w.txt") << text; }
     aircraft::Aircraft plane() {
-        host::Flight& f = host::flightOf(*host_);
-        std::lock_guard lock(f.mutex);
-        return f.plane;
+        return host::flightOf(*host_).source->simulated()->snapshot();
     }
     std::string output;
 };
@@ -101,8 +98,8 @@ TEST_F(FlightTest, TheReceiversReadTheirStationsInRangeAndMinusOneBeyond) {
         aircraft::Aircraft at;
         at.position = {51.5, 0};
         at.altitudeFt = c.altitudeFt;
-        const host::DmeStation s{"X", {c.stationLatitude, 0}, 0, host::DefaultDmeRangeNm};
-        EXPECT_EQ(host::dmeReading(at, s) >= 0, c.heard) << c.altitudeFt << " " << c.stationLatitude;
+        const world::DmeStation s{"X", {c.stationLatitude, 0}, 0, world::DefaultDmeRangeNm};
+        EXPECT_EQ(world::dmeReading(at, s) >= 0, c.heard) << c.altitudeFt << " " << c.stationLatitude;
     }
 }
 
@@ -111,9 +108,9 @@ TEST_F(FlightTest, WorldTrafficAppearsAtItsStartFliesItsRouteAndGoesAfterItsLast
     // 60 NM east along the equator at 360 kt (10 minutes), then 30 NM north (5 minutes).
     writeWorld("traffic 9 alt 15000 speed 360 start 10 route 0 0 0 1 0.5 1\n");
     ASSERT_EQ(run("world w.txt\nwait 5\n"), 0) << output;
-    host::HostTraffic& traffic = host::outsideServices(*host_)->traffic;
+    world::Traffic& traffic = host::flightOf(*host_).source->traffic();
     EXPECT_TRUE(traffic.intruders().empty());
-    auto intruder = [&]() -> std::optional<host::Intruder> {
+    auto intruder = [&]() -> std::optional<world::Intruder> {
         for (const auto& i : traffic.intruders())
             if (i && i->id == 9) return *i;
         return std::nullopt;
@@ -137,8 +134,8 @@ TEST_F(FlightTest, TrafficAndTheAircraftFlyOver180BothWays) {
     writeWorld("traffic 7 alt 15000 speed 360 route 0 179.5 0 -179.5\n"
                "traffic 8 alt 16000 speed 360 route 0.1 -179.5 0.1 179.5\n");
     ASSERT_EQ(run("world w.txt\naircraft at 1 -179.9 alt 35000 heading 270 speed 600\nwait 360\n"), 0) << output;
-    host::HostTraffic& traffic = host::outsideServices(*host_)->traffic;
-    auto intruder = [&](std::uint32_t id) -> std::optional<host::Intruder> {
+    world::Traffic& traffic = host::flightOf(*host_).source->traffic();
+    auto intruder = [&](std::uint32_t id) -> std::optional<world::Intruder> {
         for (const auto& i : traffic.intruders())
             if (i && i->id == id) return *i;
         return std::nullopt;
@@ -149,7 +146,7 @@ TEST_F(FlightTest, TrafficAndTheAircraftFlyOver180BothWays) {
     EXPECT_NEAR(intruder(7)->heading, 90, 0.5);
     EXPECT_NEAR(intruder(8)->longitude, 179.9, 0.02) << "westbound over 180";
     EXPECT_NEAR(intruder(8)->heading, 270, 0.5);
-    for (const outside::UipcTrafficSlot& s : traffic.slots())
+    for (const outside::UipcTrafficSlot& s : host::outsideServices(*host_)->trafficSlots)
         EXPECT_TRUE(s.id == 0 || std::fabs(s.longitude) <= 180.0f) << s.id << ": " << s.longitude;
     // 60 NM in six minutes: the aircraft is 0.1 degree short of 179 E.
     EXPECT_NEAR(plane().position.longitude, 179.1, 0.02);
@@ -211,11 +208,11 @@ TEST_F(FlightTest, TheReportLogsTheWatchesTheRouteAndTheSoundsTheSameForTheSameF
 }
 
 TEST(FlightReport, AnglesRoundHalfAwayAndCarryIntoTheDegree) {
-    EXPECT_EQ(host::formatLatitude(51.5), "N51 30.0");
-    EXPECT_EQ(host::formatLatitude(-0.999999), "S01 00.0");
-    EXPECT_EQ(host::formatLongitude(-0.45), "W000 27.0");
-    EXPECT_EQ(host::formatLongitude(179.99), "E179 59.4");
-    EXPECT_EQ(host::formatLongitude(12.0 + 0.051 / 60), "E012 00.1");
+    EXPECT_EQ(world::formatLatitude(51.5), "N51 30.0");
+    EXPECT_EQ(world::formatLatitude(-0.999999), "S01 00.0");
+    EXPECT_EQ(world::formatLongitude(-0.45), "W000 27.0");
+    EXPECT_EQ(world::formatLongitude(179.99), "E179 59.4");
+    EXPECT_EQ(world::formatLongitude(12.0 + 0.051 / 60), "E012 00.1");
 }
 
 TEST(Earth, DistanceOffALegAcrossAlongBeforeAndPast) {

@@ -6,7 +6,7 @@
 // Reads the aircraft record only.
 #pragma once
 
-#include "host/aircraft/aircraft.h"
+#include "world/aircraft/aircraft.h"
 
 namespace aircraft {
 

@@ -1,10 +1,10 @@
-#include "host/aircraft/atmosphere.h"
+#include "world/aircraft/atmosphere.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "host/aircraft/earth.h"
+#include "world/aircraft/earth.h"
 
 namespace aircraft::isa {
 namespace {

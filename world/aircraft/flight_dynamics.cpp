@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/aircraft/air_data.h"
-#include "host/aircraft/aircraft.h"
-#include "host/aircraft/atmosphere.h"
-#include "host/aircraft/autopilot.h"
+#include "world/aircraft/air_data.h"
+#include "world/aircraft/aircraft.h"
+#include "world/aircraft/atmosphere.h"
+#include "world/aircraft/autopilot.h"
 
 namespace aircraft {
 namespace {

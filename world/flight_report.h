@@ -3,17 +3,18 @@
 // display showed, …), and the sounds the gauges played. Plain text, the same for the same
 // flight.
 //
-// Reads the flight and the sound calls it is given.
+// Reads the flight, the log and the sound calls it is given.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "host/flight.h"
 #include "platform/sound.h"
+#include "world/aircraft/earth.h"
+#include "world/simulated_flight.h"
 
-namespace host {
+namespace world {
 
 // "N51 28.4" / "W000 27.1": degrees and minutes to a tenth, rounded half away from zero.
 std::string formatLatitude(double degrees);
@@ -25,7 +26,18 @@ struct ReportedPosition {
     std::optional<aircraft::GeoPoint> position;
 };
 
-std::string flightReport(const Flight& flight, double simSeconds, const std::vector<ReportedPosition>& positions,
+// One line of the report's log: when, what a watch saw, and where the aircraft was.
+struct FlightMark {
+    double seconds = 0.0;
+    std::string watch;
+    std::string what;
+    aircraft::GeoPoint position;
+    double altitudeFt = 0.0;
+};
+
+// `watches` names the watches in the order they were set; `marks` is what they saw.
+std::string flightReport(const SimulatedFlight& flight, double simSeconds, const std::vector<std::string>& watches,
+                         const std::vector<FlightMark>& marks, const std::vector<ReportedPosition>& positions,
                          const std::vector<plat::SoundCall>& sounds);
 
-}  // namespace host
+}  // namespace world

@@ -17,19 +17,18 @@
 //                                      circles from point to point at that altitude and
 //                                      ground speed, and gone after the last
 //
-// Reads the file only; parseWorld reads text.
+// Reads nothing: parseWorld reads the text it is given (the host reads the file).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "host/aircraft/aircraft.h"
+#include "world/aircraft/aircraft.h"
 
-namespace host {
+namespace world {
 
 // Limits that keep a world file's cost bounded; far beyond what a flight uses.
 constexpr std::size_t MaxWorldStations = 256;
@@ -66,7 +65,5 @@ struct World {
 // Reads a world file's text; nullopt with `error` set to "NAME:LINE: message" on the first
 // problem (nothing of a bad file is used).
 std::optional<World> parseWorld(const std::string& text, const std::string& name, std::string& error);
-// Reads and parses a world file (a regular file within the host's text file limit).
-std::optional<World> loadWorld(const std::filesystem::path& file, std::string& error);
 
-}  // namespace host
+}  // namespace world

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "host/aircraft/air_data.h"
-#include "host/aircraft/aircraft.h"
-#include "host/aircraft/atmosphere.h"
-#include "host/aircraft/autopilot.h"
+#include "world/aircraft/air_data.h"
+#include "world/aircraft/aircraft.h"
+#include "world/aircraft/atmosphere.h"
+#include "world/aircraft/autopilot.h"
 
 namespace {
 

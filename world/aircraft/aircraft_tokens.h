@@ -14,8 +14,8 @@
 #include <optional>
 #include <span>
 
-#include "host/aircraft/air_data.h"
-#include "host/aircraft/aircraft.h"
+#include "world/aircraft/air_data.h"
+#include "world/aircraft/aircraft.h"
 
 namespace aircraft {
 
