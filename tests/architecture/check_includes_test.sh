@@ -14,25 +14,32 @@ case "$scratch" in
 esac
 rm -rf "$scratch" && mkdir -p "$scratch" || exit 2
 scratch=$(cd "$scratch" && pwd)
-sh "$check" --files "$src" | (cd "$src" && tar -cf - -T -) >"$scratch/tree.tar" || exit 2
+tree=$scratch/tree
+mkdir "$tree" && sh "$check" --files "$src" | (cd "$src" && tar -cf - -T -) | tar -xf - -C "$tree" || exit 2
 
 status=0
 run_case() {  # expectation, then file and content pairs; the last file is the one named
     expect=$1
     shift
-    tree=$scratch/case
-    rm -rf "$tree" && mkdir "$tree" && tar -xf "$scratch/tree.tar" -C "$tree" || exit 2
+    planted=""
     named=""
     content=""
     while [ $# -ge 2 ]; do
         mkdir -p "$tree/$(dirname "$1")"
         printf '%b' "$(printf '%s' "$2" | sed "s|@TOP@|$tree|g")" >"$tree/$1"
+        planted="$planted $1"
         named=$1
         content=$2
         shift 2
     done
     out=$(sh "$check" "$tree" 2>&1)
     rc=$?
+    # The copy as it was: the planted files go, and the folders made for them (the copy
+    # holds no empty folder of its own).
+    for f in $planted; do
+        rm -f "$tree/$f"
+        rmdir -p "$(dirname "$tree/$f")" 2>/dev/null
+    done
     case $expect in
         fails) want="^$named:[0-9]+: includes " ;;
         norule) want="^$named: .* has no rule " ;;
@@ -116,6 +123,5 @@ keeps|bench/planted.cpp|#include "host/host.h"\n
 keeps|fuzz/planted.cpp|#include "host/host.h"\n
 keeps|newgauge/CMakeLists.txt|solvane_gauge_module(NAME newgauge SOURCES a.cpp)\n|newgauge/a.cpp|#include "frame/gauge_records.h"\n#include "newgauge/a.h"\n
 CASES
-rm -rf "$scratch/case"
 [ $status -eq 0 ] && echo "the dependency check fails on every planted forbidden include"
 exit $status
