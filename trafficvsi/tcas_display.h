@@ -51,11 +51,6 @@ public:
 
     const DisplayGeometry& geometry() const { return g_; }
     bool failed() const { return failed_; }
-    // For tests and the benchmark: the surfaces and boxes as they stand.
-    const plat::Surface& picture() const { return *picture_; }
-    const plat::Surface& overlay() const { return *overlay_; }
-    PixelBox pendingBox() const { return pending_; }
-    PixelBox overlayBox() const { return overlayBox_; }
 
     struct Key {};  // construction goes through create()
     TcasDisplay(Key, const DisplayGeometry& g, const DisplayOptions& o);
