@@ -20,11 +20,8 @@ endif()
 
 add_subdirectory(frame)
 add_subdirectory(platform)
-add_subdirectory(switches)
-foreach(dir trinav waynav trafficvsi horizon3 cockpit generated)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-    add_subdirectory(${dir})
-  endif()
+foreach(dir switches trinav waynav trafficvsi horizon3 cockpit generated)
+  add_subdirectory(${dir})
 endforeach()
 # The outside substitutes are no deliverable of the simulator's build, nor is panelhost with
 # its simulated world, which the test build makes without drawing (host/headless.cpp) to run

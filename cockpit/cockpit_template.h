@@ -1,9 +1,9 @@
 // The cockpit gauge template: what the nineteen small cockpit modules share beyond the
 // frame's gauge callback cycle (frame/gauge_cycle.h), namely three small routines:
 //
-// - `StepToward`: moves a shown value one step toward its target;
+// - `stepToward`: moves a shown value one step toward its target;
 // - `TickStepper`: a position that moves one step per change of the host's tick counter;
-// - `ApplyPanelLighting`: an element drawn lit while the panel lights are on.
+// - `applyPanelLighting`: an element drawn lit while the panel lights are on.
 //
 // The tokens and named variables several members share are named here too. Reads and
 // writes only what it is given.
@@ -33,11 +33,11 @@ constexpr std::int32_t AlternatePowerToken = 363;
 inline constexpr const char* StopVariable = "stop";
 inline constexpr const char* WiperSpeedVariable = "wipspeed";
 
-// `StepToward`: moves a shown value one step toward its target. A value below the target
+// `stepToward`: moves a shown value one step toward its target. A value below the target
 // climbs to the last grid point at or below it; a value above falls one step per call and
 // settles within one step below. The target may be an integer or a floating-point reading.
 template <class Target>
-constexpr std::int32_t StepToward(std::int32_t value, Target target, std::int32_t step) {
+constexpr std::int32_t stepToward(std::int32_t value, Target target, std::int32_t step) {
     if (value < target) value = frame::saturatedAdd(value, step);
     if (value > target) value = frame::saturatedAdd(value, -step);
     return value;
@@ -65,8 +65,8 @@ constexpr void advanceTickStepper(TickStepper& s, double tick) {
     }
 }
 
-// `ApplyPanelLighting`: the element is drawn lit while the panel lights token reads exactly 1.
-inline void ApplyPanelLighting(ElementHeader& element, double panelLights) {
+// `applyPanelLighting`: the element is drawn lit while the panel lights token reads exactly 1.
+inline void applyPanelLighting(ElementHeader& element, double panelLights) {
     frame::setLit(element, panelLights == 1.0);
 }
 

@@ -17,8 +17,8 @@ constexpr std::int32_t BrakeNeedleStep = 1000;
 
 // Right first, then left, each compared against its floating-point reading.
 inline void updateDualBrake(DualBrakeState& s, double leftBrake, double rightBrake) noexcept {
-    s.rightPressure = StepToward(s.rightPressure, rightBrake, BrakeNeedleStep);
-    s.leftPressure = StepToward(s.leftPressure, leftBrake, BrakeNeedleStep);
+    s.rightPressure = stepToward(s.rightPressure, rightBrake, BrakeNeedleStep);
+    s.leftPressure = stepToward(s.leftPressure, leftBrake, BrakeNeedleStep);
 }
 
 }  // namespace cockpit

@@ -27,11 +27,11 @@ void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) noexcept 
 }
 
 double leftNeedle(ElementHeader* e) noexcept {
-    ApplyPanelLighting(*e, lights());
+    applyPanelLighting(*e, lights());
     return state.leftPressure;
 }
 double rightNeedle(ElementHeader* e) noexcept {
-    ApplyPanelLighting(*e, lights());
+    applyPanelLighting(*e, lights());
     return state.rightPressure;
 }
 

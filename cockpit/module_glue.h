@@ -106,12 +106,12 @@ double ownY(ElementHeader* e) noexcept {
 // The same, drawn lit while the panel lights read exactly 1 (`Lights` gives the reading).
 template <class Element, double (*Lights)() noexcept>
 double litOwnX(ElementHeader* e) noexcept {
-    ApplyPanelLighting(*e, Lights());
+    applyPanelLighting(*e, Lights());
     return ownX<Element>(e);
 }
 template <class Element, double (*Lights)() noexcept>
 double litOwnY(ElementHeader* e) noexcept {
-    ApplyPanelLighting(*e, Lights());
+    applyPanelLighting(*e, Lights());
     return ownY<Element>(e);
 }
 

@@ -6,7 +6,7 @@ double knotsNeedle(StandbySpeedState& s, const StandbyInputs& in, ElementHeader&
     const double result = s.shownKnots;
     s.targetKnots = in.airspeed >= MaxKnots ? MaxKnots : frame::truncated(in.airspeed);
     if (in.alternatePower == 0 && in.instrumentPower == 0) s.targetKnots = 0;
-    ApplyPanelLighting(needle, in.panelLights);
+    applyPanelLighting(needle, in.panelLights);
     return result;
 }
 

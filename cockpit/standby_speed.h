@@ -35,8 +35,8 @@ constexpr std::int32_t KnotsStep = 10, MachStep = 1000;
 constexpr std::int32_t LowestMach = 20480, HighestMach = 45056;
 
 inline void updateStandbySpeed(StandbySpeedState& s) noexcept {
-    s.shownKnots = StepToward(s.shownKnots, s.targetKnots, KnotsStep);
-    s.shownMach = StepToward(s.shownMach, s.targetMach, MachStep);
+    s.shownKnots = stepToward(s.shownKnots, s.targetKnots, KnotsStep);
+    s.shownMach = stepToward(s.shownMach, s.targetMach, MachStep);
 }
 
 // Initial values at the first draw. The Mach target starts at the lowest mark with the

@@ -31,7 +31,7 @@ void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) noexcept 
 }
 
 double cardRotation(ElementHeader* e) noexcept {
-    ApplyPanelLighting(*e, lights());
+    applyPanelLighting(*e, lights());
     return state.cardCount;
 }
 double knots(ElementHeader* e) noexcept { return knotsNeedle(state, inputs(), *e); }

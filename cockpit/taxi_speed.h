@@ -25,7 +25,7 @@ struct TaxiSpeedState {
 
 constexpr std::int32_t MaxTaxiSpeed = 30;
 
-inline void updateTaxiSpeed(TaxiSpeedState& s) noexcept { s.shownSpeed = StepToward(s.shownSpeed, s.targetSpeed, 1); }
+inline void updateTaxiSpeed(TaxiSpeedState& s) noexcept { s.shownSpeed = stepToward(s.shownSpeed, s.targetSpeed, 1); }
 
 // The taxi needle callback: returns the shown speed as it stood, then takes the new target
 // and the lighting from the readings.

@@ -97,7 +97,6 @@ private:
     struct Colours { std::uint32_t pen = 0x000000, brush = 0xFFFFFF; };
     static constexpr int kSavedColours = 16;
 
-    Surface& target_;
     cairo_t* cr_;
     Colours colours_;
     std::array<Colours, kSavedColours> saved_{};

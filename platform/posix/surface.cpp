@@ -179,7 +179,7 @@ bool Surface::writePng(const std::filesystem::path& file) const {
 
 // ----------------------------------------------------------------------------- Canvas
 
-Canvas::Canvas(Surface& target) : target_(target), cr_(cairo_create(target.cairoSurface())) {}
+Canvas::Canvas(Surface& target) : cr_(cairo_create(target.cairoSurface())) {}
 
 // Surface::row() flushes, so direct pixel access after drawing sees everything drawn.
 Canvas::~Canvas() { cairo_destroy(cr_); }

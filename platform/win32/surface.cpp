@@ -611,7 +611,7 @@ HBITMAP bitmap(const Surface& surface) { return record(surface.cairoSurface())->
 
 // ----------------------------------------------------------------------------- Canvas
 
-Canvas::Canvas(Surface& target) : target_(target), cr_(nullptr) {
+Canvas::Canvas(Surface& target) : cr_(nullptr) {
     auto r = std::make_unique<CanvasRecord>();
     r->saved.reserve(kSavedColours);
     r->points.reserve(64);

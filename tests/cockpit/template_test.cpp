@@ -1,4 +1,4 @@
-// The cockpit template's shared routines: StepToward, TickStepper and ApplyPanelLighting.
+// The cockpit template's shared routines: stepToward, TickStepper and applyPanelLighting.
 // (The gauge callback cycle they run in is the frame's: tests/frame/gauge_cycle_test.cpp.)
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 using namespace cockpit;
 
-// ----- StepToward ----------------------------------------------------------------------------------
+// ----- stepToward ----------------------------------------------------------------------------------
 struct StepCase {
     std::int32_t value, target, step, expected;
 };
@@ -26,17 +26,17 @@ TEST(StepToward, ClimbsToTheLastGridPointAndFallsWithinOneStepBelow) {
         {INT_MIN + 5, INT_MIN, 10, INT_MIN},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(StepToward(c.value, c.target, c.step), c.expected)
-            << "StepToward(" << c.value << ", " << c.target << ", " << c.step << ")";
+        EXPECT_EQ(stepToward(c.value, c.target, c.step), c.expected)
+            << "stepToward(" << c.value << ", " << c.target << ", " << c.step << ")";
 }
 
 TEST(StepToward, ComparesAgainstAFloatingPointTarget) {
     // The brake needles step toward a floating-point reading.
-    EXPECT_EQ(StepToward(0, 2500.0, 1000), 1000);
-    EXPECT_EQ(StepToward(1000, 2500.0, 1000), 2000);
-    EXPECT_EQ(StepToward(2000, 2500.0, 1000), 2000);
-    EXPECT_EQ(StepToward(2000, 2000.5, 1000), 2000);  // climbs to 3000, then back below
-    EXPECT_EQ(StepToward(2001, 2000.5, 1000), 1001);
+    EXPECT_EQ(stepToward(0, 2500.0, 1000), 1000);
+    EXPECT_EQ(stepToward(1000, 2500.0, 1000), 2000);
+    EXPECT_EQ(stepToward(2000, 2500.0, 1000), 2000);
+    EXPECT_EQ(stepToward(2000, 2000.5, 1000), 2000);  // climbs to 3000, then back below
+    EXPECT_EQ(stepToward(2001, 2000.5, 1000), 1001);
 }
 
 // ----- TickStepper ---------------------------------------------------------------------------------
@@ -79,7 +79,7 @@ TEST(TickStepper, TwoUpdatesOnOneTickAdvanceOnce) {
     EXPECT_EQ(s.lastTick, 5);
 }
 
-// ----- ApplyPanelLighting --------------------------------------------------------------------------
+// ----- applyPanelLighting --------------------------------------------------------------------------
 TEST(PanelLighting, LitOnlyWhileTheLightsReadExactlyOne) {
     const struct {
         double lights;
@@ -88,7 +88,7 @@ TEST(PanelLighting, LitOnlyWhileTheLightsReadExactlyOne) {
     for (const auto& c : cases) {
         ElementHeader e{};
         e.imageFlags = c.lit ? 0x83 : 0x87;  // start from the other state
-        ApplyPanelLighting(e, c.lights);
+        applyPanelLighting(e, c.lights);
         const std::uint32_t flags = e.imageFlags;
         EXPECT_EQ((flags & ImageLit) != 0, c.lit) << c.lights;
         EXPECT_EQ(flags & ~ImageLit, 0x83u) << "other flags kept";
