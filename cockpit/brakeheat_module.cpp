@@ -12,10 +12,12 @@ using namespace cockpit;
 
 frame::CycleState cycle;
 enum Reading { Tick, Airspeed, HeatDivider, LeftBrake, RightBrake, OnGround, InstrumentPower, LampSupply };
-TokenVar readings[] = {frame::tokenSource(frame::token::TickCount), frame::tokenSource(frame::token::IndicatedAirspeed),
-                       frame::tokenSource(frame::token::BrakeHeatDivider),      frame::tokenSource(frame::token::LeftBrake),
-                       frame::tokenSource(frame::token::RightBrake),       frame::tokenSource(frame::token::OnGround),
-                       frame::tokenSource(frame::token::InstrumentPower),  frame::tokenSource(frame::token::BrakeLampSupply)};
+TokenVar readings[] = {frame::tokenSource(frame::token::TickCount),
+                       frame::tokenSource(frame::token::IndicatedAirspeed),
+                       frame::tokenSource(frame::token::BrakeHeatDivider),
+                       frame::tokenSource(frame::token::LeftBrake), frame::tokenSource(frame::token::RightBrake),
+                       frame::tokenSource(frame::token::OnGround), frame::tokenSource(frame::token::InstrumentPower),
+                       frame::tokenSource(frame::token::BrakeLampSupply)};
 BrakeHeatState state;
 
 double reading(Reading r) noexcept { return frame::readingValue(readings[r]); }

@@ -12,7 +12,8 @@ using namespace cockpit;
 
 frame::CycleState cycle;
 enum Reading { Airspeed, Mach, InstrumentPower, PanelLights, AlternatePower };
-TokenVar readings[] = {frame::tokenSource(frame::token::IndicatedAirspeed), frame::tokenSource(frame::token::Mach), frame::tokenSource(frame::token::InstrumentPower),
+TokenVar readings[] = {frame::tokenSource(frame::token::IndicatedAirspeed), frame::tokenSource(frame::token::Mach),
+                       frame::tokenSource(frame::token::InstrumentPower),
                        frame::tokenSource(frame::token::PanelLights), frame::tokenSource(frame::token::StandbyPower)};
 StandbySpeedState state;
 

@@ -11,8 +11,10 @@ using namespace cockpit;
 
 frame::CycleState cycle;
 enum Reading { PanelLights, Airspeed, OnGround, InstrumentPower, AlternatePower };
-TokenVar readings[] = {frame::tokenSource(frame::token::PanelLights), frame::tokenSource(frame::token::IndicatedAirspeed), frame::tokenSource(frame::token::OnGround),
-                       frame::tokenSource(frame::token::InstrumentPower), frame::tokenSource(frame::token::StandbyPower)};
+TokenVar readings[] = {frame::tokenSource(frame::token::PanelLights),
+                       frame::tokenSource(frame::token::IndicatedAirspeed),
+                       frame::tokenSource(frame::token::OnGround), frame::tokenSource(frame::token::InstrumentPower),
+                       frame::tokenSource(frame::token::StandbyPower)};
 TaxiSpeedState state;
 
 double reading(Reading r) noexcept { return frame::readingValue(readings[r]); }

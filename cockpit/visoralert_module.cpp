@@ -18,7 +18,8 @@ void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) noexcept 
 
 double ownReading(ElementHeader* e) noexcept { return frame::readingValue(reinterpret_cast<IconElement*>(e)->source); }
 
-IconElement warning = icon({.resource = 0x1100}, {.element = ownReading}, 4, frame::tokenSource(frame::token::VisorWarning));
+IconElement warning =
+    icon({.resource = 0x1100}, {.element = ownReading}, 4, frame::tokenSource(frame::token::VisorWarning));
 ElementHeader* warningList[] = {&warning.header, nullptr};
 StaticImageElement background = staticImage({.resource = 0x100, .next = warningList});
 ElementHeader* root = &background.header;

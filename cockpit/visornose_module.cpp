@@ -25,8 +25,9 @@ MovingImageElement visor = movingImage({.resource = 0x1200}, {.maskResource = 0x
                                                               .x = ownX, .y = ownY, .yMin = 0, .yMax = 1.75});
 ElementHeader* visorList[] = {&visor.header, nullptr};
 MovingImageElement nose = movingImage({.resource = 0x1400, .next = visorList},
-                                      {.maskResource = 0x1401, .ySource = frame::tokenSource(frame::token::NosePosition), .x = ownX,
-                                       .y = ownY, .yMin = 0, .yMax = 70});
+                                      {.maskResource = 0x1401,
+                                       .ySource = frame::tokenSource(frame::token::NosePosition),
+                                       .x = ownX, .y = ownY, .yMin = 0, .yMax = 70});
 ElementHeader* noseList[] = {&nose.header, nullptr};
 StaticImageElement background = staticImage({.resource = 0x100, .flags = LitBackgroundFlags, .next = noseList});
 ElementHeader* root = &background.header;

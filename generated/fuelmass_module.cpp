@@ -13,8 +13,10 @@ frame::CycleState cycle;
 // Declared token readings, in declaration order.
 using frame::token::FuelQuantity;
 using frame::token::FuelQuantities;
-TokenVar readings[] = {frame::tokenSource(frame::token::FuelQuantities[0]), frame::tokenSource(frame::token::FuelQuantities[1]),
-                       frame::tokenSource(frame::token::FuelQuantities[2]), frame::tokenSource(frame::token::FuelQuantities[3]),
+TokenVar readings[] = {frame::tokenSource(frame::token::FuelQuantities[0]),
+                       frame::tokenSource(frame::token::FuelQuantities[1]),
+                       frame::tokenSource(frame::token::FuelQuantities[2]),
+                       frame::tokenSource(frame::token::FuelQuantities[3]),
                        frame::tokenSource(frame::token::FuelQuantity)};
 enum Reading { SecondLine1, SecondLine2, SecondLine3, SecondLine4, FirstLine };
 
@@ -57,7 +59,8 @@ ElementHeader* underFirst[] = {&second.header, nullptr};
 ElementHeader* onPlate[] = {&first.header, nullptr};
 
 StaticImageElement plate = generated::staticImage(0x1100, {0, 0}, onPlate);
-StringElementRecord first = generated::stringElement({14, 12}, underFirst, lineText(frame::tokenSource(frame::token::FuelQuantity), firstLine, firstText));
+StringElementRecord first = generated::stringElement(
+    {14, 12}, underFirst, lineText(frame::tokenSource(frame::token::FuelQuantity), firstLine, firstText));
 StringElementRecord second = generated::stringElement({14, 28}, nullptr, lineText(frame::tokenSource(0), secondLine, secondText));
 ElementHeader* root = &plate.header;
 

@@ -37,7 +37,8 @@ constexpr double FeetPerMetre = 3.2808398950131235;
 
 // The own aircraft as the host's tokens give it.
 world::OwnPosition ownPosition(const TokenStore& tokens) {
-    return {tokens.get(frame::token::Latitude).value_or(0) * DegreesPerLatitudeUnit, tokens.get(frame::token::Longitude).value_or(0) * DegreesPerLongitudeUnit,
+    return {tokens.get(frame::token::Latitude).value_or(0) * DegreesPerLatitudeUnit,
+            tokens.get(frame::token::Longitude).value_or(0) * DegreesPerLongitudeUnit,
             tokens.get(frame::token::Altitude).value_or(0) * FeetPerMetre};
 }
 
