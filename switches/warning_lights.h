@@ -17,7 +17,8 @@
 
 namespace warnlights {
 
-// The height is token 73 × 3.28, less token 2 ÷ 76, plus token 331.
+// The height is token 73 × 3.28, less token 2 ÷ 76, plus token 331 (frame::token::Altitude,
+// GroundElevation and HeightCorrection).
 
 constexpr double LowHeight = 500, HighHeight = 1000;
 
