@@ -19,6 +19,7 @@
 #include <string>
 
 #include "bench/frame_report.h"
+#include "frame/tokens.h"
 #include "host/host.h"
 #include "host/host_flight.h"
 #include "world/aircraft/aircraft.h"
@@ -52,10 +53,10 @@ void crew(int s, Event&& event, Set&& set) {
             setAltitudeTarget(a, 55000.0);
             setVerticalSpeedTarget(a, 4000.0);
         });
-        event(TakeoffGoAroundKey, 0);
+        event(frame::TakeoffGoAroundKey, 0);
     }
     if (s == 300) set([](Aircraft& a) { setSpeedTarget(a, {SpeedKind::Mach, 2.0}); });
-    if (s % 600 == 0) event(HeadingSelectKey, static_cast<std::uint32_t>(90 + (s / 600 % 4) * 45));
+    if (s % 600 == 0) event(frame::HeadingSelectKey, static_cast<std::uint32_t>(90 + (s / 600 % 4) * 45));
     if (s == 6000)
         set([](Aircraft& a) {
             setSpeedTarget(a, {SpeedKind::Indicated, 250.0});

@@ -11,9 +11,6 @@
 
 namespace cockpit {
 
-constexpr std::int32_t HeatDividerToken = 558;
-constexpr std::int32_t LampSupplyToken = 752;
-
 // This update's readings, in the gauge's declaration order.
 struct BrakeHeatInputs {
     double tick = 0;           // token 1

@@ -4,6 +4,7 @@
 // without playing anything.
 #include "cockpit/brake_heat.h"
 #include "cockpit/module_glue.h"
+#include "frame/tokens.h"
 
 namespace {
 
@@ -11,10 +12,12 @@ using namespace cockpit;
 
 frame::CycleState cycle;
 enum Reading { Tick, Airspeed, HeatDivider, LeftBrake, RightBrake, OnGround, InstrumentPower, LampSupply };
-TokenVar readings[] = {frame::token(frame::TickCountToken), frame::token(AirspeedToken),
-                       frame::token(HeatDividerToken),      frame::token(LeftBrakeToken),
-                       frame::token(RightBrakeToken),       frame::token(OnGroundToken),
-                       frame::token(InstrumentPowerToken),  frame::token(LampSupplyToken)};
+TokenVar readings[] = {frame::tokenSource(frame::token::TickCount),
+                       frame::tokenSource(frame::token::IndicatedAirspeed),
+                       frame::tokenSource(frame::token::BrakeHeatDivider),
+                       frame::tokenSource(frame::token::LeftBrake), frame::tokenSource(frame::token::RightBrake),
+                       frame::tokenSource(frame::token::OnGround), frame::tokenSource(frame::token::InstrumentPower),
+                       frame::tokenSource(frame::token::BrakeLampSupply)};
 BrakeHeatState state;
 
 double reading(Reading r) noexcept { return frame::readingValue(readings[r]); }

@@ -13,19 +13,15 @@
 
 #include "frame/elements.h"
 #include "frame/gauge_records.h"
-#include "frame/panel_constants.h"
 #include "frame/readings.h"
+#include "frame/tokens.h"
 
 namespace cockpit {
 
 // ----- tokens the family shares --------------------------------------------------------------------
-constexpr std::int32_t OnGroundToken = 60;       // 1 on the ground
-constexpr std::int32_t AirspeedToken = 61;       // indicated airspeed, knots
-constexpr std::int32_t LeftBrakeToken = 320;     // brake application, 0 to 16384 and beyond
-constexpr std::int32_t RightBrakeToken = 321;
-// The two instrument power conditions: while both read 0 the speed needles fall to zero.
-constexpr std::int32_t InstrumentPowerToken = 769;
-constexpr std::int32_t AlternatePowerToken = 363;
+// frame::token::OnGround (1 on the ground), IndicatedAirspeed (knots), LeftBrake and
+// RightBrake (brake application, 0 to 16384 and beyond), and the two instrument power
+// conditions InstrumentPower and StandbyPower: while both read 0 the speed needles fall to zero.
 
 // ----- named variables the family shares -----------------------------------------------------------
 // "stop": published by the flight director, 1 while the wipers run; "wipspeed": the wiper

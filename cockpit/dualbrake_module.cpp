@@ -3,6 +3,7 @@
 // Reads: tokens 320, 321, 10. Binds the sound library without playing anything.
 #include "cockpit/dual_brake.h"
 #include "cockpit/module_glue.h"
+#include "frame/tokens.h"
 
 namespace {
 
@@ -10,8 +11,8 @@ using namespace cockpit;
 
 frame::CycleState cycle;
 enum Reading { LeftBrake, RightBrake, PanelLights };
-TokenVar readings[] = {frame::token(LeftBrakeToken), frame::token(RightBrakeToken),
-                       frame::token(frame::PanelLightsToken)};
+TokenVar readings[] = {frame::tokenSource(frame::token::LeftBrake), frame::tokenSource(frame::token::RightBrake),
+                       frame::tokenSource(frame::token::PanelLights)};
 DualBrakeState state;
 
 double lights() noexcept { return frame::readingValue(readings[PanelLights]); }

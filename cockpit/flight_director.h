@@ -14,8 +14,6 @@
 
 namespace cockpit {
 
-constexpr std::int32_t FlightDirectorToken = 792;
-
 struct FlightDirectorState {
     std::int32_t switchPosition = 0;  // 0 off, 1 on
     std::int32_t stop = 0;            // published as "stop"

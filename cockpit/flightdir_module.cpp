@@ -6,13 +6,14 @@
 // playing anything.
 #include "cockpit/flight_director.h"
 #include "cockpit/module_glue.h"
+#include "frame/tokens.h"
 
 namespace {
 
 using namespace cockpit;
 
 frame::CycleState cycle;
-TokenVar readings[] = {frame::token(FlightDirectorToken)};
+TokenVar readings[] = {frame::tokenSource(frame::token::FlightDirector)};
 FlightDirectorState state;
 
 void install(const frame::GaugeContext& c) noexcept { publishStop(state, c.host); }

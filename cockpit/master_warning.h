@@ -8,8 +8,6 @@
 
 namespace cockpit {
 
-constexpr std::int32_t MasterWarningToken = 43836;
-
 // The switch picture for a reading of the master warning token.
 constexpr std::int32_t masterWarnPicture(double warning) noexcept { return warning == 1.0 ? 1 : 0; }
 

@@ -4,13 +4,14 @@
 // Reads: token 43836. Binds the sound library without playing anything.
 #include "cockpit/master_warning.h"
 #include "cockpit/module_glue.h"
+#include "frame/tokens.h"
 
 namespace {
 
 using namespace cockpit;
 
 frame::CycleState cycle;
-TokenVar readings[] = {frame::token(MasterWarningToken)};
+TokenVar readings[] = {frame::tokenSource(frame::token::MasterWarning)};
 constexpr frame::GaugeSteps steps{};
 
 void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) noexcept {

@@ -44,9 +44,9 @@ struct SpriteDeclaration {
 };
 
 constexpr SpriteElement sprite(const Picture& p, const SpriteDeclaration& d) {
-    return frame::sprite(head(p), {.x = {frame::token(0), d.x, d.xScale},
-                                   .y = {frame::token(0), d.y, d.yScale},
-                                   .rotation = {frame::token(0), d.rotation, d.rotationScale},
+    return frame::sprite(head(p), {.x = {frame::tokenSource(0), d.x, d.xScale},
+                                   .y = {frame::tokenSource(0), d.y, d.yScale},
+                                   .rotation = {frame::tokenSource(0), d.rotation, d.rotationScale},
                                    .textureCentre = d.textureCentre,
                                    .textureScaleX = d.textureScaleX,
                                    .textureScaleY = d.textureScaleY,
@@ -59,12 +59,12 @@ struct SliderDeclaration {
 };
 
 constexpr SliderElement slider(const Picture& p, const SliderDeclaration& d) {
-    return frame::slider(head(p), {frame::token(0), d.x, d.xScale}, {frame::token(0), d.y, d.yScale});
+    return frame::slider(head(p), {frame::tokenSource(0), d.x, d.xScale}, {frame::tokenSource(0), d.y, d.yScale});
 }
 
 struct MovingDeclaration {
     std::int32_t maskResource = NoResource;
-    TokenVar xSource = frame::token(0), ySource = frame::token(0);
+    TokenVar xSource = frame::tokenSource(0), ySource = frame::tokenSource(0);
     ValueCallback x{nullptr}, y{nullptr};
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
 };
@@ -79,7 +79,7 @@ constexpr NeedleElement needle(const Picture& p, ValueCallback callback, NeedleP
 }
 
 constexpr IconElement icon(const Picture& p, ValueCallback callback, std::int32_t imageCount,
-                           TokenVar source = frame::token(0)) {
+                           TokenVar source = frame::tokenSource(0)) {
     return frame::icon(head(p), {.source = source, .callback = callback, .switchType = 3, .imageCount = imageCount});
 }
 

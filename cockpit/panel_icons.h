@@ -15,7 +15,7 @@
 
 #include "frame/gauge_records.h"
 #include "frame/host_link.h"
-#include "frame/panel_constants.h"
+#include "frame/tokens.h"
 
 namespace cockpit {
 
@@ -104,10 +104,9 @@ inline void fireSequence(const KeySequence& s, frame::HostLink& host) noexcept {
     for (const KeyPress& k : s.view()) host.triggerKeyEvent(k.event, k.value);
 }
 
-// Key events the icon bars fire besides the panel windows, named for the buttons the bars
-// show them on: the cabin door, pausing the simulation, and the simulator's sound.
-constexpr std::uint32_t DoorKey = 65876, PauseKey = 65564, SoundKey = 66432;
-
+// Besides the panel windows the icon bars fire frame::CabinDoorKey, PauseKey and
+// SimulatorSoundKey, on the buttons for the cabin door, pausing the simulation and the
+// simulator's sound.
 inline constexpr IconArea iconMainAreas[] = {
     {3, 5, 28, 27, toggle(135)},
     {4, 42, 27, 26, closeThenOpen(closeM, openSet6)},
@@ -117,9 +116,9 @@ inline constexpr IconArea iconMainAreas[] = {
     {3, 159, 28, 27, toggle(50)},
     {3, 195, 28, 28, toggle(200)},
     {2, 498, 29, 28, toggle(27)},
-    {4, 547, 28, 29, keyEvent(DoorKey, 0)},
-    {3, 584, 28, 28, keyEvent(PauseKey, 0)},
-    {3, 620, 27, 27, keyEvent(SoundKey, 0)},
+    {4, 547, 28, 29, keyEvent(frame::CabinDoorKey, 0)},
+    {3, 584, 28, 28, keyEvent(frame::PauseKey, 0)},
+    {3, 620, 27, 27, keyEvent(frame::SimulatorSoundKey, 0)},
     {3, 308, 26, 26, toggle(97)},
 };
 
@@ -133,9 +132,9 @@ inline constexpr IconArea iconPilotAreas[] = {
     {4, 230, 25, 26, toggle(200)},
     {2, 529, 29, 26, toggle(28)},
     {3, 157, 29, 28, toggle(118)},
-    {3, 579, 28, 27, keyEvent(DoorKey, 0), CursorUpArrow},
-    {3, 614, 28, 28, keyEvent(PauseKey, 0)},
-    {3, 651, 29, 27, keyEvent(SoundKey, 0)},
+    {3, 579, 28, 27, keyEvent(frame::CabinDoorKey, 0), CursorUpArrow},
+    {3, 614, 28, 28, keyEvent(frame::PauseKey, 0)},
+    {3, 651, 29, 27, keyEvent(frame::SimulatorSoundKey, 0)},
     {4, 336, 26, 29, toggle(97)},
 };
 
@@ -149,9 +148,9 @@ inline constexpr IconArea iconCopilotAreas[] = {
     {4, 230, 25, 26, toggle(200)},
     {3, 528, 27, 27, toggle(29)},
     {4, 157, 27, 28, toggle(119)},
-    {3, 577, 28, 29, keyEvent(DoorKey, 0)},
-    {3, 614, 28, 28, keyEvent(PauseKey, 0)},
-    {3, 650, 29, 28, keyEvent(SoundKey, 0)},
+    {3, 577, 28, 29, keyEvent(frame::CabinDoorKey, 0)},
+    {3, 614, 28, 28, keyEvent(frame::PauseKey, 0)},
+    {3, 650, 29, 28, keyEvent(frame::SimulatorSoundKey, 0)},
     {4, 337, 27, 28, toggle(97)},
 };
 

@@ -11,8 +11,6 @@
 
 namespace cockpit {
 
-constexpr std::int32_t MachToken = 64;
-
 // This update's readings, in the gauge's declaration order.
 struct StandbyInputs {
     double airspeed = 0;         // token 61

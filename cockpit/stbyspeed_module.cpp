@@ -4,6 +4,7 @@
 // Reads: tokens 61, 64, 769, 10, 363. Binds the sound library without playing anything.
 #include "cockpit/module_glue.h"
 #include "cockpit/standby_speed.h"
+#include "frame/tokens.h"
 
 namespace {
 
@@ -11,8 +12,9 @@ using namespace cockpit;
 
 frame::CycleState cycle;
 enum Reading { Airspeed, Mach, InstrumentPower, PanelLights, AlternatePower };
-TokenVar readings[] = {frame::token(AirspeedToken), frame::token(MachToken), frame::token(InstrumentPowerToken),
-                       frame::token(frame::PanelLightsToken), frame::token(AlternatePowerToken)};
+TokenVar readings[] = {frame::tokenSource(frame::token::IndicatedAirspeed), frame::tokenSource(frame::token::Mach),
+                       frame::tokenSource(frame::token::InstrumentPower),
+                       frame::tokenSource(frame::token::PanelLights), frame::tokenSource(frame::token::StandbyPower)};
 StandbySpeedState state;
 
 double reading(Reading r) noexcept { return frame::readingValue(readings[r]); }

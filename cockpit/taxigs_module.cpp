@@ -3,6 +3,7 @@
 // Reads: tokens 10, 61, 60, 769, 363. Binds the sound library without playing anything.
 #include "cockpit/module_glue.h"
 #include "cockpit/taxi_speed.h"
+#include "frame/tokens.h"
 
 namespace {
 
@@ -10,8 +11,10 @@ using namespace cockpit;
 
 frame::CycleState cycle;
 enum Reading { PanelLights, Airspeed, OnGround, InstrumentPower, AlternatePower };
-TokenVar readings[] = {frame::token(frame::PanelLightsToken), frame::token(AirspeedToken), frame::token(OnGroundToken),
-                       frame::token(InstrumentPowerToken), frame::token(AlternatePowerToken)};
+TokenVar readings[] = {frame::tokenSource(frame::token::PanelLights),
+                       frame::tokenSource(frame::token::IndicatedAirspeed),
+                       frame::tokenSource(frame::token::OnGround), frame::tokenSource(frame::token::InstrumentPower),
+                       frame::tokenSource(frame::token::StandbyPower)};
 TaxiSpeedState state;
 
 double reading(Reading r) noexcept { return frame::readingValue(readings[r]); }

@@ -3,12 +3,11 @@
 //
 // Reads: token 805 as the icon's own source.
 #include "cockpit/module_glue.h"
+#include "frame/tokens.h"
 
 namespace {
 
 using namespace cockpit;
-
-constexpr std::int32_t VisorWarningToken = 805;
 
 frame::CycleState cycle;
 constexpr frame::GaugeSteps steps{.bindsSound = false};
@@ -19,7 +18,8 @@ void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) noexcept 
 
 double ownReading(ElementHeader* e) noexcept { return frame::readingValue(reinterpret_cast<IconElement*>(e)->source); }
 
-IconElement warning = icon({.resource = 0x1100}, {.element = ownReading}, 4, frame::token(VisorWarningToken));
+IconElement warning =
+    icon({.resource = 0x1100}, {.element = ownReading}, 4, frame::tokenSource(frame::token::VisorWarning));
 ElementHeader* warningList[] = {&warning.header, nullptr};
 StaticImageElement background = staticImage({.resource = 0x100, .next = warningList});
 ElementHeader* root = &background.header;

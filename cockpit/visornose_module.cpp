@@ -4,13 +4,11 @@
 //
 // Reads: tokens 807 (nose, 0 to 70) and 806 (visor, 0 to 1.75) as element sources.
 #include "cockpit/module_glue.h"
+#include "frame/tokens.h"
 
 namespace {
 
 using namespace cockpit;
-
-constexpr std::int32_t NosePositionToken = 807;
-constexpr std::int32_t VisorPositionToken = 806;
 
 frame::CycleState cycle;
 constexpr frame::GaugeSteps steps{.bindsSound = false};
@@ -23,12 +21,13 @@ constexpr ValueCallback ownX{.element = cockpit::ownX<MovingImageElement>};
 constexpr ValueCallback ownY{.element = cockpit::ownY<MovingImageElement>};
 
 MovingImageElement visor = movingImage({.resource = 0x1200}, {.maskResource = 0x1201,
-                                                              .ySource = frame::token(VisorPositionToken),
+                                                              .ySource = frame::tokenSource(frame::token::VisorPosition),
                                                               .x = ownX, .y = ownY, .yMin = 0, .yMax = 1.75});
 ElementHeader* visorList[] = {&visor.header, nullptr};
 MovingImageElement nose = movingImage({.resource = 0x1400, .next = visorList},
-                                      {.maskResource = 0x1401, .ySource = frame::token(NosePositionToken), .x = ownX,
-                                       .y = ownY, .yMin = 0, .yMax = 70});
+                                      {.maskResource = 0x1401,
+                                       .ySource = frame::tokenSource(frame::token::NosePosition),
+                                       .x = ownX, .y = ownY, .yMin = 0, .yMax = 70});
 ElementHeader* noseList[] = {&nose.header, nullptr};
 StaticImageElement background = staticImage({.resource = 0x100, .flags = LitBackgroundFlags, .next = noseList});
 ElementHeader* root = &background.header;

@@ -4,6 +4,7 @@
 // Reads: token 1. Named variables: "stop", "wipspeed". Sounds: the wiper sounds of its side.
 #include "cockpit/module_glue.h"
 #include "cockpit/wiper.h"
+#include "frame/tokens.h"
 
 #ifndef COCKPIT_WIPER
 #error "COCKPIT_WIPER names the wiper's constants"
@@ -16,7 +17,7 @@ using namespace cockpit;
 constexpr const WiperConstants& constants = COCKPIT_WIPER;
 
 frame::CycleState cycle;
-TokenVar readings[] = {frame::token(frame::TickCountToken)};
+TokenVar readings[] = {frame::tokenSource(frame::token::TickCount)};
 WiperGauge wiper{&constants};
 
 void initialize(const frame::GaugeContext& c) noexcept { connectWiperVariables(wiper, c.host); }

@@ -12,7 +12,7 @@
 
 namespace frame {
 
-constexpr TokenVar token(std::int32_t number) { return TokenVar{number, nullptr, TokenTypeNone, {0.0}, {0.0}}; }
+constexpr TokenVar tokenSource(std::int32_t number) { return TokenVar{number, nullptr, TokenTypeNone, {0.0}, {0.0}}; }
 
 // The failure lists the modules use.
 struct Failures {
@@ -44,7 +44,7 @@ constexpr ElementHeader head(ElementKind kind, const Head& h) {
 constexpr StaticImageElement staticImage(const Head& h) { return {head(StaticImage, h)}; }
 
 struct NeedleDeclaration {
-    TokenVar source = token(0);
+    TokenVar source = tokenSource(0);
     ValueCallback callback{nullptr};
     NeedlePoint* table = nullptr;
     std::int32_t tableCount = 0;
@@ -60,7 +60,7 @@ template <std::size_t N>
 constexpr std::int32_t countOf(const NeedlePoint (&)[N]) { return static_cast<std::int32_t>(N); }
 
 struct IconDeclaration {
-    TokenVar source = token(0);
+    TokenVar source = tokenSource(0);
     ValueCallback callback{nullptr};
     std::int32_t switchType = 0;
     std::int32_t imageCount = 1;
@@ -74,7 +74,7 @@ constexpr IconElement icon(const Head& h, const IconDeclaration& d) {
 // A string element: one token source, a text callback filling the module's buffer, the box,
 // font, colours and text-drawing flags.
 struct TextDeclaration {
-    TokenVar source = token(0);
+    TokenVar source = tokenSource(0);
     TextCallback callback = nullptr;
     PixelSize box{0, 0};
     const char* fontName = nullptr;
@@ -90,8 +90,8 @@ constexpr StringElementRecord stringElement(const Head& h, const TextDeclaration
     StringElementRecord s{};
     s.header = head(StringElement, h);
     s.sources[0] = d.source;
-    s.sources[1] = token(0);
-    s.sources[2] = token(0);
+    s.sources[1] = tokenSource(0);
+    s.sources[2] = tokenSource(0);
     s.callback = d.callback;
     s.box = d.box;
     s.fontName = d.fontName;
@@ -107,7 +107,7 @@ constexpr StringElementRecord stringElement(const Head& h, const TextDeclaration
 }
 
 // A movement or turn that nothing drives.
-inline constexpr SpriteAxis stillSprite{token(0), {nullptr}, 0.0};
+inline constexpr SpriteAxis stillSprite{tokenSource(0), {nullptr}, 0.0};
 
 struct SpriteDeclaration {
     SpriteAxis x = stillSprite, y = stillSprite, rotation = stillSprite;
@@ -130,11 +130,11 @@ constexpr SpriteElement sprite(const Head& h, const SpriteDeclaration& d) {
     return s;
 }
 
-inline constexpr SliderAxis stillSlider{token(0), {nullptr}, 0.0};
+inline constexpr SliderAxis stillSlider{tokenSource(0), {nullptr}, 0.0};
 
 constexpr SliderElement slider(const Head& h, SliderAxis x, SliderAxis y) { return {head(Slider, h), x, y}; }
 
-inline constexpr MovingAxis stillMoving{token(0), {nullptr}, 0.0, 0.0};
+inline constexpr MovingAxis stillMoving{tokenSource(0), {nullptr}, 0.0, 0.0};
 
 constexpr MovingImageElement movingImage(const Head& h, MovingAxis x, MovingAxis y,
                                          std::int32_t maskResource = NoResource) {

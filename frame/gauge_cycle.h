@@ -18,7 +18,7 @@
 // A module keeps its state in static storage and serves its gauge callback with one call:
 //
 //     frame::CycleState cycle;
-//     TokenVar readings[] = {frame::token(1)};
+//     TokenVar readings[] = {frame::tokenSource(1)};
 //     constexpr frame::GaugeSteps steps{.update = update, .firstDraw = firstDraw};
 //     void callback(GaugeHeader* g, std::int32_t s, std::uint32_t) noexcept {
 //         frame::runGaugeCallback(cycle, readings, steps, frame::moduleServices(), g, s);

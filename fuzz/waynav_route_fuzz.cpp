@@ -45,11 +45,11 @@ public:
     void lookupVar(TokenVar& var) noexcept override {
         var.type = TokenTypeFloat;
         switch (var.token) {
-        case LatitudeToken: var.value.d = now.latitude * LatitudeUnitsPerDegree; break;
-        case LongitudeToken: var.value.d = now.longitude * LongitudeUnitsPerDegree; break;
-        case MagneticVariationToken: var.value.d = now.variation; break;
-        case SpeedToken: var.value.d = now.knots / ShownSpeedKnots * SpeedUnits; break;
-        case TickToken:
+        case token::Latitude: var.value.d = now.latitude * LatitudeUnitsPerDegree; break;
+        case token::Longitude: var.value.d = now.longitude * LongitudeUnitsPerDegree; break;
+        case token::MagneticVariation: var.value.d = now.variation; break;
+        case token::Mach: var.value.d = now.knots / ShownSpeedKnots * SpeedUnits; break;
+        case token::TickCount:
             var.type = TokenTypeInteger;
             var.value.n = 9;
             break;

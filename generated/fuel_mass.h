@@ -10,11 +10,8 @@
 
 namespace fuelmass {
 
-// The fuel readings, in pounds: the one the first line shows, and the four whose sum the
-// second line shows (added in this order).
-constexpr std::int32_t FirstLineFuelToken = 791;
-constexpr std::int32_t SecondLineFuelTokens[] = {638, 657, 676, 695};
-
+// The fuel readings, in pounds: the first line shows frame::token::FuelQuantity, the second
+// the sum of frame::token::FuelQuantities (added in this order).
 // pounds × 5/11, worked out in extended precision and rounded to single precision. A
 // result beyond the single-precision range is infinite, with its sign.
 float kilogramsFromPounds(long double pounds) noexcept;

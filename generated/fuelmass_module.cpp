@@ -3,6 +3,7 @@
 // no statements and no state of its own.
 //
 // Reads: tokens 638, 657, 676, 695, 791 (declared readings, refreshed at every PreUpdate).
+#include "frame/tokens.h"
 #include "generated/fuel_mass.h"
 #include "generated/module_glue.h"
 
@@ -10,11 +11,13 @@ namespace {
 
 frame::CycleState cycle;
 // Declared token readings, in declaration order.
-using fuelmass::FirstLineFuelToken;
-using fuelmass::SecondLineFuelTokens;
-TokenVar readings[] = {frame::token(SecondLineFuelTokens[0]), frame::token(SecondLineFuelTokens[1]),
-                       frame::token(SecondLineFuelTokens[2]), frame::token(SecondLineFuelTokens[3]),
-                       frame::token(FirstLineFuelToken)};
+using frame::token::FuelQuantity;
+using frame::token::FuelQuantities;
+TokenVar readings[] = {frame::tokenSource(frame::token::FuelQuantities[0]),
+                       frame::tokenSource(frame::token::FuelQuantities[1]),
+                       frame::tokenSource(frame::token::FuelQuantities[2]),
+                       frame::tokenSource(frame::token::FuelQuantities[3]),
+                       frame::tokenSource(frame::token::FuelQuantity)};
 enum Reading { SecondLine1, SecondLine2, SecondLine3, SecondLine4, FirstLine };
 
 double reading(Reading r) noexcept { return frame::readingValue(readings[r]); }
@@ -56,8 +59,9 @@ ElementHeader* underFirst[] = {&second.header, nullptr};
 ElementHeader* onPlate[] = {&first.header, nullptr};
 
 StaticImageElement plate = generated::staticImage(0x1100, {0, 0}, onPlate);
-StringElementRecord first = generated::stringElement({14, 12}, underFirst, lineText(frame::token(FirstLineFuelToken), firstLine, firstText));
-StringElementRecord second = generated::stringElement({14, 28}, nullptr, lineText(frame::token(0), secondLine, secondText));
+StringElementRecord first = generated::stringElement(
+    {14, 12}, underFirst, lineText(frame::tokenSource(frame::token::FuelQuantity), firstLine, firstText));
+StringElementRecord second = generated::stringElement({14, 28}, nullptr, lineText(frame::tokenSource(0), secondLine, secondText));
 ElementHeader* root = &plate.header;
 
 void callback(GaugeHeader* gauge, std::int32_t service, std::uint32_t) noexcept {

@@ -2,6 +2,7 @@
 // Wave files are played through the platform's sound player, not the gauge sound library.
 //
 // Reads: tokens 60 and 65 (declared readings). Plays: the three wave files under "sound\".
+#include "frame/tokens.h"
 #include "generated/module_glue.h"
 #include "generated/touchdown_sounds.h"
 #include "platform/sound.h"
@@ -10,7 +11,7 @@ namespace {
 
 frame::CycleState cycle;
 // Declared token readings, in declaration order.
-TokenVar readings[] = {frame::token(klatsch::OnGroundToken), frame::token(klatsch::VerticalSpeedToken)};
+TokenVar readings[] = {frame::tokenSource(frame::token::OnGround), frame::tokenSource(frame::token::VerticalSpeed)};
 klatsch::TouchdownState state;
 
 // Asynchronous playing from a file path; a file that cannot be played stays silent, and

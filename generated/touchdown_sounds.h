@@ -11,9 +11,6 @@
 
 namespace klatsch {
 
-constexpr std::int32_t OnGroundToken = 60;       // 1 on the ground, 0 in the air
-constexpr std::int32_t VerticalSpeedToken = 65;
-
 inline constexpr const char* HardLandingSound = "sound\\buh.wav";
 inline constexpr const char* SteepDescentSound = "sound\\klirr.wav";
 inline constexpr const char* SoftLandingSound = "sound\\klatsch.wav";

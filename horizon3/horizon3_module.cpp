@@ -8,6 +8,7 @@
 //
 // Module state: the lighting (attitude_lighting.h), one per module.
 #include "frame/gauge_frame.h"
+#include "frame/tokens.h"
 #include "horizon3/attitude_lighting.h"
 #include "horizon3/pitch_clamp.h"
 
@@ -20,8 +21,8 @@ double pitchClamp(TokenVar* reading) noexcept { return horizon3::clampPitch(fram
 
 constexpr FailureRecord attitudeFailures[] = {{8, 2, 0}, {4, 2, 0}, {0, 0, 0}};
 
-constexpr SpriteAxis pitchMovement{frame::token(0x4E), {.reading = pitchClamp}, 2.0};
-constexpr SpriteAxis bankRotation{frame::token(0x50), {nullptr}, -1.0};
+constexpr SpriteAxis pitchMovement{frame::tokenSource(frame::token::Pitch), {.reading = pitchClamp}, 2.0};
+constexpr SpriteAxis bankRotation{frame::tokenSource(frame::token::Bank), {nullptr}, -1.0};
 
 // Sprites of the pitch card and the bank scale: both turn with the bank about the pivot (the
 // texture centre, in gauge pixels); only the card moves with the pitch. The card's pictures

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/panel_constants.h"
+#include "frame/tokens.h"
 #include "host/host.h"
 #include "host/host_flight.h"
 #include "host/names.h"

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "frame/panel_constants.h"
+#include "frame/tokens.h"
 #include "host/host_flight.h"
 #if SOLVANE_HOST_DRAWING
 #include <cairo.h>
@@ -342,8 +342,8 @@ void Host::reload(bool unloadModules) {
 
 void Host::updateHostTokens() {
     double t = simSeconds();
-    tokens.set(frame::SimSecondsToken, t);
-    tokens.set(frame::TickCountToken, std::floor(t * TicksPerSecond + 1e-9));
+    tokens.set(frame::token::SimSeconds, t);
+    tokens.set(frame::token::TickCount, std::floor(t * TicksPerSecond + 1e-9));
 }
 
 void Host::runFrame() {

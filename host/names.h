@@ -1,7 +1,8 @@
 // The host's names for what the shipped gauges read and fire: every token (with its unit,
 // its sign and whether it carries an integer) and every key event (with what its value
-// means). The token store keeps exactly these tokens; `--trace` names events by this table;
-// `panelhost --list-tokens` prints it as docs/tokens.md, which a test keeps current.
+// means), as frame/tokens.h writes them. The token store keeps exactly these tokens;
+// `--trace` names events by this table; `panelhost --list-tokens` prints it as
+// docs/tokens.md, which a test keeps current.
 //
 // Reads and writes nothing: constant tables.
 #pragma once
@@ -11,21 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "frame/tokens.h"
+
 namespace host {
 
-struct TokenName {
-    std::int32_t number;
-    std::string_view name;
-    std::string_view unit;  // with the sign where it has one
-    bool integer;           // carries a 32-bit integer in the low half of the value
-    bool hostKept = false;  // the host writes it every frame; a script cannot set it
-};
-
-struct EventName {
-    std::uint32_t number;
-    std::string_view name;
-    std::string_view value;  // what the value fired with it means
-};
+using frame::EventName;
+using frame::TokenName;
 
 // Sorted by number.
 std::span<const TokenName> tokenNames();

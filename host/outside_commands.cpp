@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "frame/tokens.h"
 #include "host/host_flight.h"
 #include "host/outside_services.h"
 #include "host/script_run.h"
@@ -36,8 +37,9 @@ constexpr double FeetPerMetre = 3.2808398950131235;
 
 // The own aircraft as the host's tokens give it.
 world::OwnPosition ownPosition(const TokenStore& tokens) {
-    return {tokens.get(0x47).value_or(0) * DegreesPerLatitudeUnit, tokens.get(0x48).value_or(0) * DegreesPerLongitudeUnit,
-            tokens.get(0x49).value_or(0) * FeetPerMetre};
+    return {tokens.get(frame::token::Latitude).value_or(0) * DegreesPerLatitudeUnit,
+            tokens.get(frame::token::Longitude).value_or(0) * DegreesPerLongitudeUnit,
+            tokens.get(frame::token::Altitude).value_or(0) * FeetPerMetre};
 }
 
 std::uint32_t word(ScriptRun& r, std::size_t i) {

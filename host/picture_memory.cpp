@@ -5,7 +5,7 @@
 // Reads token 10 (panel lights).
 #include <unordered_set>
 
-#include "frame/panel_constants.h"
+#include "frame/tokens.h"
 #include "host/elements/pictures.h"
 #include "host/host.h"
 
@@ -13,7 +13,7 @@ namespace host {
 
 bool Host::night() const {
     if (nightForced_) return true;
-    auto lights = tokens.get(frame::PanelLightsToken);
+    auto lights = tokens.get(frame::token::PanelLights);
     return lights && *lights != 0;
 }
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "frame/panel_constants.h"
+#include "frame/tokens.h"
 #include "host/aircraft_commands.h"
 #include "host/elements/element_kind.h"
 #include "host/outside_commands.h"
@@ -43,7 +43,7 @@ std::string show(double v) {
 // ----- commands ------------------------------------------------------------------------------------
 void setToken(ScriptRun& r) {
     std::int32_t n = r.integer(1);
-    if (n == frame::TickCountToken || n == frame::SimSecondsToken)
+    if (n == frame::token::TickCount || n == frame::token::SimSeconds)
         r.fail("token " + std::to_string(n) + " is kept by the host (it follows simulated time)");
     if (!r.host.setToken(n, r.number(2))) r.fail("unknown token " + plat::excerpt(r.word(1)));
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <type_traits>
 
-#include "frame/panel_constants.h"
+#include "frame/tokens.h"
 #include "host/host.h"
 
 namespace host {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "frame/panel_constants.h"
+#include "frame/tokens.h"
 #include "host/host.h"
 #include "host/elements/pictures.h"
 #include "host/output_file.h"

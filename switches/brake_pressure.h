@@ -11,9 +11,6 @@
 #include "frame/readings.h"
 
 namespace brakepsi {
-
-constexpr std::int32_t LeftBrakeToken = 320;
-constexpr std::int32_t RightBrakeToken = 321;
 constexpr double FullScale = 16384;
 
 // The clamp callback of both needles: above full scale the reading is set to full scale,

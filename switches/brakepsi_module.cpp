@@ -3,6 +3,7 @@
 //
 // Reads: tokens 320 (left brake), 321 (right brake). Older header, no mouse areas.
 #include "frame/gauge_frame.h"
+#include "frame/tokens.h"
 #include "switches/brake_pressure.h"
 
 namespace {
@@ -25,11 +26,11 @@ NeedlePoint tableRight[] = {
 
 NeedleElement leftNeedle = frame::needle(
     {.resource = 1001, .position = {135, 150}, .flags = 0x7, .failures = dialFailures, .offset = {6, 12}},
-    {.source = frame::token(LeftBrakeToken), .callback = {.reading = clampCallback}, .table = tableLeft,
+    {.source = frame::tokenSource(frame::token::LeftBrake), .callback = {.reading = clampCallback}, .table = tableLeft,
      .tableCount = frame::countOf(tableLeft), .rateLimit = 6, .farEnd = {106, 12}});
 NeedleElement rightNeedle = frame::needle(
     {.resource = 1001, .position = {165, 150}, .flags = 0x7, .failures = dialFailures, .offset = {6, 12}},
-    {.source = frame::token(RightBrakeToken), .callback = {.reading = clampCallback}, .table = tableRight,
+    {.source = frame::tokenSource(frame::token::RightBrake), .callback = {.reading = clampCallback}, .table = tableRight,
      .tableCount = frame::countOf(tableRight), .rateLimit = 6, .farEnd = {106, 12}});
 ElementHeader* needles[] = {&leftNeedle.header, &rightNeedle.header, nullptr};
 

@@ -2,6 +2,7 @@
 //
 // Reads: token 124. Fires: key event 65861 (through the mouse table). Older header.
 #include "frame/gauge_frame.h"
+#include "frame/tokens.h"
 #include "switches/toga_switch.h"
 
 namespace {
@@ -15,8 +16,8 @@ double lampCallback(TokenVar* reading) noexcept { return togaLamp(lamp.header, *
 constexpr FailureRecord lampFailures[] = {{1, 3, 0}, {0, 0, 0}};
 
 IconElement lamp = frame::icon({.resource = 168, .position = {2, 9}, .flags = 0x7, .failures = lampFailures},
-                               {.source = frame::token(TogaLampToken), .callback = {.reading = lampCallback},
-                                .switchType = 0, .imageCount = 1});
+                               {.source = frame::tokenSource(frame::token::TogaLamp),
+                                .callback = {.reading = lampCallback}, .switchType = 0, .imageCount = 1});
 ElementHeader* lampOnly[] = {&lamp.header, nullptr};
 
 StaticImageElement background = frame::staticImage({.resource = 167, .position = {0, 0}, .flags = 0x11});
@@ -24,7 +25,8 @@ ElementHeader* root = &background.header;
 
 MouseArea mouse[] = {
     frame::mouseParent({0, 0, 26, 26}, {.helpId = 42052}),
-    frame::mouseChild({0, 0, 26, 26}, {.cursor = CursorHand, .mask = MouseLeftSingle, .keyEvent = TakeoffGoAroundKey}),
+    frame::mouseChild({0, 0, 26, 26},
+                      {.cursor = CursorHand, .mask = MouseLeftSingle, .keyEvent = frame::TakeoffGoAroundKey}),
     frame::mouseEndParent(),
     frame::mouseEnd(),
 };

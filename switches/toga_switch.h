@@ -14,9 +14,6 @@
 
 namespace goaround {
 
-constexpr std::int32_t TogaLampToken = 124;
-constexpr std::uint32_t TakeoffGoAroundKey = 65861;
-
 // The lamp callback: the lamp is hidden while its reading is zero (positive or negative
 // zero), shown otherwise; the reading is returned unchanged.
 inline double togaLamp(ElementHeader& lamp, const TokenVar& reading) noexcept {

@@ -13,22 +13,19 @@
 #include "frame/gauge_records.h"
 #include "frame/host_link.h"
 #include "frame/readings.h"
+#include "frame/tokens.h"
 
 namespace warnlights {
 
-// The height is token 73 × 3.28, less token 2 ÷ 76, plus token 331.
-constexpr std::int32_t ScaledHeightToken = 73;
-constexpr std::int32_t DividedHeightToken = 2;
-constexpr std::int32_t AddedHeightToken = 331;
-constexpr std::int32_t TokenLamp1Token = 103;
-constexpr std::int32_t TokenLamp2Token = 123;
+// The height is token 73 × 3.28, less token 2 ÷ 76, plus token 331 (frame::token::Altitude,
+// GroundElevation and HeightCorrection).
 
 constexpr double LowHeight = 500, HighHeight = 1000;
 
 // The two readings the module keeps of its own, refreshed at each height lamp's call.
 struct HeightReadings {
-    TokenVar divided = frame::token(DividedHeightToken);
-    TokenVar added = frame::token(AddedHeightToken);
+    TokenVar divided = frame::tokenSource(frame::token::GroundElevation);
+    TokenVar added = frame::tokenSource(frame::token::HeightCorrection);
 };
 
 // h from the three readings, in floating point.

@@ -8,22 +8,12 @@
 #include <cstdint>
 
 #include "frame/host_link.h"
+#include "frame/tokens.h"
 
 namespace trafficvsi {
 
-namespace token {
-constexpr std::int32_t Tick = 0x01;
-constexpr std::int32_t VerticalSpeed = 0x41;
-constexpr std::int32_t Latitude = 0x47;
-constexpr std::int32_t Longitude = 0x48;
-constexpr std::int32_t Altitude = 0x49;
-constexpr std::int32_t Height = 0x266;
-constexpr std::int32_t Heading = 0x56;
-constexpr std::int32_t VelocityNorth = 0x22A;
-constexpr std::int32_t VelocityEast = 0x22B;
-constexpr std::int32_t VelocityUp = 0x22C;
-constexpr std::int32_t Power = 0x2F3;
-}  // namespace token
+// Numbers and units from frame/tokens.h.
+namespace token = frame::token;
 
 // The tokens' units to the state's.
 constexpr double FeetPerMinutePerVerticalSpeedUnit = 0.7687499999999999;

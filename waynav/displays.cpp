@@ -93,7 +93,7 @@ int leftDisplayText(InsPanel& panel, frame::HostLink& host, std::span<char> out)
         return latitudeText(latitude, out);
     }
     case 2: return distanceText(legToGo(panel, host).distance, out);
-    case 3: return speedText(host.readToken(SpeedToken), out);
+    case 3: return speedText(host.readToken(token::Mach), out);
     default: return print(out, "%s", "");
     }
 }
@@ -109,9 +109,9 @@ int rightDisplayText(InsPanel& panel, frame::HostLink& host, std::span<char> out
     }
     case 2: {
         const Leg leg = legToGo(panel, host);
-        return bearingText(leg.bearing, magneticCorrection(host.readToken(MagneticVariationToken)), out);
+        return bearingText(leg.bearing, magneticCorrection(host.readToken(token::MagneticVariation)), out);
     }
-    case 3: return timeToGoText(legToGo(panel, host).distance, host.readToken(SpeedToken), out);
+    case 3: return timeToGoText(legToGo(panel, host).distance, host.readToken(token::Mach), out);
     default: return print(out, "%s", "");
     }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frame/longitude.h"
+#include "frame/tokens.h"
 #include "waynav/tokens.h"
 
 namespace waynav {
@@ -30,8 +31,8 @@ Leg legToWaypoint(Position present, Position to) noexcept {
 }
 
 Position refreshPresentPosition(InsPanel& panel, frame::HostLink& host) noexcept {
-    panel.present = {host.readToken(LatitudeToken) / LatitudeUnitsPerDegree,
-                     frame::wrappedLongitude(host.readToken(LongitudeToken) / LongitudeUnitsPerDegree)};
+    panel.present = {host.readToken(token::Latitude) / LatitudeUnitsPerDegree,
+                     frame::wrappedLongitude(host.readToken(token::Longitude) / LongitudeUnitsPerDegree)};
     return panel.present;
 }
 
@@ -61,10 +62,10 @@ double sequenceWaypoint(InsPanel& panel, frame::HostLink& host) noexcept {
 double steerAutopilot(InsPanel& panel, frame::HostLink& host) noexcept {
     const Leg leg = legToGo(panel, host);
     const std::int32_t heading =
-        autopilotHeading(leg.bearing, magneticCorrection(host.readToken(MagneticVariationToken)));
-    const auto tick = static_cast<std::uint32_t>(frame::truncated(host.readToken(TickToken)));
+        autopilotHeading(leg.bearing, magneticCorrection(host.readToken(token::MagneticVariation)));
+    const auto tick = static_cast<std::uint32_t>(frame::truncated(host.readToken(token::TickCount)));
     if (panel.couplingSwitch == 1 && tick % SteeringTickPeriod == 0 && std::isfinite(leg.bearing)) {
-        host.triggerKeyEvent(HeadingSetEvent, static_cast<std::uint32_t>(heading));
+        host.triggerKeyEvent(frame::HeadingSelectKey, static_cast<std::uint32_t>(heading));
         for (std::uint32_t event : AfterHeadingEvents) host.triggerKeyEvent(event, 0);
     }
     return panel.couplingSwitch;

@@ -1,20 +1,18 @@
 // The host values the single INS reads and the key events it fires, with their units.
 //
 // Reads: tokens 0x47, 0x48 (present position), 0x52 (magnetic variation), 0x40 (speed),
-// 1 (tick counter). Fires: key events 0x101FA, 0x10100, 0x1010F.
+// 1 (tick counter), named in frame/tokens.h as token::Latitude, token::Longitude,
+// token::MagneticVariation, token::Mach and token::TickCount. Fires: key events 0x101FA,
+// 0x10100, 0x1010F (HeadingSelectKey, AutopilotOnKey, HeadingHoldOnKey).
 #pragma once
 
 #include <cstdint>
 
-#include "frame/panel_constants.h"
+#include "frame/tokens.h"
 
 namespace waynav {
 
-constexpr std::int32_t LatitudeToken = 0x47;
-constexpr std::int32_t LongitudeToken = 0x48;
-constexpr std::int32_t MagneticVariationToken = 0x52;
-constexpr std::int32_t SpeedToken = 0x40;
-constexpr std::int32_t TickToken = frame::TickCountToken;
+namespace token = frame::token;
 
 // Host units per degree of the present position.
 constexpr double LatitudeUnitsPerDegree = 111130.555557;
@@ -24,10 +22,9 @@ constexpr double SpeedUnits = 20480;
 constexpr double ShownSpeedKnots = 580;
 constexpr double TimeToGoSpeedKnots = 570;
 
-// The autopilot's heading reference, set to the heading to steer, and the two events fired
-// with 0 after it.
-constexpr std::uint32_t HeadingSetEvent = 0x101FA;
-constexpr std::uint32_t AfterHeadingEvents[] = {0x10100, 0x1010F};
+// The two events fired with 0 after the autopilot's heading reference (HeadingSelectKey) is
+// set to the heading to steer.
+constexpr std::uint32_t AfterHeadingEvents[] = {frame::AutopilotOnKey, frame::HeadingHoldOnKey};
 // The events go out on ticks that are a multiple of this.
 constexpr std::uint32_t SteeringTickPeriod = 9;
 

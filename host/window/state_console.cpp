@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "frame/panel_constants.h"
+#include "frame/tokens.h"
 #include "frame/readings.h"
 #include "host/names.h"
 #include "host/window/record.h"
@@ -98,7 +98,7 @@ std::string settingLine(const ConsoleRow& row, double value) {
 std::span<const ConsoleSetup> consoleSetups() { return Setups; }
 
 std::string nightLine(Host& host) {
-    double lights = host.tokens.get(frame::PanelLightsToken).value_or(0);
+    double lights = host.tokens.get(frame::token::PanelLights).value_or(0);
     return lights != 0 ? "token 10 0" : "token 10 1";
 }
 

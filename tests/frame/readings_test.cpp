@@ -36,7 +36,7 @@ TEST(Truncation, AdditionAndNegationHoldAtTheLimits) {
 }
 
 TEST(Readings, StoredBackInTheRecordsOwnType) {
-    TokenVar integer = frame::token(10);
+    TokenVar integer = frame::tokenSource(10);
     integer.type = TokenTypeInteger;
     frame::setReading(integer, -3.9);
     EXPECT_EQ(integer.value.n, -3);
@@ -48,12 +48,12 @@ TEST(Readings, StoredBackInTheRecordsOwnType) {
     frame::setReading(integer, NaN);
     EXPECT_EQ(integer.value.n, 0);
 
-    TokenVar named = frame::token(0);
+    TokenVar named = frame::tokenSource(0);
     named.type = NamedVarType;
     frame::setReading(named, 7.5);
     EXPECT_EQ(frame::readingValue(named), 7.0);
 
-    TokenVar floating = frame::token(11);
+    TokenVar floating = frame::tokenSource(11);
     floating.type = TokenTypeFloat;
     frame::setReading(floating, -3.9);
     EXPECT_EQ(frame::readingValue(floating), -3.9);

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "frame/panel_constants.h"
+#include "frame/tokens.h"
 #include "host_fixture.h"
 
 namespace {

@@ -43,7 +43,7 @@ std::int32_t leftClick(PixelPoint* rel, std::uint32_t) noexcept {
 }
 
 IconElement lamp = frame::icon({.resource = 2, .position = {5, 5}, .flags = ImageTransparent},
-                               {.source = frame::token(103), .callback = {.element = iconCallback}, .imageCount = 2});
+                               {.source = frame::tokenSource(103), .callback = {.element = iconCallback}, .imageCount = 2});
 StringElementRecord label = frame::stringElement(
     {.position = {20, 0}},
     {.callback = textCallback, .box = {20, 20}, .fontName = "DejaVu Sans", .textColour = 0xFFFFFF, .text = text,

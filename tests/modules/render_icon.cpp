@@ -11,9 +11,9 @@ namespace {
 constexpr std::int32_t pictures[] = {3, 4, 2};
 
 IconElement jumping = frame::icon({.resource = 3, .position = {10, 10}},
-                                  {.source = frame::token(320), .switchType = 0, .imageCount = 3, .pictureIds = pictures});
+                                  {.source = frame::tokenSource(320), .switchType = 0, .imageCount = 3, .pictureIds = pictures});
 IconElement stepping = frame::icon({.resource = 3, .position = {40, 10}},
-                                   {.source = frame::token(321), .switchType = 3, .imageCount = 3, .pictureIds = pictures});
+                                   {.source = frame::tokenSource(321), .switchType = 3, .imageCount = 3, .pictureIds = pictures});
 ElementHeader* icons[] = {&jumping.header, &stepping.header, nullptr};
 StaticImageElement background = frame::staticImage({.resource = 1, .next = icons});
 ElementHeader* root = &background.header;

@@ -18,10 +18,10 @@ MovingImageElement moving(PixelPoint at, std::int32_t mask, MovingAxis x, Moving
     return m;
 }
 
-constexpr MovingAxis still{frame::token(0), {nullptr}, 0, 0};
+constexpr MovingAxis still{frame::tokenSource(0), {nullptr}, 0, 0};
 
-MovingImageElement across = moving({10, 10}, 6, {frame::token(2), {nullptr}, 0, 100}, still);
-MovingImageElement down = moving({30, 30}, 9, still, {frame::token(73), {nullptr}, 0, 1});
+MovingImageElement across = moving({10, 10}, 6, {frame::tokenSource(2), {nullptr}, 0, 100}, still);
+MovingImageElement down = moving({30, 30}, 9, still, {frame::tokenSource(73), {nullptr}, 0, 1});
 ElementHeader* pictures[] = {&across.header, &down.header, nullptr};
 StaticImageElement background = frame::staticImage({.resource = 1, .next = pictures});
 ElementHeader* root = &background.header;

@@ -8,7 +8,7 @@ namespace {
 
 NeedlePoint table[] = {{{90, 50}, 0, 0}, {{50, 90}, 10, 0}, {{10, 50}, 40, 0}};
 NeedleElement hand = frame::needle({.resource = 5, .position = {50, 50}, .offset = {3, 3}},
-                                   {.source = frame::token(2), .table = table, .tableCount = frame::countOf(table)});
+                                   {.source = frame::tokenSource(2), .table = table, .tableCount = frame::countOf(table)});
 ElementHeader* hands[] = {&hand.header, nullptr};
 StaticImageElement background = frame::staticImage({.resource = 1, .next = hands});
 ElementHeader* root = &background.header;

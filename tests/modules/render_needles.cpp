@@ -12,12 +12,12 @@ namespace {
 
 NeedlePoint table[] = {{{96, 30}, 0, 0}, {{66, 60}, 100, 0}, {{36, 30}, 300, 0}};
 NeedleElement a = frame::needle({.resource = 11, .position = {50, 50}, .flags = 0x1, .offset = {5, 6}},
-                                {.source = frame::token(2), .rateLimit = 7});
-NeedleElement b = frame::needle({.resource = 5, .position = {30, 62}, .offset = {3, 3}}, {.source = frame::token(73)});
+                                {.source = frame::tokenSource(2), .rateLimit = 7});
+NeedleElement b = frame::needle({.resource = 5, .position = {30, 62}, .offset = {3, 3}}, {.source = frame::tokenSource(73)});
 NeedleElement c = frame::needle({.resource = 11, .position = {66, 30}, .flags = 0x5, .offset = {5, 6}},
-                                {.source = frame::token(320), .table = table, .tableCount = frame::countOf(table)});
+                                {.source = frame::tokenSource(320), .table = table, .tableCount = frame::countOf(table)});
 NeedleElement d = frame::needle({.resource = 11, .position = {50, 50}, .flags = 0x1, .offset = {5, 6}},
-                                {.source = frame::token(321), .rateLimit = 3});
+                                {.source = frame::tokenSource(321), .rateLimit = 3});
 StaticImageElement cap = frame::staticImage({.resource = 10, .position = {45, 45}});
 ElementHeader* hands[] = {&a.header, &b.header, &c.header, &d.header, &cap.header, nullptr};
 StaticImageElement background = frame::staticImage({.resource = 1, .next = hands});

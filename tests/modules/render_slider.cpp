@@ -7,8 +7,8 @@ namespace {
 SliderElement knob = [] {
     SliderElement s{};
     s.header = frame::head(Slider, {.resource = 10, .position = {10, 10}});
-    s.x = {frame::token(2), {nullptr}, 2.0};
-    s.y = {frame::token(73), {nullptr}, -1.0};
+    s.x = {frame::tokenSource(2), {nullptr}, 2.0};
+    s.y = {frame::tokenSource(73), {nullptr}, -1.0};
     return s;
 }();
 ElementHeader* knobs[] = {&knob.header, nullptr};

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr SpriteAxis none{frame::token(0), {nullptr}, 0.0};
+constexpr SpriteAxis none{frame::tokenSource(0), {nullptr}, 0.0};
 
 SpriteElement sprite(PixelPoint at, PixelPoint centre, float scale, std::int32_t mask, SpriteAxis x, SpriteAxis turn) {
     SpriteElement s{};
@@ -27,8 +27,8 @@ SpriteElement sprite(PixelPoint at, PixelPoint centre, float scale, std::int32_t
     return s;
 }
 
-SpriteElement turning = sprite({20, 20}, {30, 30}, 1.0f, 9, {frame::token(2), {nullptr}, 1.0},
-                               {frame::token(73), {nullptr}, 1.0});
+SpriteElement turning = sprite({20, 20}, {30, 30}, 1.0f, 9, {frame::tokenSource(2), {nullptr}, 1.0},
+                               {frame::tokenSource(73), {nullptr}, 1.0});
 ElementHeader* turningOnly[] = {&turning.header, nullptr};
 StaticImageElement background = frame::staticImage({.resource = 1, .next = turningOnly});
 ElementHeader* root = &background.header;

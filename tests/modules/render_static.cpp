@@ -11,8 +11,8 @@
 
 namespace {
 
-TokenVar hideReading = frame::token(124);
-TokenVar paintReading = frame::token(73);
+TokenVar hideReading = frame::tokenSource(124);
+TokenVar paintReading = frame::tokenSource(73);
 double painted = -1;
 
 StaticImageElement yellow = frame::staticImage({.resource = 4, .position = {70, 40}, .flags = ImageLit});

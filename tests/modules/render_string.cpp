@@ -25,7 +25,7 @@ StringElementRecord text(PixelPoint at, PixelSize box, std::uint32_t drawFlags, 
                          std::int32_t token = 0) {
     StringElementRecord s{};
     s.header = frame::head(StringElement, {.position = at, .flags = imageFlags});
-    s.sources[0] = frame::token(token);
+    s.sources[0] = frame::tokenSource(token);
     s.callback = callback;
     s.box = box;
     s.fontName = "Lucida Console";

@@ -90,11 +90,11 @@ struct GaugeFixture : ::testing::Test {
         header.positionY = 30;
         header.pixelWidth = header.pixelHeight = DesignSize;
         using K = testsupport::StrictHost::Kind;
-        host.declareToken(token::Tick, 0, K::Integer);
-        for (std::int32_t t : {token::VerticalSpeed, token::Latitude, token::Longitude, token::Altitude, token::Height,
+        host.declareToken(token::TickCount, 0, K::Integer);
+        for (std::int32_t t : {token::VerticalSpeed, token::Latitude, token::Longitude, token::Altitude, token::HeightAboveGround,
                                token::Heading, token::VelocityNorth, token::VelocityEast, token::VelocityUp})
             host.declareToken(t, 0);
-        host.declareToken(token::Power, 1, K::Integer);
+        host.declareToken(token::TrafficDisplayPower, 1, K::Integer);
         service.setPresent(true);
     }
     ~GaugeFixture() override {
@@ -104,7 +104,7 @@ struct GaugeFixture : ::testing::Test {
     std::uint32_t casePixel() const { return brightSurface->pixel(3, 80); }
     std::uint32_t screenPixel() const { return brightSurface->pixel(40, 40); }  // inside the octagon
     void frameAt(std::uint32_t tick, IvsiGauge& g) {
-        host.set(token::Tick, tick);
+        host.set(token::TickCount, tick);
         g.frame(host);
     }
 };

@@ -50,7 +50,7 @@ TEST_F(Displays, PresentPositionInModeZero) {
     EXPECT_EQ(left(), "33\xB0" "15.0 s");
     EXPECT_EQ(right(), "151\xB0" "35.9 w");
     // A reading counted east past 180 shows where it lies, west of it.
-    host.set(LongitudeToken, (180.0 + 0.55 / 60.0) * LongitudeUnitsPerDegree);
+    host.set(token::Longitude, (180.0 + 0.55 / 60.0) * LongitudeUnitsPerDegree);
     EXPECT_EQ(right(), "179\xB0" "59.4 w");
 }
 
@@ -79,10 +79,10 @@ TEST_F(Displays, DistanceAndMagneticBearingInModeTwo) {
     panel.displayMode = 2;
     panel.waypointNumber = 1;  // 51.453 / 359.122
     place(host, {51.45, -0.5});
-    host.set(MagneticVariationToken, 0);
+    host.set(token::MagneticVariation, 0);
     EXPECT_EQ(left(), "014.1 nm");
     EXPECT_EQ(right(), "270  deg");
-    host.set(MagneticVariationToken, 4.5);  // 4.5 W: k = -4
+    host.set(token::MagneticVariation, 4.5);  // 4.5 W: k = -4
     EXPECT_EQ(right(), "266  deg");
 }
 

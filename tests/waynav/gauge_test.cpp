@@ -36,8 +36,8 @@ protected:
         host_->runFrame();
     }
     void place(double latitude, double longitude) {
-        host_->setToken(waynav::LatitudeToken, latitude * waynav::LatitudeUnitsPerDegree);
-        host_->setToken(waynav::LongitudeToken, longitude * waynav::LongitudeUnitsPerDegree);
+        host_->setToken(waynav::token::Latitude, latitude * waynav::LatitudeUnitsPerDegree);
+        host_->setToken(waynav::token::Longitude, longitude * waynav::LongitudeUnitsPerDegree);
     }
     void click(int x, int y) {
         EXPECT_TRUE(host_->click(*gauge_, x, y, MouseLeftSingle)) << x << "," << y;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "frame/tokens.h"
 #include "waynav/displays.h"
 #include "waynav_host.h"
 
@@ -187,7 +188,7 @@ TEST_F(Sequencing, APositionThatIsNotANumberMovesNothing) {
     southOf(4, 30);
     sequenceWaypoint(panel, host);
     ASSERT_EQ(insVar1(), 30);
-    host.set(LatitudeToken, std::numeric_limits<double>::quiet_NaN());
+    host.set(token::Latitude, std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(sequenceWaypoint(panel, host), 4);
     EXPECT_EQ(insVar1(), 30);
 }
@@ -208,14 +209,14 @@ protected:
         panel.waypointNumber = 1;
         panel.route[0] = {0, 10};  // due east of the aircraft
         place(host, {0, 0});
-        host.set(MagneticVariationToken, 10);
+        host.set(token::MagneticVariation, 10);
     }
     std::vector<KeyEventFired> steerAt(std::uint32_t tick) {
-        host.set(TickToken, tick);
+        host.set(token::TickCount, tick);
         EXPECT_EQ(steerAutopilot(panel, host), panel.couplingSwitch);
         return host.takeEvents();
     }
-    const std::vector<KeyEventFired> headingEighty{{HeadingSetEvent, 80}, {0x10100, 0}, {0x1010F, 0}};
+    const std::vector<KeyEventFired> headingEighty{{frame::HeadingSelectKey, 80}, {0x10100, 0}, {0x1010F, 0}};
 
     waynavtest::InsHost ins;
     testsupport::StrictHost& host = ins.host;
@@ -238,7 +239,7 @@ TEST_F(Steering, UncoupledItOnlyRefreshesThePresentPosition) {
     EXPECT_NEAR(panel.present.latitude, 12.5, 1e-9);
     EXPECT_NEAR(panel.present.longitude, -3.25, 1e-9);
     // A host that counts east on past 180.
-    host.set(LongitudeToken, 190.0 * LongitudeUnitsPerDegree);
+    host.set(token::Longitude, 190.0 * LongitudeUnitsPerDegree);
     steerAt(19);
     EXPECT_NEAR(panel.present.longitude, -170.0, 1e-9);
 }

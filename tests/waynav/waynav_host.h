@@ -9,22 +9,22 @@
 namespace waynavtest {
 
 inline void declareInsTokens(testsupport::StrictHost& host) {
-    host.declareToken(waynav::LatitudeToken);
-    host.declareToken(waynav::LongitudeToken);
-    host.declareToken(waynav::MagneticVariationToken);
-    host.declareToken(waynav::SpeedToken);
-    host.declareToken(waynav::TickToken, 0, testsupport::StrictHost::Kind::Integer);
+    host.declareToken(waynav::token::Latitude);
+    host.declareToken(waynav::token::Longitude);
+    host.declareToken(waynav::token::MagneticVariation);
+    host.declareToken(waynav::token::Mach);
+    host.declareToken(waynav::token::TickCount, 0, testsupport::StrictHost::Kind::Integer);
 }
 
 // The aircraft at a latitude and a longitude (-180..180 east), in the host's units.
 inline void place(testsupport::StrictHost& host, waynav::Position p) {
-    host.set(waynav::LatitudeToken, p.latitude * waynav::LatitudeUnitsPerDegree);
-    host.set(waynav::LongitudeToken, p.longitude * waynav::LongitudeUnitsPerDegree);
+    host.set(waynav::token::Latitude, p.latitude * waynav::LatitudeUnitsPerDegree);
+    host.set(waynav::token::Longitude, p.longitude * waynav::LongitudeUnitsPerDegree);
 }
 
 // Token 0x40 for a speed in knots as the speed display shows it.
 inline void setShownSpeed(testsupport::StrictHost& host, double knots) {
-    host.set(waynav::SpeedToken, knots / waynav::ShownSpeedKnots * waynav::SpeedUnits);
+    host.set(waynav::token::Mach, knots / waynav::ShownSpeedKnots * waynav::SpeedUnits);
 }
 
 // A strict host with the single INS's tokens declared.

@@ -104,18 +104,18 @@ struct SimulatorContext : ::testing::TestWithParam<Format> {
         header.positionY = 30;
         header.pixelWidth = header.pixelHeight = DesignSize;
         using K = testsupport::StrictHost::Kind;
-        host.declareToken(token::Tick, 0, K::Integer);
-        for (std::int32_t t : {token::VerticalSpeed, token::Latitude, token::Longitude, token::Altitude, token::Height,
+        host.declareToken(token::TickCount, 0, K::Integer);
+        for (std::int32_t t : {token::VerticalSpeed, token::Latitude, token::Longitude, token::Altitude, token::HeightAboveGround,
                                token::Heading, token::VelocityNorth, token::VelocityEast, token::VelocityUp})
             host.declareToken(t, 0);
-        host.declareToken(token::Power, 1, K::Integer);
+        host.declareToken(token::TrafficDisplayPower, 1, K::Integer);
     }
     ~SimulatorContext() override {
         plat::unregisterWindow(panel);
         plat::unregisterWindow(mainWindow);
     }
     void frameAt(std::uint32_t tick) {
-        host.set(token::Tick, tick);
+        host.set(token::TickCount, tick);
         drawing.header.imageFlags |= ImageNoRedraw;
         gauge.frame(host);
     }

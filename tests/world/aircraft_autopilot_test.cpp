@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "frame/tokens.h"
 #include "world/aircraft/air_data.h"
 #include "world/aircraft/aircraft.h"
 #include "world/aircraft/aircraft_tokens.h"
@@ -43,7 +44,7 @@ TEST(AircraftKeyEvents, TheHeadingSelectValueIsFoldedIntoOneTo360) {
     } cases[] = {{90, 90}, {360, 360}, {0, 360}, {364, 4}, {-5, 355}, {720, 360}, {-725, 355}, {1, 1}};
     Aircraft a;
     for (const Case& c : cases) {
-        EXPECT_TRUE(answerKeyEvent(a, HeadingSelectKey, static_cast<std::uint32_t>(c.sent)));
+        EXPECT_TRUE(answerKeyEvent(a, frame::HeadingSelectKey, static_cast<std::uint32_t>(c.sent)));
         EXPECT_EQ(a.autopilot.selectedHeading, c.selected) << c.sent;
         EXPECT_EQ(tokenValue(a, 0x6B), c.selected) << "the heading-select token shows it";
     }
@@ -51,9 +52,9 @@ TEST(AircraftKeyEvents, TheHeadingSelectValueIsFoldedIntoOneTo360) {
 
 TEST(AircraftKeyEvents, HeadingHoldAndTogaAreAnsweredOtherEventsAreNot) {
     Aircraft a = atTheGate();
-    EXPECT_TRUE(answerKeyEvent(a, HeadingHoldOnKey, 0));
+    EXPECT_TRUE(answerKeyEvent(a, frame::HeadingHoldOnKey, 0));
     EXPECT_TRUE(a.autopilot.headingHold);
-    EXPECT_TRUE(answerKeyEvent(a, TakeoffGoAroundKey, 0));
+    EXPECT_TRUE(answerKeyEvent(a, frame::TakeoffGoAroundKey, 0));
     EXPECT_EQ(a.phase, Phase::TakeoffRoll);
     for (std::uint32_t other : {66506u, 66507u, 65876u, 0x10100u, 0u})
         EXPECT_FALSE(answerKeyEvent(a, other, 1)) << other;
@@ -150,7 +151,7 @@ TEST(AircraftLanding, AGoAroundFromTheApproachClimbsAwayAgain) {
     land(a);
     flyUntil(a, 40.0, [](const Aircraft&) { return false; });
     const double lowest = a.altitudeFt;
-    ASSERT_TRUE(answerKeyEvent(a, TakeoffGoAroundKey, 0));
+    ASSERT_TRUE(answerKeyEvent(a, frame::TakeoffGoAroundKey, 0));
     EXPECT_EQ(a.verticalMode, VerticalMode::TakeoffGoAround);
     EXPECT_EQ(a.autopilot.altitudeFt, a.performance.goAroundHeightFt);
     flyUntil(a, 300.0, [](const Aircraft& x) { return x.verticalMode == VerticalMode::Altitude; });
@@ -244,7 +245,7 @@ TEST(AircraftDeterminism, TheSameStepsGiveTheSameFlight) {
         setAltitudeTarget(a, 12000.0);
         takeOffGoAround(a);
         for (int i = 0; i < 18 * 900; ++i) {
-            if (i % (18 * 60) == 0) answerKeyEvent(a, HeadingSelectKey, static_cast<std::uint32_t>(200 + i / 300));
+            if (i % (18 * 60) == 0) answerKeyEvent(a, frame::HeadingSelectKey, static_cast<std::uint32_t>(200 + i / 300));
             update(a, Frame);
         }
         std::array<TokenEntry, AircraftTokenCount> tokens{};

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "frame/tokens.h"
 #include "world/aircraft/air_data.h"
 #include "world/aircraft/aircraft.h"
 #include "world/aircraft/atmosphere.h"
@@ -238,7 +239,7 @@ TEST(GreatCircleLeg, FlownByHeadingUpdatesEndsAtItsEndPoint) {
         if (toGo > closest + 0.5) break;  // passed it
         if (toGo > 20.0) worstCrossTrack = std::max(worstCrossTrack, crossTrackNm(a.position, start, end));
         // Each second the course toward the end point, as the INS would send it.
-        EXPECT_TRUE(answerKeyEvent(a, HeadingSelectKey, headingEventValue(gcCourseDeg(a.position, end), -8.0)));
+        EXPECT_TRUE(answerKeyEvent(a, frame::HeadingSelectKey, headingEventValue(gcCourseDeg(a.position, end), -8.0)));
         for (int f = 0; f < 18; ++f) update(a, Frame);
     }
     EXPECT_LT(closest, 0.5);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/host_link.h"
+#include "frame/tokens.h"
 #include "generated/touchdown_sounds.h"
 #include "horizon3/pitch_clamp.h"
 #include "host/token_store.h"
@@ -206,9 +207,9 @@ TEST(AircraftTokens, TheWarningLightsHeightIsTheHeightOverTheGround) {
     Aircraft a;
     a.groundElevationFt = 1500.0;
     ASSERT_TRUE(place(a, {{40.0, 10.0}, 1500.0 + 800.0, 90.0, 180.0}));
-    const double h = warnlights::heightOf(*tokenValue(a, warnlights::ScaledHeightToken),
-                                          *tokenValue(a, warnlights::DividedHeightToken),
-                                          *tokenValue(a, warnlights::AddedHeightToken));
+    const double h = warnlights::heightOf(*tokenValue(a, frame::token::Altitude),
+                                          *tokenValue(a, frame::token::GroundElevation),
+                                          *tokenValue(a, frame::token::HeightCorrection));
     EXPECT_NEAR(h, 800.0, 1.0) << "its 3.28 feet a metre is a little short";
     EXPECT_LT(h, warnlights::HighHeight);
     EXPECT_GT(h, warnlights::LowHeight);
@@ -223,7 +224,7 @@ TEST(AircraftTokens, TouchdownsAreJudgedHardOrSoftOnTheVerticalSpeedToken) {
         Aircraft a;
         ASSERT_TRUE(place(a, {{40.0, 10.0}, 500.0, 90.0, 180.0}));
         a.verticalSpeedFpm = c.fpm;
-        const double raw = *tokenValue(a, klatsch::VerticalSpeedToken);
+        const double raw = *tokenValue(a, frame::token::VerticalSpeed);
         EXPECT_EQ(raw < klatsch::HardLandingRate, c.hard) << c.fpm;
         EXPECT_EQ(raw > klatsch::SoftLandingRate, c.soft) << c.fpm;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frame/longitude.h"
+#include "frame/tokens.h"
 #include "trinav/unit/codes.h"
 #include "trinav/unit/great_circle.h"
 #include "trinav/unit/numbers.h"
@@ -302,7 +303,8 @@ void headingOutput(InsUnit& unit, frame::HostLink& host) {
     if (n == 0.0) n = 360.0;
     if (n == unit.sim.headingBug || (n == 360.0 && unit.sim.headingBug == 0.0)) return;
     const double value = n + unit.failures.headingBias;
-    host.triggerKeyEvent(HeadingSelectEvent, static_cast<std::uint32_t>(truncated(value < 0.0 ? value + 360.0 : value)));
+    host.triggerKeyEvent(frame::HeadingSelectKey,
+                         static_cast<std::uint32_t>(truncated(value < 0.0 ? value + 360.0 : value)));
     if (unit.failures.headingBias != 0) {
         const CodeGroup& g = unit.codes.codeGroups[Code::AutopilotHeadingError.group()];
         const bool held = g.count > 0 && g.entries[0].code == Code::AutopilotHeadingError.number() &&

@@ -10,13 +10,12 @@
 
 #include <cstdint>
 
+#include "frame/tokens.h"
 #include "trinav/unit/ins_system.h"
 #include "trinav/unit/update_context.h"
 
 namespace trinav {
 
-// The host event that sets the autopilot's selected heading (value in whole degrees).
-constexpr std::uint32_t HeadingSelectEvent = 0x101FA;
 // A time to go with no estimate (ground speed 10 kt or less), minutes.
 constexpr double NoTimeEstimate = 999.9;
 

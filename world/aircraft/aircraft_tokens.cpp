@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 
-#include "frame/panel_constants.h"
+#include "frame/tokens.h"
 #include "world/aircraft/atmosphere.h"
 
 namespace aircraft {
@@ -45,80 +45,80 @@ using D = const AirData&;
 double power(A a, D) { return flag(a.systems.electricalPower); }
 
 constexpr std::array<AircraftToken, AircraftTokenCount> table{{
-    {frame::TickCountToken, "tick count, 18 a second", [](A a, D) { return ticksAt(a.simSeconds); }, true},
+    {frame::token::TickCount, [](A a, D) { return ticksAt(a.simSeconds); }, true},
     // warning lights: height = 0x49 x 3.28 - this / 76 + token 331
-    {2, "ground elevation, feet x 76", [](A a, D) { return a.groundElevationFt * GroundAltitudeUnitsPerFoot; }, false},
-    {frame::PanelLightsToken, "panel lights, 1 on", [](A a, D) { return flag(a.systems.panelLights); }, false},
+    {frame::token::GroundElevation, [](A a, D) { return a.groundElevationFt * GroundAltitudeUnitsPerFoot; }, false},
+    {frame::token::PanelLights, [](A a, D) { return flag(a.systems.panelLights); }, false},
     // triple INS units 1 and 2; -1 is no reception
-    {0x1F, "DME 1 slant range, NM", [](A a, D) { return a.systems.dmeDistanceNm[0]; }, false},
-    {0x23, "DME 2 slant range, NM", [](A a, D) { return a.systems.dmeDistanceNm[1]; }, false},
+    {frame::token::DmeDistance1, [](A a, D) { return a.systems.dmeDistanceNm[0]; }, false},
+    {frame::token::DmeDistance2, [](A a, D) { return a.systems.dmeDistanceNm[1]; }, false},
     // triple INS (0x3C), brake heat, taxi speed, touchdown sounds
-    {60, "on the ground, 1", [](A a, D) { return flag(onGround(a)); }, false},
+    {frame::token::OnGround, [](A a, D) { return flag(onGround(a)); }, false},
     // brake heat, taxi speed, standby airspeed
-    {61, "indicated airspeed, knots", [](A, D d) { return d.indicatedKt; }, false},
+    {frame::token::IndicatedAirspeed, [](A, D d) { return d.indicatedKt; }, false},
     // triple INS: x 3.2 / 65536; standby Mach: its marks in these units; single INS: / 20480 x 580 knots
-    {64, "Mach x 65536 / 3.2", [](A, D d) { return d.mach * MachUnitsPerMach; }, false},
+    {frame::token::Mach, [](A, D d) { return d.mach * MachUnitsPerMach; }, false},
     // traffic display: x 0.76875 feet per minute; touchdown sounds judge it raw (-1000, -500)
-    {65, "vertical speed, feet per minute / 0.76875", [](A a, D) { return a.verticalSpeedFpm / FpmPerVerticalSpeedUnit; }, false},
+    {frame::token::VerticalSpeed, [](A a, D) { return a.verticalSpeedFpm / FpmPerVerticalSpeedUnit; }, false},
     // triple INS x 8.998425275459816e-06, traffic display x 8.998425275576774e-06, single INS / 111130.555557
-    {0x47, "latitude, degrees / 8.998425275459816e-06", [](A a, D) { return a.position.latitude / LatitudeDegreesPerUnit; }, false},
+    {frame::token::Latitude, [](A a, D) { return a.position.latitude / LatitudeDegreesPerUnit; }, false},
     // triple INS x 1.278976924368144e-12, traffic x 1.2789769243681803e-12, single INS / 781874935307.4;
     // west negative (the single INS needs -180..180)
-    {0x48, "longitude, degrees / 1.278976924368144e-12", [](A a, D) { return a.position.longitude / LongitudeDegreesPerUnit; }, false},
+    {frame::token::Longitude, [](A a, D) { return a.position.longitude / LongitudeDegreesPerUnit; }, false},
     // triple INS DME slant x 3.28084, traffic display x 3.2808398950131235, warning lights x 3.28
-    {73, "altitude above sea level, metres", [](A a, D) { return metres(a.altitudeFt); }, false},
+    {frame::token::Altitude, [](A a, D) { return metres(a.altitudeFt); }, false},
     // attitude indicator: the card moves down 2 pixels a degree nose up, turns left with a right bank
-    {0x4E, "pitch, degrees nose up", [](A a, D) { return a.pitchDeg; }, false},
-    {0x50, "bank, degrees right wing down", [](A a, D) { return a.bankDeg; }, false},
+    {frame::token::Pitch, [](A a, D) { return a.pitchDeg; }, false},
+    {frame::token::Bank, [](A a, D) { return a.bankDeg; }, false},
     // triple INS: above 180 less 360, then west positive; single INS: the magnetic correction
-    {0x52, "magnetic variation, degrees east 0..360", [](A a, D) { return normalizedDegrees(a.magneticVariation); }, false},
+    {frame::token::MagneticVariation, [](A a, D) { return normalizedDegrees(a.magneticVariation); }, false},
     // triple INS, traffic display
-    {0x56, "true heading, degrees", [](A a, D) { return a.trueHeading; }, false},
-    {103, "warning lamp 1 picture", [](A a, D) { return a.systems.warningLamp1; }, false},
+    {frame::token::Heading, [](A a, D) { return a.trueHeading; }, false},
+    {frame::token::WarningLamp1, [](A a, D) { return a.systems.warningLamp1; }, false},
     // triple INS: sends 0x101FA only when its heading differs from this
-    {0x6B, "autopilot heading select, degrees magnetic 1..360", [](A a, D) { return a.autopilot.selectedHeading; }, false},
-    {123, "warning lamp 2 picture", [](A a, D) { return a.systems.warningLamp2; }, false},
-    {124, "take-off/go-around lamp, 1 lit", [](A a, D) { return flag(togaLit(a)); }, false},
-    {0x10B, "number of engines", [](A a, D) { return static_cast<double>(a.performance.engineCount); }, false},
+    {frame::token::HeadingBug, [](A a, D) { return a.autopilot.selectedHeading; }, false},
+    {frame::token::WarningLamp2, [](A a, D) { return a.systems.warningLamp2; }, false},
+    {frame::token::TogaLamp, [](A a, D) { return flag(togaLit(a)); }, false},
+    {frame::token::EngineCount, [](A a, D) { return static_cast<double>(a.performance.engineCount); }, false},
     // brake heat (above 10000 heats), dual brake, brake pressure gauge (full scale 16384)
-    {320, "left brake, 0..16384", [](A a, D) { return a.systems.leftBrake * FullBrake; }, false},
-    {321, "right brake, 0..16384", [](A a, D) { return a.systems.rightBrake * FullBrake; }, false},
-    {0x143, "parking brake, 32767 set", [](A a, D) { return a.systems.parkingBrake ? ParkingBrakeSet : 0.0; }, false},
-    {331, "height correction, feet", [](A a, D) { return a.systems.heightCorrectionFt; }, false},
-    {0x155, "outside air temperature, Celsius", [](A, D d) { return d.temperatureK - isa::CelsiusZero; }, false},
-    {0x157, "wind speed, knots", [](A a, D) { return a.wind.speedKt; }, false},
-    {0x158, "wind direction, degrees true, from", [](A a, D) { return normalizedDegrees(a.wind.directionDeg); }, false},
-    {363, "instrument power, standby bus", power, false},
-    {0x227, "ground speed, feet per second (x 0.5925311810390022 knots)",
+    {frame::token::LeftBrake, [](A a, D) { return a.systems.leftBrake * FullBrake; }, false},
+    {frame::token::RightBrake, [](A a, D) { return a.systems.rightBrake * FullBrake; }, false},
+    {frame::token::ParkingBrake, [](A a, D) { return a.systems.parkingBrake ? ParkingBrakeSet : 0.0; }, false},
+    {frame::token::HeightCorrection, [](A a, D) { return a.systems.heightCorrectionFt; }, false},
+    {frame::token::Temperature, [](A, D d) { return d.temperatureK - isa::CelsiusZero; }, false},
+    {frame::token::WindSpeed, [](A a, D) { return a.wind.speedKt; }, false},
+    {frame::token::WindDirection, [](A a, D) { return normalizedDegrees(a.wind.directionDeg); }, false},
+    {frame::token::StandbyPower, power, false},
+    {frame::token::GroundSpeed,
      [](A, D d) { return d.groundSpeedKt / KnotsPerGroundSpeedUnit; }, false},
     // traffic display, as they are
-    {0x22A, "velocity north, feet per second", [](A, D d) { return d.northFps; }, false},
-    {0x22B, "velocity east, feet per second", [](A, D d) { return d.eastFps; }, false},
-    {0x22C, "velocity up, feet per second", [](A, D d) { return d.upFps; }, false},
+    {frame::token::VelocityNorth, [](A, D d) { return d.northFps; }, false},
+    {frame::token::VelocityEast, [](A, D d) { return d.eastFps; }, false},
+    {frame::token::VelocityUp, [](A, D d) { return d.upFps; }, false},
     // brake heat: the threshold divides by this / 20 + 1
-    {558, "brake heat threshold divider", [](A a, D) { return a.systems.brakeHeatDivider; }, false},
-    {0x236, "engine 1 running", [](A a, D) { return engine(a, 0); }, false},
-    {0x240, "engine 2 running", [](A a, D) { return engine(a, 1); }, false},
-    {0x24A, "engine 3 running", [](A a, D) { return engine(a, 2); }, false},
-    {0x254, "engine 4 running", [](A a, D) { return engine(a, 3); }, false},
-    {frame::SimSecondsToken, "simulated seconds", [](A a, D) { return a.simSeconds; }, true},
+    {frame::token::BrakeHeatDivider, [](A a, D) { return a.systems.brakeHeatDivider; }, false},
+    {frame::token::Engine1Running, [](A a, D) { return engine(a, 0); }, false},
+    {frame::token::Engine2Running, [](A a, D) { return engine(a, 1); }, false},
+    {frame::token::Engine3Running, [](A a, D) { return engine(a, 2); }, false},
+    {frame::token::Engine4Running, [](A a, D) { return engine(a, 3); }, false},
+    {frame::token::SimSeconds, [](A a, D) { return a.simSeconds; }, true},
     // traffic display x 3.2808398950131235
-    {0x266, "height above the ground, metres", [](A, D d) { return metres(d.heightFt); }, false},
+    {frame::token::HeightAboveGround, [](A, D d) { return metres(d.heightFt); }, false},
     // fuel mass: the four added, x 5/11 kilograms
-    {638, "fuel, feed tank 1, pounds", [](A a, D) { return a.fuel.feedTankLb[0]; }, false},
-    {657, "fuel, feed tank 2, pounds", [](A a, D) { return a.fuel.feedTankLb[1]; }, false},
-    {676, "fuel, feed tank 3, pounds", [](A a, D) { return a.fuel.feedTankLb[2]; }, false},
-    {695, "fuel, feed tank 4, pounds", [](A a, D) { return a.fuel.feedTankLb[3]; }, false},
-    {752, "brake lamp supply, volts", [](A a, D) { return a.systems.electricalPower ? LampSupplyVolts : 0.0; }, false},
-    {0x2F3, "traffic display power", power, false},
-    {769, "instrument power, main bus", power, false},
+    {frame::token::FuelQuantity1, [](A a, D) { return a.fuel.feedTankLb[0]; }, false},
+    {frame::token::FuelQuantity2, [](A a, D) { return a.fuel.feedTankLb[1]; }, false},
+    {frame::token::FuelQuantity3, [](A a, D) { return a.fuel.feedTankLb[2]; }, false},
+    {frame::token::FuelQuantity4, [](A a, D) { return a.fuel.feedTankLb[3]; }, false},
+    {frame::token::BrakeLampSupply, [](A a, D) { return a.systems.electricalPower ? LampSupplyVolts : 0.0; }, false},
+    {frame::token::TrafficDisplayPower, power, false},
+    {frame::token::InstrumentPower, power, false},
     // fuel mass, first line x 5/11 kilograms
-    {791, "fuel, all tanks, pounds", [](A a, D) { return totalFuel(a); }, false},
-    {792, "flight director", [](A a, D) { return a.systems.flightDirector; }, false},
-    {805, "visor warning picture", [](A a, D) { return a.systems.visorWarning; }, false},
-    {806, "visor position", [](A a, D) { return a.systems.visorPosition; }, false},
-    {807, "droop nose position", [](A a, D) { return a.systems.nosePosition; }, false},
-    {43836, "master warning, 1 lit", [](A a, D) { return a.systems.masterWarning; }, false},
+    {frame::token::FuelQuantity, [](A a, D) { return totalFuel(a); }, false},
+    {frame::token::FlightDirector, [](A a, D) { return a.systems.flightDirector; }, false},
+    {frame::token::VisorWarning, [](A a, D) { return a.systems.visorWarning; }, false},
+    {frame::token::VisorPosition, [](A a, D) { return a.systems.visorPosition; }, false},
+    {frame::token::NosePosition, [](A a, D) { return a.systems.nosePosition; }, false},
+    {frame::token::MasterWarning, [](A a, D) { return a.systems.masterWarning; }, false},
 }};
 
 // A row missing from the list would stand as an empty one at the end.
@@ -128,6 +128,12 @@ static_assert(std::is_sorted(table.begin(), table.end(),
 static_assert(std::adjacent_find(table.begin(), table.end(), [](const AircraftToken& x, const AircraftToken& y) {
                   return x.number == y.number;
               }) == table.end());
+// Row by row the tokens of frame/tokens.h, the two clock tokens being the ones the host keeps.
+static_assert([] {
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].number != frame::Tokens[i].number || table[i].clock != frame::Tokens[i].hostKept) return false;
+    return true;
+}());
 
 }  // namespace
 

@@ -1,5 +1,5 @@
-// The aircraft as the gauges read it: every host token the shipped gauges read, by number,
-// in the host's units and with the conversions those gauges apply (the table in
+// The aircraft as the gauges read it: every host token the shipped gauges read, by its name in
+// frame/tokens.h, in the host's units and with the conversions those gauges apply (the table in
 // aircraft_tokens.cpp says, for each token, who reads it and how). The host writes them into
 // its token store after each step (writeTokens), or reads one (tokenValue).
 //
@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 
+#include "frame/tokens.h"
 #include "world/aircraft/air_data.h"
 #include "world/aircraft/aircraft.h"
 
@@ -26,12 +27,12 @@ struct TokenEntry {
 
 struct AircraftToken {
     std::int32_t number;
-    const char* meaning;  // what it holds, in the host's units
     double (*value)(const Aircraft&, const AirData&);
     bool clock;           // one of the two clock tokens
 };
 
-constexpr std::size_t AircraftTokenCount = 53;
+// The aircraft answers every token of frame/tokens.h.
+constexpr std::size_t AircraftTokenCount = frame::Tokens.size();
 
 // Every token the aircraft answers, sorted by number.
 std::span<const AircraftToken> aircraftTokens();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/tokens.h"
 #include "world/aircraft/air_data.h"
 #include "world/aircraft/atmosphere.h"
 
@@ -87,14 +88,14 @@ bool land(Aircraft& a) {
 
 bool answerKeyEvent(Aircraft& a, std::uint32_t event, std::uint32_t value) {
     switch (event) {
-    case HeadingSelectKey:
+    case frame::HeadingSelectKey:
         // Whole degrees, possibly negative: the 32-bit value read as signed.
         selectHeading(a, static_cast<double>(static_cast<std::int32_t>(value)));
         return true;
-    case HeadingHoldOnKey:
+    case frame::HeadingHoldOnKey:
         setHeadingHold(a, true);
         return true;
-    case TakeoffGoAroundKey:
+    case frame::TakeoffGoAroundKey:
         takeOffGoAround(a);
         return true;
     default:

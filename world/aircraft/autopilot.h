@@ -17,10 +17,6 @@
 
 namespace aircraft {
 
-constexpr std::uint32_t HeadingSelectKey = 0x101FA;
-constexpr std::uint32_t HeadingHoldOnKey = 0x1010F;
-constexpr std::uint32_t TakeoffGoAroundKey = 65861;
-
 // Limits of the targets.
 constexpr double LowestSelectableFt = -1000.0, HighestSelectableFt = 65000.0;
 constexpr double MaxVerticalSpeedFpm = 8000.0;

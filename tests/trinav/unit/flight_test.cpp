@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/tokens.h"
 #include "ins_scenario.h"
 #include "trinav/unit/great_circle.h"
 #include "trinav/unit/steering.h"
@@ -82,7 +83,7 @@ TEST(Flight, FiveLegsInAutoEachSwitchedOnceInOrder) {
     EXPECT_LT(f.worstCrossTrack, 0.5);
     EXPECT_GT(f.events.size(), 5u);
     for (const auto& e : f.events) {
-        EXPECT_EQ(e.event, HeadingSelectEvent);
+        EXPECT_EQ(e.event, frame::HeadingSelectKey);
         EXPECT_GE(e.value, 1u);
         EXPECT_LE(e.value, 360u);
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "frame/tokens.h"
 #include "ins_scenario.h"
 #include "trinav/unit/codes.h"
 #include "trinav/unit/great_circle.h"
@@ -229,7 +230,7 @@ TEST(SteeringValues, PolesAntimeridianAndZeroLegsGiveNumbers) {
                          s.steeringPoint.latitude, s.steeringPoint.longitude, s.commandedCourse, s.headingCorrection})
             EXPECT_TRUE(std::isfinite(v)) << c.what;
         for (const auto& e : host.strict().takeEvents()) {
-            EXPECT_EQ(e.event, HeadingSelectEvent);
+            EXPECT_EQ(e.event, frame::HeadingSelectKey);
             EXPECT_LE(e.value, 360u) << c.what;
         }
     }
