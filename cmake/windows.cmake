@@ -32,9 +32,9 @@ if(NOT SOLVANE_SIMULATOR_DLLS)
   add_subdirectory(host)
 endif()
 
-# The simulator's DLLs are checked from the Linux build (tests/windows/linux_side.cmake):
+# The simulator's DLLs are checked from the Linux build (tests/wine/linux_side.cmake):
 # Wine here runs no 32-bit program.
 if(SOLVANE_TESTS AND NOT SOLVANE_SIMULATOR_DLLS)
   enable_testing()
-  add_subdirectory(tests/windows)
+  add_subdirectory(tests/wine)
 endif()

@@ -231,7 +231,7 @@ TEST_F(VirtualThreadsTest, FailedStartsLeaveNoParticipantBehind) {
 }
 
 // ---- sharing a CPU -----------------------------------------------------------------
-// (Linux affinity calls; tests/windows has the same check over the Windows ones.)
+// (Linux affinity calls; tests/wine has the same check over the Windows ones.)
 #if !defined(_WIN32)
 
 cpu_set_t cpusOfThisThread() {

@@ -19,7 +19,7 @@
 #include "host/window/record.h"
 #include "host/window/state_console.h"
 #include "platform/keyboard.h"
-#include "tests/window/picture_checks.h"
+#include "tests/host_window/picture_checks.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 
 #include "host/host.h"
 #include "host/window/window.h"
-#include "tests/window/picture_checks.h"
+#include "tests/host_window/picture_checks.h"
 
 extern char** environ;
 
