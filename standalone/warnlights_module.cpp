@@ -3,7 +3,7 @@
 // Reads: tokens 73, 2 and 331 (height), 103 and 123 (token lamps). Older header.
 #include "frame/gauge_frame.h"
 #include "frame/module_host.h"
-#include "switches/warning_lights.h"
+#include "standalone/warning_lights.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // Wave files are played through the platform's sound player, not the gauge sound library.
 //
 // Reads: tokens 60 and 65 (declared readings). Plays: the three wave files under "sound\".
-#include "generated/module_glue.h"
-#include "generated/touchdown_sounds.h"
 #include "platform/sound.h"
+#include "runtime_gauges/module_glue.h"
+#include "runtime_gauges/touchdown_sounds.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // no statements and no state of its own.
 //
 // Reads: tokens 638, 657, 676, 695, 791 (declared readings, refreshed at every PreUpdate).
-#include "generated/fuel_mass.h"
-#include "generated/module_glue.h"
+#include "runtime_gauges/fuel_mass.h"
+#include "runtime_gauges/module_glue.h"
 
 namespace {
 
