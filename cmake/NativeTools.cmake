@@ -4,7 +4,7 @@
 # A change to their sources reconfigures.
 set(native_dir ${CMAKE_BINARY_DIR}/native-tools)
 set(native_src ${CMAKE_CURRENT_LIST_DIR}/native-tools)
-set(native_sources ${PROJECT_SOURCE_DIR}/tools/resgen.cpp ${PROJECT_SOURCE_DIR}/generated/klatsch_waves.cpp
+set(native_sources ${PROJECT_SOURCE_DIR}/tools/resgen.cpp ${PROJECT_SOURCE_DIR}/runtime_gauges/klatsch_waves.cpp
   ${PROJECT_SOURCE_DIR}/outside/gaugesound/wiper_sounds.cpp ${PROJECT_SOURCE_DIR}/frame/picture_key.h
   ${native_src}/CMakeLists.txt)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${native_sources})

@@ -20,7 +20,7 @@ endif()
 
 add_subdirectory(frame)
 add_subdirectory(platform)
-foreach(dir switches trinav waynav trafficvsi horizon3 cockpit generated)
+foreach(dir standalone trinav waynav trafficvsi horizon3 cockpit runtime_gauges)
   add_subdirectory(${dir})
 endforeach()
 # The outside substitutes are no deliverable of the simulator's build, nor is panelhost with

@@ -106,8 +106,8 @@ fails|world/planted.cpp|#include "outside/gaugesound/engine.h"\n
 fails|host/planted.cpp|#include "cockpit/wiper.h"\n
 fails|host/planted.cpp|#include "tests/support/strict_host.h"\n
 fails|tools/planted.cpp|#include "host/host.h"\n
-fails|switches/planted.cpp|#include "outside/gaugesound/engine.h"\n
-fails|generated/planted.cpp|#include "cockpit/cockpit_template.h"\n
+fails|standalone/planted.cpp|#include "outside/gaugesound/engine.h"\n
+fails|runtime_gauges/planted.cpp|#include "cockpit/cockpit_template.h"\n
 fails|trinav/planted.cpp|#include "bench/frame_report.h"\n
 fails|cockpit/planted.h|#include "tests/support/strict_host.h"\n
 fails|tests/support/planted.h|#include "host/host.h"\n

@@ -13,10 +13,10 @@
 
 #include "frame/host_link.h"
 #include "frame/tokens.h"
-#include "generated/touchdown_sounds.h"
 #include "horizon3/pitch_clamp.h"
 #include "host/token_store.h"
-#include "switches/warning_lights.h"
+#include "runtime_gauges/touchdown_sounds.h"
+#include "standalone/warning_lights.h"
 #include "trinav/unit/ins_unit.h"
 #include "trinav/unit/sim_state.h"
 #include "world/aircraft/air_data.h"

@@ -1,6 +1,6 @@
 // The touchdown sounds' six statements: hard and soft touchdowns judged by the last
 // vertical speed in the air, silence in between, and the steep-descent sound armed by a climb.
-#include "generated/touchdown_sounds.h"
+#include "runtime_gauges/touchdown_sounds.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // Reads: token 124. Fires: key event 65861 (through the mouse table). Older header.
 #include "frame/gauge_frame.h"
 #include "frame/tokens.h"
-#include "switches/toga_switch.h"
+#include "standalone/toga_switch.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 //
 // Reads: tokens 638, 657, 676, 695, 791 (declared readings, refreshed at every PreUpdate).
 #include "frame/tokens.h"
-#include "generated/fuel_mass.h"
-#include "generated/module_glue.h"
+#include "runtime_gauges/fuel_mass.h"
+#include "runtime_gauges/module_glue.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "frame/gauge_frame.h"
 #include "frame/module_host.h"
 #include "frame/tokens.h"
-#include "switches/warning_lights.h"
+#include "standalone/warning_lights.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "generated/touchdown_sounds.h"
+#include "runtime_gauges/touchdown_sounds.h"
 
 #include "frame/readings.h"
 

@@ -7,7 +7,7 @@
 
 #include "frame/gauge_frame.h"
 #include "frame/module_host.h"
-#include "generated/generated_runtime.h"
+#include "runtime_gauges/generated_runtime.h"
 
 namespace generated {
 

@@ -1,4 +1,4 @@
-#include "generated/generated_runtime.h"
+#include "runtime_gauges/generated_runtime.h"
 
 #include <string_view>
 

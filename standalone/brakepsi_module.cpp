@@ -4,7 +4,7 @@
 // Reads: tokens 320 (left brake), 321 (right brake). Older header, no mouse areas.
 #include "frame/gauge_frame.h"
 #include "frame/tokens.h"
-#include "switches/brake_pressure.h"
+#include "standalone/brake_pressure.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The fuel mass texts: pounds to kilograms at 5/11, single precision, "%8.0f" of the mass
 // rounded half away from zero, every digit kept up to what a line holds.
-#include "generated/fuel_mass.h"
+#include "runtime_gauges/fuel_mass.h"
 
 #include <gtest/gtest.h>
 

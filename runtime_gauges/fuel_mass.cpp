@@ -1,4 +1,4 @@
-#include "generated/fuel_mass.h"
+#include "runtime_gauges/fuel_mass.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,9 +3,9 @@
 //
 // Reads: tokens 60 and 65 (declared readings). Plays: the three wave files under "sound\".
 #include "frame/tokens.h"
-#include "generated/module_glue.h"
-#include "generated/touchdown_sounds.h"
 #include "platform/sound.h"
+#include "runtime_gauges/module_glue.h"
+#include "runtime_gauges/touchdown_sounds.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The generated gauge cycle: only PreUpdate and PreDraw act, readings are refreshed in
 // declaration order before the statements, and the initial values come once, at the
 // module's first PreDraw.
-#include "generated/generated_runtime.h"
+#include "runtime_gauges/generated_runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "frame/tokens.h"
-#include "switches/brake_pressure.h"
-#include "switches/toga_switch.h"
-#include "switches/warning_lights.h"
+#include "standalone/brake_pressure.h"
+#include "standalone/toga_switch.h"
+#include "standalone/warning_lights.h"
 #include "tests/support/strict_host.h"
 
 namespace {
