@@ -6,7 +6,7 @@
 // line of a run cut short reads as a clean run.
 //
 // The commands are a table (host/script_commands.cpp) of {word, arguments, handler} rows,
-// written as the README's command table writes them; a new command is one row and its
+// written as the command table of docs/scripts.md writes them; a new command is one row and its
 // handler there.
 #pragma once
 
@@ -112,7 +112,7 @@ static_assert(countArguments("G X Y [left|right|drag|release]") == ArgumentCount
 static_assert(countArguments("TEXT…") == ArgumentCount{0, ArgumentCount::Any});
 static_assert(countArguments("") == ArgumentCount{0, 0});
 
-// One command of the language: its word, what follows it (as the README writes it), and
+// One command of the language: its word, what follows it (as docs/scripts.md writes it), and
 // what it does.
 struct ScriptCommandRule {
     constexpr ScriptCommandRule(std::string_view w, std::string_view args, ScriptHandler h)

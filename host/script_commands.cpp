@@ -1,6 +1,6 @@
-// The script language's commands, one row each as the README's command table lists them:
+// The script language's commands, one row each as docs/scripts.md's command table lists them:
 // {word, arguments, handler}. A new command is a row here and its handler above it; the
-// test of the script language checks that the README lists every row as it stands here.
+// test of the script language checks that the page lists every row as it stands here.
 //
 // Writes host tokens, named variables, panel windows, the platform keyboard, outside
 // shared blocks and snapshot files as the commands say; reads the host's event log, tokens,
