@@ -53,12 +53,20 @@ std::string title(const Session& s) {
     return (t.empty() ? "panel" : t) + " \u2014 panelhost";
 }
 
-// A window that opened since the last look comes on top; closed ones leave the order.
+// A window that opened since the last look comes on top; closed ones leave the order and
+// take the tooltip with them.
 void followOpenWindows(Session& s) {
     std::vector<std::uint32_t> open;
     for (const auto& w : s.layout.windows)
         if (s.host.windowOpen(w.ident)) open.push_back(w.ident);
-    std::erase_if(s.order, [&](std::uint32_t id) { return std::find(open.begin(), open.end(), id) == open.end(); });
+    auto closed = std::erase_if(s.order, [&](std::uint32_t id) { return std::find(open.begin(), open.end(), id) == open.end(); });
+    if (closed > 0) {
+        // The tooltip was the text of an area that may have closed with its window: it goes,
+        // until the pointer moves onto an area again.
+        s.pointer.hover = {};
+        s.pointer.tooltipShown = false;
+        s.dirty = true;
+    }
     for (std::uint32_t id : open)
         if (std::find(s.wasOpen.begin(), s.wasOpen.end(), id) == s.wasOpen.end()) {
             std::erase(s.order, id);

@@ -136,7 +136,6 @@ void present(Session& s) {
         if (open.width > s.panelWidth() || open.height > s.panelHeight()) fitWindow(s);
     }
     s.dirty = false;
-    ++s.frameRate.counted;
     sc.changed.clear();
     PixelBox panelArea{0, 0, s.panelWidth(), s.panelHeight()};
     if (sc.everything || sc.shownLayout != s.host.layoutGeneration()) {

@@ -62,6 +62,7 @@ bool openWindow(Session& s) {
 
 void runFrames(Session& s, int count) {
     for (int k = 0; k < count; ++k) s.host.runFrame();
+    s.frameRate.counted += count;
     if (s.recorder) s.recorder->framesRan(count);
     if (s.host.layoutGeneration() != s.screen.shownLayout) followOpenWindows(s);
 }

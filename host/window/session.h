@@ -71,7 +71,7 @@ struct Pointer {
     bool held() const { return leftHeld || rightHeld; }
 };
 
-// The frames shown in the last second, for the status line.
+// The panel frames run in the last second (not the repaints of the window), for the status line.
 struct FrameRate {
     int counted = 0;
     double since = 0, fps = 0;
