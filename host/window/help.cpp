@@ -24,7 +24,7 @@ constexpr HostKey HostKeys[] = {
     {"F7", "outline every mouse area with its tooltip"},
     {"F8", "mark the element under the pointer (--record writes its expect lines)"},
     {"F9 / Shift+F9", "reload the panel file and the modules / reinstall the gauges"},
-    {"F11 / Ctrl+F11", "zoom in (x1, x1.5, x2, x3) / back to x1"},
+    {"F11 / Shift+F11 / Ctrl+F11", "zoom in / out (x0.5 ... x3) / back to x1"},
     {"F12", "screenshot of the window (PNG)"},
     {"Ctrl+P, E, G, A", "set-ups: power on, engines running, on the ground, airborne"},
     {"Ctrl+N", "panel lights (token 10) on or off"},
@@ -34,34 +34,52 @@ constexpr HostKey HostKeys[] = {
 
 }  // namespace
 
+// The list is as wide as its longest line; on a window too small for it, it is drawn smaller
+// so that it stays whole.
 void drawHelp(Session& s, cairo_t* cr) {
+    constexpr const char* Heading = "panelhost keys";
+    constexpr const char* Footer = "Every other key goes to the gauges' PC keyboard device.";
     cairo_save(cr);
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 13);
-    double line = 19, keyWidth = 200;
+    auto width = [&](const char* text) {
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, text, &e);
+        return e.x_advance;
+    };
+    double keyWidth = 0, actionWidth = 0;
+    for (const HostKey& k : HostKeys) {
+        keyWidth = std::max(keyWidth, width(k.key) + 16);
+        actionWidth = std::max(actionWidth, width(k.action));
+    }
+    double needW = 24 + std::max({keyWidth + actionWidth, width(Heading), width(Footer)});
     std::size_t rows = std::size(HostKeys) + 3;
-    double w = std::min(s.screen.width - 20.0, 640.0), h = static_cast<double>(rows) * line + 16;
+    double needH = static_cast<double>(rows) * 19 + 16;
+    double scale = std::min({1.0, (s.screen.width - 8) / needW, (s.screen.height - 8) / needH});
+    cairo_set_font_size(cr, 13 * scale);
+    double line = 19 * scale, w = needW * scale, h = needH * scale;
+    keyWidth *= scale;
     double x = (s.screen.width - w) / 2, y = std::max(4.0, (s.panelHeight() - h) / 2);
     setRgb(cr, 0x000000, 0.82);
     cairo_rectangle(cr, x, y, w, h);
     cairo_fill(cr);
-    double ty = y + 8 + line - 5;
+    double ty = y + 8 * scale + line - 5 * scale;
     setRgb(cr, 0xFFFFFF);
-    cairo_move_to(cr, x + 12, ty);
-    cairo_show_text(cr, "panelhost keys");
+    cairo_move_to(cr, x + 12 * scale, ty);
+    cairo_show_text(cr, Heading);
     ty += line;
     for (const HostKey& k : HostKeys) {
         setRgb(cr, 0xF0C060);
-        cairo_move_to(cr, x + 12, ty);
+        cairo_move_to(cr, x + 12 * scale, ty);
         cairo_show_text(cr, k.key);
         setRgb(cr, 0xE0E0E0);
-        cairo_move_to(cr, x + 12 + keyWidth, ty);
+        cairo_move_to(cr, x + 12 * scale + keyWidth, ty);
         cairo_show_text(cr, k.action);
         ty += line;
     }
     setRgb(cr, 0xA0A8B0);
-    cairo_move_to(cr, x + 12, ty + line / 2);
-    cairo_show_text(cr, "Every other key goes to the gauges' PC keyboard device.");
+    cairo_move_to(cr, x + 12 * scale, ty + line / 2);
+    cairo_show_text(cr, Footer);
     cairo_restore(cr);
     overlayAround(s, x, y, w, h);
 }

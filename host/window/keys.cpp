@@ -86,7 +86,7 @@ void markElement(Session& s) {
 bool controlKey(Session& s, SDL_Scancode sc) {
     if (sc == SDL_SCANCODE_Q) s.quit = true;
     else if (sc == SDL_SCANCODE_N) perform(s, nightLine(s.host));
-    else if (sc == SDL_SCANCODE_F11) setZoom(s, Zooms[s.zoom = 0]);
+    else if (sc == SDL_SCANCODE_F11) stepZoom(s, 0);
     else if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) {
         std::size_t n = sc == SDL_SCANCODE_0 ? 9 : static_cast<std::size_t>(sc - SDL_SCANCODE_1);
         if (n < s.layout.windows.size()) perform(s, "toggle " + std::to_string(s.layout.windows[n].ident));
@@ -123,7 +123,7 @@ bool hostKey(Session& s, SDL_Scancode sc, bool ctrl, bool shift) {
     case SDL_SCANCODE_F7: s.outline = !s.outline; break;
     case SDL_SCANCODE_F8: markElement(s); break;
     case SDL_SCANCODE_F9: reloadPanel(s, !shift); break;
-    case SDL_SCANCODE_F11: setZoom(s, Zooms[s.zoom = (s.zoom + 1) % Zooms.size()]); break;
+    case SDL_SCANCODE_F11: stepZoom(s, shift ? -1 : 1); break;
     case SDL_SCANCODE_F12: screenshot(s); break;
     default: return false;
     }

@@ -128,8 +128,14 @@ bool resizeScreen(Session& s, int width, int height) {
 
 void present(Session& s) {
     Screen& sc = s.screen;
+    if (sc.shownLayout != s.host.layoutGeneration()) {
+        // A window that opened past the panel area makes the window larger, or the zoom
+        // smaller where the display has no more room.
+        followOpenWindows(s);
+        Size open = openExtent(s.host, s.host.zoom());
+        if (open.width > s.panelWidth() || open.height > s.panelHeight()) fitWindow(s);
+    }
     s.dirty = false;
-    ++s.frameRate.counted;
     sc.changed.clear();
     PixelBox panelArea{0, 0, s.panelWidth(), s.panelHeight()};
     if (sc.everything || sc.shownLayout != s.host.layoutGeneration()) {

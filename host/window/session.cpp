@@ -37,15 +37,20 @@ bool openWindow(Session& s) {
         std::fprintf(stderr, "panelhost: cannot open a window: %s\n", SDL_GetError());
         return false;
     }
-    int w = std::max(s.layout.width, 480), h = s.layout.height + StatusLineHeight;
-    s.screen.window = SDL_CreateWindow(title(s).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
-                                       SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    // Opened small and hidden, then sized for the open panel windows at the zoom that fits
+    // the display (x1 at most), once the window manager's frame is known.
+    s.screen.window = SDL_CreateWindow(title(s).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 480, 320,
+                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!s.screen.window) {
         std::fprintf(stderr, "panelhost: cannot open a window: %s\n", SDL_GetError());
         return false;
     }
     SDL_SetWindowMinimumSize(s.screen.window, 320, 200);
-    if (!resizeScreen(s, w, h)) return false;
+    followOpenWindows(s);
+    fitWindow(s);
+    if (!s.screen.picture) return false;
+    SDL_SetWindowPosition(s.screen.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_ShowWindow(s.screen.window);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(s.screen.window, &info) && info.subsystem == SDL_SYSWM_X11)
@@ -57,6 +62,7 @@ bool openWindow(Session& s) {
 
 void runFrames(Session& s, int count) {
     for (int k = 0; k < count; ++k) s.host.runFrame();
+    s.frameRate.counted += count;
     if (s.recorder) s.recorder->framesRan(count);
     if (s.host.layoutGeneration() != s.screen.shownLayout) followOpenWindows(s);
 }
@@ -74,7 +80,7 @@ int millisecondsToWait(const Session& s) {
 void windowEvent(Session& s, const SDL_WindowEvent& e) {
     if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED) plat::setKeyboardFocus(true);
     if (e.event == SDL_WINDOWEVENT_FOCUS_LOST) plat::setKeyboardFocus(false);
-    if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED) resizeScreen(s, e.data1, e.data2);
+    if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED) windowResized(s, e.data1, e.data2);
     if (e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         s.screen.everything = true;
         s.dirty = true;

@@ -28,7 +28,7 @@
 namespace host::window {
 
 constexpr std::array<int, 3> Speeds = {1, 4, 16};
-constexpr std::array<double, 4> Zooms = {1, 1.5, 2, 3};
+constexpr std::array<double, 6> Zooms = {0.5, 0.75, 1, 1.5, 2, 3};  // the zoom keys' steps
 
 constexpr double RepeatDelay = 0.4, RepeatEvery = 0.1;  // seconds, for areas that repeat while held
 constexpr double TooltipDelay = 0.6;
@@ -71,7 +71,7 @@ struct Pointer {
     bool held() const { return leftHeld || rightHeld; }
 };
 
-// The frames shown in the last second, for the status line.
+// The panel frames run in the last second (not the repaints of the window), for the status line.
 struct FrameRate {
     int counted = 0;
     double since = 0, fps = 0;
@@ -98,7 +98,7 @@ struct Session {
     FrameRate frameRate;
 
     bool quit = false, paused = false, dirty = true;
-    std::size_t speed = 0, zoom = 0;
+    std::size_t speed = 0;
     double nextFrame = 0;
     std::string note;  // what the last host key did, on the status line
     int shots = 0;     // screenshots taken
@@ -133,8 +133,10 @@ const ScreenPlace* placeOf(const Session& s, std::uint32_t ident);
 bool drawn(const Session& s, std::uint32_t ident);
 std::string title(const Session& s);
 void followOpenWindows(Session& s);
+// The window sized for the open panel windows at the zoom, brought down to fit the display.
 void fitWindow(Session& s);
-void setZoom(Session& s, double zoom);
+void windowResized(Session& s, int width, int height);  // the panel scaled to the new size
+void stepZoom(Session& s, int direction);                // +1 in, -1 out, 0 back to x1
 void reloadPanel(Session& s, bool unloadModules);
 
 // screen.cpp: the screen picture, put together and sent to the display.

@@ -1,5 +1,5 @@
 // The status line below the panel: the simulated time, the speed (and whether paused), the
-// frames shown per second, night, recording, and what the last host key did.
+// panel frames run per second, night, recording, and what the last host key did.
 //
 // Reads and writes nothing; draws into the screen picture.
 #include "host/window/session.h"
@@ -35,7 +35,7 @@ void drawStatusLine(Session& s, cairo_t* cr) {
     cairo_restore(cr);
 }
 
-// Once a second, the frames shown in it.
+// Once a second, the panel frames run in it.
 void countFrameRate(Session& s, double now) {
     FrameRate& r = s.frameRate;
     if (now - r.since < 1.0) return;

@@ -37,6 +37,18 @@ struct ScreenLayout {
 ScreenLayout screenLayout(const Host& host);
 constexpr int StatusLineHeight = 22;
 
+// The zooms the window goes between when it is resized.
+constexpr double MinZoom = 0.1, MaxZoom = 4;
+struct Size {
+    int width = 0, height = 0;
+};
+// Where the open panel windows that have gauges reach on the screen window at a zoom (all
+// the panel's windows when none of them is open).
+Size openExtent(const Host& host, double zoom);
+// The largest zoom (within MinZoom..MaxZoom) at which the open panel windows fit a panel
+// area of width by height window pixels.
+double fittingZoom(const Host& host, int width, int height);
+
 // The PC keyboard scan code (the DirectInput numbering the gauges read) of an SDL scancode;
 // 0 for keys the PC keyboard has no code for.
 std::uint8_t pcScanCode(int sdlScancode);

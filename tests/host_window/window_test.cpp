@@ -208,6 +208,64 @@ private:
 
 using windowtest::pixel;
 
+// Drives a running panelhost window with real X events: clicks, keys through the server's
+// input queue (so that keys and clicks arrive in the order they were made), and screenshots
+// taken with the host's own key, each read once the host says it wrote it.
+class WindowDriver {
+public:
+    WindowDriver(std::vector<std::string> env, fs::path dir, Output& out)
+        : env_(std::move(env)), dir_(std::move(dir)), out_(out) {}
+    // Waits for the window to be mapped (xdotool's own polling, bounded by the deadline).
+    bool find() {
+        int status = 0;
+        window_ = run({"timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--name", "panelhost$"}, env_,
+                      dir_, 70, &status);
+        window_ = window_.substr(0, window_.find('\n'));
+        return status == 0 && !window_.empty();
+    }
+    void xdo(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        int status = 0;
+        run(args, env_, dir_, 30, &status);
+        EXPECT_EQ(status, 0) << args[1];
+    }
+    void click(int px, int py) {
+        xdo({"mousemove", "--window", window_, std::to_string(px), std::to_string(py), "click", "1"});
+    }
+    void keys(std::vector<std::string> k) {
+        std::vector<std::string> args{"key", "--clearmodifiers"};
+        args.insert(args.end(), k.begin(), k.end());
+        xdo(args);
+    }
+    cairo_surface_t* screenshot() {
+        keys({"F12"});
+        std::string line;
+        if (!out_.waitFor("panelhost: screenshot ", 30, &line)) return nullptr;
+        std::string file = line.substr(line.find("screenshot ") + 11);
+        cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
+        if (!std::getenv("SOLVANE_KEEP_SHOTS")) fs::remove(file);
+        return s;
+    }
+    const std::string& window() const { return window_; }
+
+private:
+    std::vector<std::string> env_;
+    fs::path dir_;
+    Output& out_;
+    std::string window_;
+};
+
+// Ends a child that is still running at the end of a test.
+struct StopChild {
+    pid_t pid;
+    ~StopChild() {
+        if (pid > 0 && waitFor(pid, 0) < 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
 TEST(InteractiveWindow, ARealClickOnTheTogaButtonFiresItsEventAndTheScreenshotShowsThePanel) {
     if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     fs::path dir = fs::temp_directory_path() / ("solvane-window-" + std::to_string(getpid()));
@@ -295,7 +353,7 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
     // panel: the same panel started headless tells (named variables come first, by name).
     std::size_t wipspeedRow = 0, stopRow = 0, captainRow = 0, visorRow = 0;
     std::uint32_t captainIdent = 0;
-    host::ScreenLayout one, zoomed;
+    host::ScreenLayout one;
     int captainX = 0, captainY = 0;
     {
         host::HostOptions o;
@@ -319,8 +377,6 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
         one = host::screenLayout(h);
         for (const auto& w : one.windows)
             if (w.ident == captainIdent) captainX = w.x, captainY = w.y;
-        h.setZoom(2);
-        zoomed = host::screenLayout(h);
     }
 
     int fd = -1;
@@ -328,46 +384,15 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
                              "--screenshots", dir.string()}, env, fd);
     ASSERT_GT(host, 0);
     Output out(fd);
-    struct Stop {
-        pid_t pid;
-        ~Stop() {
-            if (pid > 0 && waitFor(pid, 0) < 0) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-            }
-        }
-    } stop{host};
+    StopChild stop{host};
     ASSERT_TRUE(out.waitFor("window open", 60)) << out.all();
-    int status = 0;
-    std::string window = run({"timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--name", "panelhost$"},
-                             env, dir, 70, &status);
-    ASSERT_EQ(status, 0);
-    window = window.substr(0, window.find('\n'));
-    auto xdo = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        run(args, env, dir, 30, &status);
-        EXPECT_EQ(status, 0);
-    };
-    auto click = [&](int px, int py) {
-        xdo({"mousemove", "--window", window, std::to_string(px), std::to_string(py), "click", "1"});
-    };
-    auto keys = [&](std::vector<std::string> k) {
-        // Through the server's input queue (not sent to the window), so that keys and clicks
-        // arrive in the order they were made.
-        std::vector<std::string> args{"key", "--clearmodifiers"};
-        args.insert(args.end(), k.begin(), k.end());
-        xdo(args);
-    };
-    // A screenshot as the window shows it now; its file once the host says it wrote it.
-    auto screenshot = [&]() -> cairo_surface_t* {
-        keys({"F12"});
-        std::string line;
-        if (!out.waitFor("panelhost: screenshot ", 30, &line)) return nullptr;
-        std::string file = line.substr(line.find("screenshot ") + 11);
-        cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
-        if (!std::getenv("SOLVANE_KEEP_SHOTS")) fs::remove(file);
-        return s;
-    };
+    WindowDriver d(env, dir, out);
+    ASSERT_TRUE(d.find());
+    auto xdo = [&](std::vector<std::string> args) { d.xdo(std::move(args)); };
+    auto click = [&](int px, int py) { d.click(px, py); };
+    auto keys = [&](std::vector<std::string> k) { d.keys(std::move(k)); };
+    auto screenshot = [&] { return d.screenshot(); };
+    const std::string window = d.window();
     xdo({"windowfocus", "--sync", window});
 
     // The main panel station from the selection picture.
@@ -432,8 +457,10 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
     keys({"F11", "F11"});
     cairo_surface_t* shot = screenshot();
     ASSERT_NE(shot, nullptr) << out.all();
-    EXPECT_EQ(cairo_image_surface_get_width(shot), zoomed.width + 380);
-    EXPECT_EQ(cairo_image_surface_get_height(shot), zoomed.height + ::host::StatusLineHeight);
+    // The open windows at twice their size, the console beside them as wide as before.
+    EXPECT_EQ(cairo_image_surface_get_width(shot), 2 * (cairo_image_surface_get_width(small) - 380) + 380);
+    EXPECT_EQ(cairo_image_surface_get_height(shot),
+              2 * (cairo_image_surface_get_height(small) - ::host::StatusLineHeight) + ::host::StatusLineHeight);
     host::SurfaceRef soft = windowtest::enlarged(small, 2);
     const int gx = 2 * (captainX + 10), gy = 2 * (captainY + 10), side = 2 * 317;
     double sharp = windowtest::sharpness(shot, gx, gy, gx + side, gy + side);
@@ -448,6 +475,108 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
 
     keys({"ctrl+q"});
     EXPECT_EQ(waitFor(host, 60), 0) << out.all();
+    stop.pid = -1;
+    if (!std::getenv("SOLVANE_KEEP_SHOTS")) fs::remove_all(dir);
+}
+
+// The share of sampled pixels of `box` (x0, y0, x1, y1) in which two pictures nearly agree.
+double agreement(cairo_surface_t* a, cairo_surface_t* b, int x0, int y0, int x1, int y1) {
+    int alike = 0, all = 0;
+    for (int yy = y0; yy < y1; yy += 5)
+        for (int xx = x0; xx < x1; xx += 5, ++all) alike += windowtest::near(pixel(a, xx, yy), pixel(b, xx, yy));
+    return all ? static_cast<double>(alike) / all : 0;
+}
+
+// On a laptop's 1 366 x 768 screen the Solvane panel opens whole; a resize scales it (the
+// screenshot is the host's picture of the panel at the zoom that fills the new size, not a
+// crop of it) and a click still lands on the design pixel under the pointer; a window
+// opened past the panel area makes the window grow only as far as the screen allows.
+TEST(InteractiveWindow, TheSolvanePanelFitsALaptopScreenAndAResizeScalesIt) {
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    fs::path dir = fs::temp_directory_path() / ("solvane-window-fit-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "vantor");
+    fs::create_directories(dir / "headless" / "vantor");
+    const int screenW = 1366, screenH = 768;
+    VirtualDisplay x;
+    ASSERT_TRUE(x.start(dir, std::to_string(screenW) + "x" + std::to_string(screenH) + "x24"))
+        << readFile(dir / "xvfb.log");
+    auto env = environment({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                            "LSAN_OPTIONS=suppressions=" SOLVANE_WINDOW_LSAN});
+    const std::string panel = SOLVANE_SOURCE_DIR "/panels/solvane/panel.cfg";
+
+    // The same panel headless: what its main window shows at a zoom, and where the open
+    // windows reach.
+    host::HostOptions o;
+    o.panel = panel;
+    o.gauges = {SOLVANE_GAUGES_DIR};
+    o.root = dir / "headless";
+    host::Host h(o);
+    h.start();
+    h.runFrames(2);
+    const host::Size whole = host::openExtent(h, 1);
+    ASSERT_GT(whole.width, 0);
+
+    int fd = -1;
+    pid_t child = spawnPiped({SOLVANE_PANELHOST, "--panel", panel, "--root", dir.string(), "--trace", "--screenshots",
+                              dir.string()}, env, fd);
+    ASSERT_GT(child, 0);
+    Output out(fd);
+    StopChild stop{child};
+    ASSERT_TRUE(out.waitFor("window open", 60)) << out.all();
+    WindowDriver d(env, dir, out);
+    ASSERT_TRUE(d.find());
+    d.xdo({"windowfocus", "--sync", d.window()});
+
+    // At start: the whole panel on the screen, at x1 where it fits.
+    cairo_surface_t* start = d.screenshot();
+    ASSERT_NE(start, nullptr) << out.all();
+    const double startZoom = std::min(1.0, host::fittingZoom(h, screenW, screenH - host::StatusLineHeight));
+    h.setZoom(startZoom);
+    host::Size at = host::openExtent(h, startZoom);
+    EXPECT_LE(cairo_image_surface_get_width(start), screenW);
+    EXPECT_LE(cairo_image_surface_get_height(start), screenH);
+    EXPECT_GE(cairo_image_surface_get_width(start), at.width);
+    EXPECT_EQ(cairo_image_surface_get_height(start), at.height + host::StatusLineHeight);
+    h.runFrames(1);
+    EXPECT_GT(agreement(start, h.paintWindow(0)->surface.get(), 0, 0, at.width, at.height), 0.9);
+    cairo_surface_destroy(start);
+
+    // Resized smaller: the panel is scaled to fill it, the console-less panel area.
+    const int newW = 700, newH = 450;
+    d.xdo({"windowsize", "--sync", d.window(), std::to_string(newW), std::to_string(newH)});
+    ASSERT_TRUE(out.waitFor("window: resized", 30)) << out.all();
+    cairo_surface_t* small = d.screenshot();
+    ASSERT_NE(small, nullptr) << out.all();
+    EXPECT_EQ(cairo_image_surface_get_width(small), newW);
+    EXPECT_EQ(cairo_image_surface_get_height(small), newH);
+    const double zoom = host::fittingZoom(h, newW, newH - host::StatusLineHeight);
+    EXPECT_LT(zoom, 1);
+    h.setZoom(zoom);
+    h.runFrames(1);
+    at = host::openExtent(h, zoom);
+    EXPECT_TRUE(at.width >= newW - 2 || at.height >= newH - host::StatusLineHeight - 2) << "it fills the window";
+    EXPECT_GT(agreement(small, h.paintWindow(0)->surface.get(), 0, 0, at.width, at.height), 0.9)
+        << "the whole panel, scaled";
+    cairo_surface_destroy(small);
+
+    // The take-off/go-around button (at 470, 160, 104 wide) clicked in its middle at that zoom.
+    d.click(static_cast<int>((470 + 52) * zoom), static_cast<int>((160 + 40) * zoom));
+    EXPECT_TRUE(out.waitFor("event 65861 (0x10145)", 30)) << out.all();
+
+    // The navigator's station (its icon at 610, 495, 19 wide) opens beside the main panel:
+    // the window grows for it and stays on the screen.
+    d.click(static_cast<int>((610 + 9) * zoom), static_cast<int>((495 + 9) * zoom));
+    ASSERT_TRUE(out.waitFor("window opened: 200 ", 30)) << out.all();
+    cairo_surface_t* both = d.screenshot();
+    ASSERT_NE(both, nullptr) << out.all();
+    EXPECT_GT(cairo_image_surface_get_width(both), newW);
+    EXPECT_LE(cairo_image_surface_get_width(both), screenW);
+    EXPECT_LE(cairo_image_surface_get_height(both), screenH);
+    cairo_surface_destroy(both);
+
+    d.keys({"ctrl+q"});
+    EXPECT_EQ(waitFor(child, 60), 0) << out.all();
     stop.pid = -1;
     if (!std::getenv("SOLVANE_KEEP_SHOTS")) fs::remove_all(dir);
 }
