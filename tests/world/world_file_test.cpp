@@ -58,7 +58,8 @@ TEST(WorldFile, TheFirstProblemIsNamedWithItsLine) {
         {"traffic 1 alt 1 speed 1 route 0 0 1 1\ntraffic 1 alt 1 speed 1 route 0 0 1 1\n",
          "w.txt:2: traffic 1 is already there"},
         {"aircraft 51 0 alt 0 heading 400 speed 0\n", "w.txt:1: heading 400 is outside 0 to 360"},
-        {"\n\nrunway 27L\n", "w.txt:3: unknown item \"runway\" (variation, ground, wind, aircraft, dme or traffic)"},
+        {"\n\nairport EGLL\n",
+         "w.txt:3: unknown item \"airport\" (variation, ground, wind, aircraft, dme, traffic or runway)"},
     };
     for (const Case& c : cases) {
         std::string error;
