@@ -102,7 +102,7 @@ struct Performance {
     double climbOutKt = 250.0;      // the least indicated speed a take-off or go-around climbs at
     double rotationPitchDeg = 12.0;
     double takeoffAccelKtPerSec = 5.0;
-    double rolloutDecelKtPerSec = 4.0;
+    double rolloutDecelKtPerSec = 5.0;  // brakes and reverse thrust
     double climbOutRateFpm = 3000.0;
     double goAroundHeightFt = 1500.0;  // a take-off or go-around climbs to at least this above the ground
     double approachRateFpm = 800.0;    // descent on approach, down to the flare
