@@ -142,7 +142,13 @@ void takeOffGoAround(ScriptRun& r) {
 
 void landAircraft(ScriptRun& r) {
     world::SimulatedFlight& f = placedFlight(r);
-    withAircraft(r, f, [](aircraft::Aircraft& a) { return aircraft::land(a); }, "land: the aircraft is on the ground");
+    if (r.size() == 1)
+        return withAircraft(r, f, [](aircraft::Aircraft& a) { return aircraft::land(a); },
+                            "land: the aircraft is on the ground");
+    if (r.size() != 3) r.fail("land takes nothing, or an airport and its runway: land AIRPORT RWY");
+    std::string why;
+    if (!f.approach(r.word(1), r.word(2), why)) r.fail("land: " + why);
+    writeFlightTokens(r.host, f);
 }
 
 void setWind(ScriptRun& r) {
@@ -303,6 +309,28 @@ void expectPosition(ScriptRun& r) {
                                    ", " + show(nm) + " NM from the aircraft");
 }
 
+namespace {
+
+// expect aircraft landed AIRPORT RWY speed MIN MAX: the last touchdown on that runway's
+// surface at MIN to MAX kt indicated, and the aircraft stopped on it since.
+void expectLanded(ScriptRun& r) {
+    constexpr const char* Form = "expect aircraft landed AIRPORT RWY speed MIN MAX";
+    if (r.size() != 8) r.fail(Form);
+    expectWord(r, 5, "speed", Form);
+    const double least = r.number(6), most = r.number(7);
+    const world::Landing& l = placedFlight(r).landing();
+    if (l.at < 0) return r.check(false, "no touchdown yet");
+    if (!l.runway) return r.check(false, "touched down on no runway");
+    const std::string which = l.runway->airport + " " + l.runway->designator;
+    if (which != r.word(3) + " " + r.word(4)) return r.check(false, "touched down at " + which);
+    std::string seen = "touched down " + std::string(l.onRunway ? "on" : "off") + " the runway at " +
+                       show(l.indicatedKt) + " kt, ";
+    seen += l.stoppedAt < 0 ? "still rolling" : l.stoppedOnRunway ? "stopped on it" : "stopped off it";
+    r.check(l.onRunway && l.indicatedKt >= least && l.indicatedKt <= most && l.stoppedOnRunway, seen);
+}
+
+}  // namespace
+
 void expectAircraft(ScriptRun& r) {
     const world::AircraftState a = aircraftState(r);
     const std::string& what = r.word(2);
@@ -318,8 +346,10 @@ void expectAircraft(ScriptRun& r) {
         expectWord(r, 4, "within", "expect aircraft heading DEG within D");
         const double off = std::fabs(aircraft::signedDegrees(a.trueHeading - r.number(3)));
         r.check(off <= r.number(5), "heading " + show(a.trueHeading));
+    } else if (what == "landed") {
+        expectLanded(r);
     } else {
-        r.fail("expect aircraft takes near or heading");
+        r.fail("expect aircraft takes near, heading or landed");
     }
 }
 

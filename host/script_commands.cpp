@@ -267,7 +267,7 @@ constexpr ScriptCommandRule Commands[] = {
     {"aircraft", "at LAT LON alt FT heading DEG speed KT", placeAircraft},
     {"autopilot", "altitude|vertical-speed|speed|true-speed|mach|heading|hold V", setAutopilot},
     {"toga", "", takeOffGoAround},
-    {"land", "", landAircraft},
+    {"land", "[AIRPORT] [RWY]", landAircraft},
     {"wind", "DIR KT", setWind},
     {"variation", "DEG", setVariation},
     {"world", "FILE", loadWorldFile},
@@ -289,7 +289,7 @@ constexpr ScriptCommandRule Expectations[] = {
     {"sound", "\"PATH\"", expectSound},
     {"no-sound", "", expectNoSound},
     {"pixels", "W X Y WIDTH HEIGHT RGB MIN [MAX]", expectPixels},
-    {"aircraft", "near|heading …", expectAircraft},
+    {"aircraft", "near|heading|landed …", expectAircraft},
     {"position", "NAME within NM", expectPosition},
 };
 

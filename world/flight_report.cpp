@@ -36,6 +36,32 @@ std::string where(const aircraft::GeoPoint& p, double altitudeFt) {
     return formatLatitude(p.latitude) + " " + formatLongitude(p.longitude) + " " + alt;
 }
 
+// "1540 ft past the threshold, 12 ft left of the centreline"
+std::string againstRunway(const Runway::Offset& o) {
+    char buf[128];
+    const double across = std::round(o.acrossFt);
+    std::snprintf(buf, sizeof buf, "%.0f ft %s the threshold, ", std::fabs(std::round(o.alongFt)),
+                  o.alongFt < 0 ? "before" : "past");
+    std::string s = buf;
+    if (across == 0.0) return s + "on the centreline";
+    std::snprintf(buf, sizeof buf, "%.0f ft %s of the centreline", std::fabs(across), across < 0 ? "left" : "right");
+    return s + buf;
+}
+
+std::string landingLines(const Landing& l) {
+    if (l.at < 0) return "";
+    char buf[128];
+    std::snprintf(buf, sizeof buf, ", %.0f kt indicated, %.0f fpm down", std::round(l.indicatedKt), std::round(l.sinkFpm));
+    std::string out = "  landing: " + clockTime(l.at) + buf;
+    if (!l.runway) return out + ", on no runway\n";
+    out += (l.onRunway ? ", on " : ", off ") + l.runway->title() + ", " + againstRunway(l.touchdown) + "\n";
+    if (l.stoppedAt < 0) return out + "  stopped: not yet\n";
+    out += "  stopped: " + clockTime(l.stoppedAt) + ", " + againstRunway(l.stop);
+    if (!l.stoppedOnRunway) return out + ", off the runway\n";
+    std::snprintf(buf, sizeof buf, ", %.0f ft of the runway left\n", std::round(l.runway->lengthFt - l.stop.alongFt));
+    return out + buf;
+}
+
 }  // namespace
 
 std::string formatLatitude(double degrees) { return formatAngle(degrees, 'N', 'S', 2); }
@@ -53,7 +79,7 @@ std::string flightReport(const SimulatedFlight& f, double simSeconds, const std:
         out += "  aircraft: " + where(plane.position, plane.altitudeFt) +
                (aircraft::onGround(plane) ? ", on the ground" : ", in the air") + "\n";
         if (f.takeoffAt() >= 0) out += "  take-off: " + clockTime(f.takeoffAt()) + "\n";
-        if (f.landingAt() >= 0) out += "  landing: " + clockTime(f.landingAt()) + "\n";
+        out += landingLines(f.landing());
     }
     if (f.route().size() >= 2) {
         std::snprintf(line, sizeof line, "  route: %zu points; largest cross-track error %.2f NM at %s\n",

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/quoted_input.h"
 #include "world/aircraft/air_data.h"
 #include "world/aircraft/autopilot.h"
 
@@ -55,13 +56,15 @@ void SimulatedFlight::steerTraffic(double simSeconds, double frameSeconds) {
 }
 
 // The distance from the route while the aircraft flies it: from the nearest leg, not counting
-// the time before the route's first point or past its last.
+// the time before the route's first point, nor any after it has once passed its last.
 void SimulatedFlight::noteOffRoute(double seconds) {
-    if (route_.size() < 2 || aircraft::onGround(plane_)) return;
+    if (route_.size() < 2 || routeFlown_ || aircraft::onGround(plane_)) return;
     const std::size_t last = route_.size() - 2;
-    if (aircraft::legOffset(plane_.position, route_[0], route_[1]).before() ||
-        aircraft::legOffset(plane_.position, route_[last], route_[last + 1]).past())
+    if (aircraft::legOffset(plane_.position, route_[0], route_[1]).before()) return;
+    if (aircraft::legOffset(plane_.position, route_[last], route_[last + 1]).past()) {
+        routeFlown_ = true;  // what comes after (the approach) is off the route by design
         return;
+    }
     double off = std::numeric_limits<double>::infinity();
     for (std::size_t k = 0; k <= last; ++k)
         off = std::min(off, aircraft::distanceOffLegNm(plane_.position, route_[k], route_[k + 1]));
@@ -71,13 +74,39 @@ void SimulatedFlight::noteOffRoute(double seconds) {
     }
 }
 
+void SimulatedFlight::noteTouchdown(double seconds) {
+    landing_ = {};
+    landing_.at = seconds;
+    landing_.indicatedKt = plane_.touchdownIndicatedKt;
+    landing_.sinkFpm = -plane_.touchdownRateFpm;
+    landing_.runway = approachRunway_;
+    approachRunway_.reset();
+    if (!landing_.runway)
+        for (const Runway& r : world_.runways)
+            if (r.holds(plane_.touchdownPosition)) landing_.runway = r;
+    if (!landing_.runway) return;
+    landing_.touchdown = landing_.runway->offset(plane_.touchdownPosition);
+    landing_.onRunway = landing_.runway->holds(plane_.touchdownPosition);
+}
+
+void SimulatedFlight::noteStop(double seconds) {
+    if (landing_.at < 0 || landing_.stoppedAt >= 0) return;
+    landing_.stoppedAt = seconds;
+    if (!landing_.runway) return;
+    landing_.stop = landing_.runway->offset(plane_.position);
+    landing_.stoppedOnRunway = landing_.runway->holds(plane_.position);
+}
+
 void SimulatedFlight::step(double simSeconds, double frameSeconds) {
     if (placed_) {
         std::lock_guard lock(mutex_);
         const bool wasOnGround = aircraft::onGround(plane_);
+        if (!plane_.autopilot.approach.armed) approachRunway_.reset();  // gone around, or never flown
+        const bool wasRolling = plane_.phase == aircraft::Phase::Rollout;
         aircraft::advanceTo(plane_, simSeconds);
         if (wasOnGround && !aircraft::onGround(plane_)) takeoffAt_ = simSeconds;
-        if (!wasOnGround && aircraft::onGround(plane_)) landingAt_ = simSeconds;
+        if (!wasOnGround && aircraft::onGround(plane_)) noteTouchdown(simSeconds);
+        if ((wasRolling || !wasOnGround) && plane_.phase == aircraft::Phase::OnGround) noteStop(simSeconds);
         noteOffRoute(simSeconds);
     }
     if (!routes_.empty()) steerTraffic(simSeconds, frameSeconds);
@@ -131,6 +160,21 @@ void SimulatedFlight::useWorld(World next) {
     world_ = std::move(next);
 }
 
+bool SimulatedFlight::approach(const std::string& airport, const std::string& designator, std::string& why) {
+    const Runway* r = world_.runway(airport, designator);
+    if (!r) {
+        why = "no runway " + plat::inQuotes(airport + " " + designator) + " in the world";
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    if (!aircraft::approachRunway(plane_, r->threshold, r->trueHeading, r->elevationFt)) {
+        why = "an approach is flown from the air";
+        return false;
+    }
+    approachRunway_ = *r;
+    return true;
+}
+
 bool SimulatedFlight::tuneDme(int receiver, const std::string& ident) {
     if (receiver < 0 || receiver > 1) return false;
     auto& slot = tuned_[static_cast<std::size_t>(receiver)];
@@ -147,6 +191,7 @@ bool SimulatedFlight::tuneDme(int receiver, const std::string& ident) {
 void SimulatedFlight::setRoute(std::vector<aircraft::GeoPoint> route) {
     route_ = std::move(route);
     largestOffRouteNm_ = largestOffRouteAt_ = 0;
+    routeFlown_ = false;
 }
 
 }  // namespace world

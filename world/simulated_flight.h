@@ -35,6 +35,19 @@ struct RouteProgress {
     bool started = false, finished = false;
 };
 
+// The last touchdown and the stop after it, measured against the runway of the approach
+// (or, without one, the world's runway the wheels came down on).
+struct Landing {
+    double at = -1.0;  // -1: not yet
+    std::optional<Runway> runway;
+    double indicatedKt = 0.0, sinkFpm = 0.0;  // at the touchdown
+    Runway::Offset touchdown;                 // from the threshold
+    bool onRunway = false;                    // on the runway's surface
+    double stoppedAt = -1.0;                  // -1: still rolling
+    Runway::Offset stop;
+    bool stoppedOnRunway = false;
+};
+
 class SimulatedFlight final : public AircraftSource {
 public:
     // Traffic of at most `trafficCapacity` intruders (the traffic service's table).
@@ -66,6 +79,9 @@ public:
     // Takes a world: its variation and ground, its traffic from now on; the receivers keep
     // their stations only when the new world has them.
     void useWorld(World next);
+    // An approach to a runway of the world (aircraft::approachRunway); false with `why` set
+    // for a runway the world does not have or an aircraft that cannot fly it.
+    bool approach(const std::string& airport, const std::string& designator, std::string& why);
     // Tunes receiver 0 or 1 to a station of the world (empty: off); false for an unknown one.
     bool tuneDme(int receiver, const std::string& ident);
 
@@ -76,11 +92,14 @@ public:
     double largestOffRouteAt() const { return largestOffRouteAt_; }
     // When the aircraft last left the ground and last touched down (-1: not yet).
     double takeoffAt() const { return takeoffAt_; }
-    double landingAt() const { return landingAt_; }
+    double landingAt() const { return landing_.at; }
+    const Landing& landing() const { return landing_; }
 
 private:
     void steerTraffic(double simSeconds, double frameSeconds);
     void noteOffRoute(double seconds);
+    void noteTouchdown(double seconds);
+    void noteStop(double seconds);
 
     // Guards `plane_`: key events arrive from the gauges' threads.
     mutable std::mutex mutex_;
@@ -94,7 +113,10 @@ private:
 
     std::vector<aircraft::GeoPoint> route_;
     double largestOffRouteNm_ = 0.0, largestOffRouteAt_ = 0.0;
-    double takeoffAt_ = -1.0, landingAt_ = -1.0;
+    bool routeFlown_ = false;  // past its last point once
+    double takeoffAt_ = -1.0;
+    std::optional<Runway> approachRunway_;  // of the approach flown now
+    Landing landing_;
 };
 
 // Whether a DME receiver at the aircraft hears the station, and what it reads then (-1 when not):

@@ -47,6 +47,13 @@ public:
         const std::string& w = text(word);
         if (w != word) throw WorldProblem{std::string("expected \"") + word + "\", found " + plat::inQuotes(w)};
     }
+    // The rest of the line, its words joined by single spaces.
+    std::string rest(const char* what) {
+        if (done()) throw WorldProblem{std::string("missing ") + what};
+        std::string joined;
+        for (; at_ < words_.size(); ++at_) joined += (joined.empty() ? "" : " ") + words_[at_];
+        return joined;
+    }
     void end() const {
         if (!done()) throw WorldProblem{"unexpected " + plat::inQuotes(words_[at_]) + " at the end of the line"};
     }
@@ -63,13 +70,27 @@ aircraft::GeoPoint point(LineWords& w) {
     return p;
 }
 
+bool lettersAndDigits(const std::string& s) {
+    for (char c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// 01 to 36, then L, C or R for one of parallel runways.
+bool runwayDesignator(const std::string& d) {
+    if (d.size() < 2 || d.size() > 3 || !std::isdigit(static_cast<unsigned char>(d[0])) ||
+        !std::isdigit(static_cast<unsigned char>(d[1])))
+        return false;
+    const int number = (d[0] - '0') * 10 + (d[1] - '0');
+    return number >= 1 && number <= 36 && (d.size() == 2 || d[2] == 'L' || d[2] == 'C' || d[2] == 'R');
+}
+
 void readStation(LineWords& w, World& world) {
     DmeStation s;
     s.ident = w.text("identifier");
     if (s.ident.size() > MaxIdentLength) throw WorldProblem{"identifier " + plat::inQuotes(s.ident) + " is longer than 5"};
-    for (char c : s.ident)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            throw WorldProblem{"identifier " + plat::inQuotes(s.ident) + " may hold only letters and digits"};
+    if (!lettersAndDigits(s.ident))
+        throw WorldProblem{"identifier " + plat::inQuotes(s.ident) + " may hold only letters and digits"};
     if (world.station(s.ident)) throw WorldProblem{"station " + s.ident + " is already there"};
     if (world.stations.size() >= MaxWorldStations)
         throw WorldProblem{"more than " + std::to_string(MaxWorldStations) + " stations"};
@@ -78,6 +99,37 @@ void readStation(LineWords& w, World& world) {
     if (!w.done()) s.rangeNm = w.number("range", 1, MaxDmeRangeNm);
     w.end();
     world.stations.push_back(std::move(s));
+}
+
+void readRunway(LineWords& w, World& world) {
+    Runway r;
+    r.airport = w.text("airport");
+    if (r.airport.size() > MaxAirportLength || !lettersAndDigits(r.airport))
+        throw WorldProblem{"airport " + plat::inQuotes(r.airport) + " is not 1 to 4 letters or digits"};
+    r.designator = w.text("runway");
+    if (!runwayDesignator(r.designator))
+        throw WorldProblem{"runway " + plat::inQuotes(r.designator) + " is not 01 to 36 with L, C or R"};
+    if (world.runway(r.airport, r.designator))
+        throw WorldProblem{"runway " + r.airport + " " + r.designator + " is already there"};
+    if (world.runways.size() >= MaxWorldRunways)
+        throw WorldProblem{"more than " + std::to_string(MaxWorldRunways) + " runways"};
+    r.threshold = point(w);
+    w.keyword("heading");
+    r.trueHeading = w.number("heading", 0, 360);
+    w.keyword("elevation");
+    r.elevationFt = w.number("elevation", -1500, 30000);
+    w.keyword("length");
+    r.lengthFt = w.number("length", 1000, 25000);
+    w.keyword("width");
+    r.widthFt = w.number("width", 50, 500);
+    w.keyword("name");
+    r.name = w.rest("name");
+    if (r.name.size() > MaxAirportNameLength)
+        throw WorldProblem{"name " + plat::inQuotes(r.name) + " is longer than " + std::to_string(MaxAirportNameLength)};
+    for (char c : r.name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            throw WorldProblem{"name " + plat::inQuotes(r.name) + " holds a control character"};
+    world.runways.push_back(std::move(r));
 }
 
 void readTraffic(LineWords& w, World& world) {
@@ -112,6 +164,28 @@ const DmeStation* World::station(const std::string& ident) const {
     for (const DmeStation& s : stations)
         if (s.ident == ident) return &s;
     return nullptr;
+}
+
+const Runway* World::runway(const std::string& airport, const std::string& designator) const {
+    for (const Runway& r : runways)
+        if (r.airport == airport && r.designator == designator) return &r;
+    return nullptr;
+}
+
+std::string Runway::title() const { return airport + " " + name + " runway " + designator; }
+
+aircraft::GeoPoint Runway::farEnd() const {
+    return aircraft::travel(threshold, trueHeading, lengthFt / aircraft::FeetPerNm);
+}
+
+Runway::Offset Runway::offset(aircraft::GeoPoint p) const {
+    const aircraft::LegOffset o = aircraft::legOffset(p, threshold, farEnd());
+    return {o.alongNm * aircraft::FeetPerNm, o.acrossNm * aircraft::FeetPerNm};
+}
+
+bool Runway::holds(aircraft::GeoPoint p) const {
+    const Offset o = offset(p);
+    return o.alongFt >= 0.0 && o.alongFt <= lengthFt && std::fabs(o.acrossFt) <= widthFt / 2.0;
 }
 
 std::optional<World> parseWorld(const std::string& text, const std::string& name, std::string& error) {
@@ -156,9 +230,11 @@ std::optional<World> parseWorld(const std::string& text, const std::string& name
                 readStation(w, world);
             } else if (command == "traffic") {
                 readTraffic(w, world);
+            } else if (command == "runway") {
+                readRunway(w, world);
             } else {
                 throw WorldProblem{"unknown item " + plat::inQuotes(command) +
-                                   " (variation, ground, wind, aircraft, dme or traffic)"};
+                                   " (variation, ground, wind, aircraft, dme, traffic or runway)"};
             }
         } catch (const WorldProblem& p) {
             error = name + ":" + std::to_string(number) + ": " + p.message;

@@ -16,6 +16,12 @@
 //                                      into the flight at the first point, flying the great
 //                                      circles from point to point at that altitude and
 //                                      ground speed, and gone after the last
+//   runway AIRPORT RWY LAT LON heading DEG elevation FT length FT width FT name NAME…
+//                                      a runway of an airport: the airport's identifier
+//                                      (1 to 4 letters or digits), the runway's designator
+//                                      (01 to 36 with L, C or R), its threshold's position,
+//                                      true heading, elevation, length and width, and the
+//                                      airport's name (the rest of the line)
 //
 // Reads nothing: parseWorld reads the text it is given (the host reads the file).
 #pragma once
@@ -36,6 +42,9 @@ constexpr std::size_t MaxRoutePoints = 64;
 constexpr std::size_t MaxIdentLength = 5;
 constexpr double DefaultDmeRangeNm = 200.0;
 constexpr double MaxDmeRangeNm = 400.0;
+constexpr std::size_t MaxWorldRunways = 256;
+constexpr std::size_t MaxAirportLength = 4;
+constexpr std::size_t MaxAirportNameLength = 40;
 
 struct DmeStation {
     std::string ident;
@@ -52,6 +61,28 @@ struct TrafficRoute {
     std::vector<aircraft::GeoPoint> points;  // at least two
 };
 
+// A runway: its threshold, the way it points (true), its surface. Along and across are
+// measured from the threshold on the runway's heading, right of the centreline positive.
+struct Runway {
+    std::string airport;     // "EGFF"
+    std::string designator;  // "30", "27R"
+    std::string name;        // the airport's: "Cardiff"
+    aircraft::GeoPoint threshold;
+    double trueHeading = 0.0;
+    double elevationFt = 0.0;
+    double lengthFt = 0.0, widthFt = 0.0;
+    // "EGFF Cardiff runway 30"
+    std::string title() const;
+    // The threshold at the far end.
+    aircraft::GeoPoint farEnd() const;
+    // Where a point lies against the centreline, in feet from the threshold.
+    struct Offset {
+        double alongFt = 0.0, acrossFt = 0.0;
+    };
+    Offset offset(aircraft::GeoPoint p) const;
+    bool holds(aircraft::GeoPoint p) const;  // on the runway's surface
+};
+
 struct World {
     double magneticVariation = 0.0;
     std::optional<aircraft::Wind> wind;
@@ -59,7 +90,9 @@ struct World {
     std::optional<double> groundElevationFt;  // kept as the aircraft has it unless given
     std::vector<DmeStation> stations;
     std::vector<TrafficRoute> traffic;
+    std::vector<Runway> runways;
     const DmeStation* station(const std::string& ident) const;
+    const Runway* runway(const std::string& airport, const std::string& designator) const;
 };
 
 // Reads a world file's text; nullopt with `error` set to "NAME:LINE: message" on the first

@@ -170,6 +170,114 @@ TEST(AircraftLanding, FlyingIntoTheGroundIsAHardTouchdown) {
     EXPECT_EQ(a.altitudeFt, 0.0);
 }
 
+// A runway like Cardiff's 30 (true 296, 7723 ft, 220 ft up) and how far along and across
+// its centreline a point lies, in feet.
+constexpr GeoPoint Threshold{51.3921, -3.3278};
+constexpr double Course = 296.0, RunwayFt = 7723.0, RunwayElevationFt = 220.0;
+
+LegOffset offRunwayFt(GeoPoint p) {
+    LegOffset o = legOffset(p, Threshold, travel(Threshold, Course, 1.0));
+    return {o.acrossNm * FeetPerNm, o.alongNm * FeetPerNm, 0.0};
+}
+
+// Placed `outNm` before the threshold and `offNm` right of the centreline, at `altitudeFt`,
+// on a heading that meets the centreline at 30 degrees, the approach armed.
+Aircraft onVectors(double outNm, double offNm, double altitudeFt, Wind wind) {
+    Aircraft a;
+    a.wind = wind;
+    const GeoPoint abeam = travel(Threshold, Course + 180.0, outNm);
+    const GeoPoint at = travel(abeam, Course + (offNm > 0 ? 90.0 : -90.0), std::fabs(offNm));
+    const double heading = Course + (offNm > 0 ? -30.0 : 30.0);
+    EXPECT_TRUE(place(a, {at, altitudeFt, heading, 250.0}));
+    setHeadingHold(a, true);
+    EXPECT_TRUE(approachRunway(a, Threshold, Course, RunwayElevationFt));
+    return a;
+}
+
+TEST(AircraftRunwayApproach, CapturesTheCentrelineAndGlidePathAndLandsOnTheRunwayAtTheApproachSpeed) {
+    struct Case {
+        const char* what;
+        double offNm;
+        Wind wind;
+    };
+    const Case cases[] = {
+        {"from the right, calm", 3.0, {}},
+        {"from the left, calm", -3.0, {}},
+        {"a 20 kt crosswind from the left", 3.0, {206.0, 20.0}},
+        {"a 25 kt headwind", -3.0, {296.0, 25.0}},
+        {"a 10 kt tailwind", 3.0, {116.0, 10.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Aircraft a = onVectors(14.0, c.offNm, 3000.0, c.wind);
+        EXPECT_EQ(a.groundElevationFt, RunwayElevationFt) << "the ground is the runway's";
+        // Below the glide path it holds its altitude until the path comes down to it.
+        flyUntil(a, 600.0, [](const Aircraft& x) { return x.autopilot.approach.onGlidePath; });
+        ASSERT_TRUE(a.autopilot.approach.onCentreline);
+        ASSERT_TRUE(a.autopilot.approach.onGlidePath);
+        EXPECT_NEAR(a.altitudeFt, 3000.0, 30.0);
+        const double captured = -offRunwayFt(a.position).alongNm / FeetPerNm;
+        EXPECT_NEAR(captured, (3000.0 - 270.0) / (FeetPerNm * std::tan(3.0 * DegToRad)), 0.5);
+        // At 4 NM: on the centreline and the path, slowed to the approach speed.
+        flyUntil(a, 600.0, [](const Aircraft& x) { return offRunwayFt(x.position).alongNm > -4.0 * FeetPerNm; });
+        EXPECT_NEAR(a.altitudeFt, glidePathAltitudeFt(a, 4.0), 25.0);
+        EXPECT_LT(std::fabs(offRunwayFt(a.position).acrossNm), 60.0);
+        EXPECT_NEAR(airData(a).indicatedKt, a.performance.approachKt, 2.0);
+        flyUntil(a, 600.0, [](const Aircraft& x) { return onGround(x); });
+        ASSERT_EQ(a.phase, Phase::Rollout);
+        const LegOffset touchdown = offRunwayFt(a.touchdownPosition);
+        EXPECT_GT(touchdown.alongNm, 800.0);
+        EXPECT_LT(touchdown.alongNm, 2000.0);
+        EXPECT_LT(std::fabs(touchdown.acrossNm), 20.0);
+        EXPECT_GE(a.touchdownIndicatedKt, 160.0);
+        EXPECT_LE(a.touchdownIndicatedKt, 190.0);
+        EXPECT_LT(a.touchdownRateFpm, -80.0);
+        EXPECT_GT(a.touchdownRateFpm, -300.0);
+        EXPECT_NEAR(a.trueHeading, Course, 1e-9) << "the wheels come down along the runway";
+        EXPECT_FALSE(a.autopilot.approach.armed);
+        // The rollout stops on the runway, on its centreline.
+        flyUntil(a, 120.0, [](const Aircraft& x) { return x.phase == Phase::OnGround; });
+        ASSERT_EQ(a.phase, Phase::OnGround);
+        const LegOffset stop = offRunwayFt(a.position);
+        EXPECT_LT(stop.alongNm, RunwayFt);
+        EXPECT_LT(std::fabs(stop.acrossNm), 20.0);
+    }
+}
+
+TEST(AircraftRunwayApproach, IsFlownFromTheAirOnlyAndEndsWithAGoAroundOrANewAltitude) {
+    Aircraft ground;
+    EXPECT_FALSE(approachRunway(ground, Threshold, Course, RunwayElevationFt));
+    Aircraft a = onVectors(10.0, 1.0, 2000.0, {});
+    EXPECT_FALSE(approachRunway(a, {std::nan(""), 0.0}, Course, 0.0));
+    EXPECT_FALSE(approachRunway(a, Threshold, std::numeric_limits<double>::infinity(), 0.0));
+    EXPECT_TRUE(a.autopilot.approach.armed) << "a refused approach changes nothing";
+    flyUntil(a, 600.0, [](const Aircraft& x) { return x.autopilot.approach.onGlidePath; });
+    ASSERT_EQ(a.verticalMode, VerticalMode::GlidePath);
+    ASSERT_TRUE(takeOffGoAround(a));
+    EXPECT_FALSE(a.autopilot.approach.armed);
+    EXPECT_EQ(a.verticalMode, VerticalMode::TakeoffGoAround);
+    flyUntil(a, 120.0, [](const Aircraft&) { return false; });
+    EXPECT_FALSE(onGround(a)) << "it climbs away";
+    ASSERT_TRUE(approachRunway(a, Threshold, Course, RunwayElevationFt));
+    setAltitudeTarget(a, 4000.0);
+    EXPECT_FALSE(a.autopilot.approach.armed);
+}
+
+// Past the threshold, or coming from the runway's far side, the centreline is not captured.
+TEST(AircraftRunwayApproach, TheCentrelineIsCapturedOnlyBeforeTheThresholdComingTowardIt) {
+    Aircraft beyond;
+    ASSERT_TRUE(place(beyond, {travel(Threshold, Course, 3.0), 3000.0, Course, 250.0}));
+    ASSERT_TRUE(approachRunway(beyond, Threshold, Course, RunwayElevationFt));
+    Aircraft away;
+    ASSERT_TRUE(place(away, {travel(Threshold, Course + 180.0, 8.0), 3000.0, Course + 180.0, 250.0}));
+    ASSERT_TRUE(approachRunway(away, Threshold, Course, RunwayElevationFt));
+    flyUntil(beyond, 60.0, [](const Aircraft&) { return false; });
+    flyUntil(away, 60.0, [](const Aircraft&) { return false; });
+    EXPECT_FALSE(beyond.autopilot.approach.onCentreline);
+    EXPECT_FALSE(away.autopilot.approach.onCentreline);
+    EXPECT_NEAR(away.altitudeFt, 3000.0, 1.0);
+}
+
 TEST(AircraftTargets, AreHeldWithinTheirLimits) {
     Aircraft a;
     EXPECT_TRUE(setAltitudeTarget(a, 99000.0));

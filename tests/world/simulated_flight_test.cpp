@@ -10,6 +10,7 @@
 #include "tests/host/host_fixture.h"
 #include "world/aircraft/air_data.h"
 #include "world/aircraft/aircraft_tokens.h"
+#include "world/simulated_flight.h"
 
 namespace {
 
@@ -205,6 +206,73 @@ TEST_F(FlightTest, TheReportLogsTheWatchesTheRouteAndTheSoundsTheSameForTheSameF
     EXPECT_NE(first.find("route: 2 points; largest cross-track error"), std::string::npos) << first;
     // The lamp lit at the TOGA click and went out at 1500 ft.
     EXPECT_NE(first.find("  lamp:\n    0:00:00  \"0\"  N51 00.0 E000 00.0 0 ft\n    0:01:15  \"1\""), std::string::npos) << first;
+}
+
+// A world with one runway, like Cardiff's 30, and the aircraft on vectors 12 NM out.
+constexpr const char* RunwayWorld =
+    "runway EGFF 30 51.3921 -3.3278 heading 296 elevation 220 length 7723 width 148 name Cardiff\n";
+constexpr const char* OnVectors = "world w.txt\n"
+                                  "aircraft at 51.30 -3.02 alt 3000 heading 266 speed 250\n"
+                                  "autopilot heading 266\n"
+                                  "autopilot hold 1\n";
+
+TEST_F(FlightTest, AnApproachToAWorldRunwayTouchesDownOnItAndTheReportSaysWhereItStopped) {
+    startPanel(TogaPanel);
+    writeWorld(RunwayWorld);
+    ASSERT_EQ(run(std::string(OnVectors) + "land EGFF 30\n"
+                  "fly 600\n"
+                  "expect token 60 1\n"
+                  "expect aircraft landed EGFF 30 speed 160 190\n"
+                  "report\n"),
+              0)
+        << output;
+    const world::Landing& l = host::flightOf(*host_).source->simulated()->landing();
+    ASSERT_TRUE(l.runway);
+    EXPECT_EQ(l.runway->title(), "EGFF Cardiff runway 30");
+    EXPECT_TRUE(l.onRunway);
+    EXPECT_TRUE(l.stoppedOnRunway);
+    EXPECT_GT(l.stop.alongFt, l.touchdown.alongFt);
+    EXPECT_NE(output.find(", on EGFF Cardiff runway 30, "), std::string::npos) << output;
+    EXPECT_NE(output.find("ft of the runway left\n"), std::string::npos) << output;
+    // The expectation fails for another runway, and for a touchdown at a speed out of range.
+    EXPECT_EQ(run("expect aircraft landed EGFF 12 speed 160 190\n"), 1) << output;
+    EXPECT_EQ(run("expect aircraft landed EGFF 30 speed 190 250\n"), 1) << output;
+}
+
+TEST_F(FlightTest, ALandingAwayFromARunwayIsReportedSoAndABadApproachIsAScriptError) {
+    startPanel(TogaPanel);
+    writeWorld(RunwayWorld);
+    // A runway the world does not have, an airport without its runway, a misspelt expectation.
+    for (const char* bad : {"land EGFF 31\n", "land EGFF\n", "expect aircraft landed EGFF 30 fast 1 2\n"})
+        EXPECT_EQ(run(std::string(OnVectors) + bad), 2) << bad;
+    // The plain approach, far from the runway: a touchdown on no runway, and the expectation fails.
+    ASSERT_EQ(run(std::string(OnVectors) + "expect aircraft landed EGFF 30 speed 0 999\n"), 1) << output;
+    EXPECT_NE(output.find("no touchdown yet"), std::string::npos) << output;
+    ASSERT_EQ(run("world w.txt\naircraft at 51 0 alt 1000 heading 90 speed 180\nautopilot speed 165\nland\nfly 300\n"
+                  "expect aircraft landed EGFF 30 speed 0 999\nreport\n"),
+              1)
+        << output;
+    EXPECT_NE(output.find("touched down on no runway"), std::string::npos) << output;
+    EXPECT_NE(output.find(" fpm down, on no runway\n"), std::string::npos) << output;
+}
+
+// Once past the route's last point, what the aircraft flies (vectors to an approach, back
+// alongside the last leg) is not an error from the route.
+TEST_F(FlightTest, TheRoutesCrossTrackRecordEndsOnceItsLastPointIsPassed) {
+    startPanel(TogaPanel);
+    ASSERT_EQ(run("aircraft at 51 0 alt 5000 heading 90 speed 300\n"
+                  "route 51 0 51 0.5\n"
+                  "fly 240\n"  // 20 NM east: past the last point (19 NM)
+                  "autopilot hold 1\n"
+                  "autopilot heading 270\n"
+                  "fly 60\n"
+                  "autopilot heading 360\n"
+                  "fly 30\n"
+                  "autopilot heading 270\n"
+                  "fly 120\n"),  // back west, some 2 NM north of the leg
+              0)
+        << output;
+    EXPECT_LT(host::flightOf(*host_).source->simulated()->largestOffRouteNm(), 0.1);
 }
 
 TEST(FlightReport, AnglesRoundHalfAwayAndCarryIntoTheDegree) {

@@ -25,6 +25,18 @@ struct SpeedTarget {
     double value = 0.0;
 };
 
+// An approach to a runway as its landing system guides it: the runway's centreline (the
+// localiser) and a glide path down to its threshold. Armed, the aircraft flies the selected
+// heading and altitude until it comes within capture of the centreline, then follows it;
+// once on the centreline it follows the glide path from where the path comes down to it.
+struct RunwayApproach {
+    bool armed = false;
+    GeoPoint threshold;
+    double courseDeg = 0.0;    // true: the runway's heading
+    double elevationFt = 0.0;  // of the threshold
+    bool onCentreline = false, onGlidePath = false;
+};
+
 // What the autopilot flies to.
 struct Autopilot {
     double selectedHeading = 360.0;   // magnetic, 1 to 360: the heading-select value
@@ -32,6 +44,7 @@ struct Autopilot {
     double altitudeFt = 0.0;          // selected altitude
     double verticalSpeedFpm = 2000.0; // the rate it climbs or descends at to reach it (0 to 8000)
     SpeedTarget speed;
+    RunwayApproach approach;
 };
 
 enum class Phase {
@@ -45,6 +58,7 @@ enum class VerticalMode {
     Altitude,         // to the selected altitude at the selected rate
     TakeoffGoAround,  // climbing out at the take-off rate to the selected altitude
     Approach,         // descending at the approach rate to the ground, flaring before touchdown
+    GlidePath,        // down a runway's glide path, flaring before touchdown
 };
 
 struct Wind {
@@ -88,12 +102,17 @@ struct Performance {
     double climbOutKt = 250.0;      // the least indicated speed a take-off or go-around climbs at
     double rotationPitchDeg = 12.0;
     double takeoffAccelKtPerSec = 5.0;
-    double rolloutDecelKtPerSec = 4.0;
+    double rolloutDecelKtPerSec = 5.0;  // brakes and reverse thrust
     double climbOutRateFpm = 3000.0;
     double goAroundHeightFt = 1500.0;  // a take-off or go-around climbs to at least this above the ground
     double approachRateFpm = 800.0;    // descent on approach, down to the flare
     double flareHeightFt = 80.0;
     double flareRateFpm = 100.0;       // the sink rate the flare eases to at touchdown
+    double approachKt = 165.0;         // indicated: the speed flown down a runway's glide path
+    double glidePathDeg = 3.0;
+    double thresholdCrossingFt = 50.0; // the glide path's height over the threshold
+    double centrelineCaptureNm = 1.0;  // how near the centreline the approach turns onto it
+    double runwayFlareHeightFt = 35.0; // a runway's flare, from this height to the touchdown
     double minimumFlyingKt = 130.0;    // indicated: the speed target is never below it in the air
     double maxIndicatedKt = 530.0, maxMach = 2.04;  // nor above either of these
     double maxTaxiKt = 40.0;
@@ -119,6 +138,8 @@ struct Aircraft {
     double pitchDeg = 0.0;
     double bankDeg = 0.0;
     double touchdownRateFpm = 0.0;    // the vertical speed at the last touchdown
+    double touchdownIndicatedKt = 0.0;  // and the indicated airspeed
+    GeoPoint touchdownPosition;         // and where
 
     Wind wind;
     double temperatureDeviation = 0.0;  // K above the standard temperature

@@ -12,6 +12,7 @@ namespace {
 
 // Climbs at the take-off rate to the selected altitude, at least the go-around height up.
 void startClimbOut(Aircraft& a) {
+    a.autopilot.approach = {};
     a.verticalMode = VerticalMode::TakeoffGoAround;
     a.autopilot.altitudeFt =
         std::max(a.autopilot.altitudeFt, a.groundElevationFt + a.performance.goAroundHeightFt);
@@ -42,6 +43,7 @@ bool setAltitudeTarget(Aircraft& a, double feet) {
     if (!std::isfinite(feet)) return false;
     a.autopilot.altitudeFt = std::clamp(feet, LowestSelectableFt, HighestSelectableFt);
     a.verticalMode = VerticalMode::Altitude;
+    a.autopilot.approach = {};
     return true;
 }
 
@@ -49,6 +51,7 @@ bool setVerticalSpeedTarget(Aircraft& a, double feetPerMinute) {
     if (!std::isfinite(feetPerMinute)) return false;
     a.autopilot.verticalSpeedFpm = std::min(std::fabs(feetPerMinute), MaxVerticalSpeedFpm);
     a.verticalMode = VerticalMode::Altitude;
+    a.autopilot.approach = {};
     return true;
 }
 
@@ -84,6 +87,25 @@ bool land(Aircraft& a) {
     if (a.phase != Phase::Airborne) return false;
     a.verticalMode = VerticalMode::Approach;
     return true;
+}
+
+bool approachRunway(Aircraft& a, GeoPoint threshold, double courseDeg, double elevationFt) {
+    if (a.phase != Phase::Airborne) return false;
+    if (!std::isfinite(threshold.latitude) || !std::isfinite(threshold.longitude) || !std::isfinite(courseDeg) ||
+        !std::isfinite(elevationFt) || std::fabs(threshold.latitude) > 90.0)
+        return false;
+    a.autopilot.approach = {true, {threshold.latitude, normalizedLongitude(threshold.longitude)},
+                            normalizedDegrees(courseDeg), elevationFt, false, false};
+    a.verticalMode = VerticalMode::Altitude;
+    a.groundElevationFt = elevationFt;
+    a.autopilot.speed = {SpeedKind::Indicated, a.performance.approachKt};
+    return true;
+}
+
+double glidePathAltitudeFt(const Aircraft& a, double distanceNm) {
+    const Performance& p = a.performance;
+    return a.autopilot.approach.elevationFt + p.thresholdCrossingFt +
+           distanceNm * FeetPerNm * std::tan(p.glidePathDeg * DegToRad);
 }
 
 bool answerKeyEvent(Aircraft& a, std::uint32_t event, std::uint32_t value) {

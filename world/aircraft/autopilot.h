@@ -45,6 +45,17 @@ bool takeOffGoAround(Aircraft& aircraft);
 // the ground.
 bool land(Aircraft& aircraft);
 
+// An approach to the runway whose threshold is at `threshold`, pointing `courseDeg` true,
+// at `elevationFt` (which becomes the ground's elevation): the approach speed becomes the
+// speed target, and the aircraft flies the selected heading and altitude until it captures
+// the centreline and then the glide path (RunwayApproach), flares, touches down on the
+// centreline's heading and brakes to a stop. Setting the altitude or the rate, or a
+// go-around, ends it. False on the ground or for a number that is not finite.
+bool approachRunway(Aircraft& aircraft, GeoPoint threshold, double courseDeg, double elevationFt);
+
+// The glide path's altitude `distanceNm` before the threshold of the approach.
+double glidePathAltitudeFt(const Aircraft& aircraft, double distanceNm);
+
 // The key events above, acted on; false for any other event (the host's own business).
 bool answerKeyEvent(Aircraft& aircraft, std::uint32_t event, std::uint32_t value);
 

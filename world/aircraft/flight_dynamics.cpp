@@ -25,10 +25,16 @@ constexpr double SpeedTime = 6.0;
 constexpr double AccelKtPerSec = 2.5, DecelKtPerSec = 2.0;
 constexpr double TaxiAccelKtPerSec = 1.5, TaxiDecelKtPerSec = 3.0;
 constexpr double AltitudeTime = 12.0;  // the capture: feet per second of climb for each 12 feet to go
-constexpr double VerticalTime = 2.0;
+constexpr double VerticalTime = 2.0, FlareTime = 0.7;
 constexpr double VerticalAccelFpmPerSec = 400.0;
 constexpr double PitchTime = 1.0, PitchRateDegPerSec = 3.0;
 constexpr double LevelOffFt = 10.0;  // a climb-out within this of its altitude has levelled off
+// On a runway's centreline: the track turns 40 degrees from the centreline's for each NM off
+// it, at most 30; the glide path is held by a climb or descent of a foot per second for
+// each 6 feet off it.
+constexpr double CentrelineGainDegPerNm = 40.0, CentrelineInterceptDeg = 30.0;
+constexpr double GlidePathTime = 6.0;
+constexpr double GlidePathCaptureFt = 10.0;  // the path is taken from this below it
 
 // value moved toward target by a first-order response of time constant `tau`, at most
 // `maxRate` a second (both directions alike unless `maxFall` is given).
@@ -61,14 +67,32 @@ double withinEnvelope(double trueKt, const Performance& p, double pressure, doub
     return std::min(limited, machLimit);
 }
 
-// The bank that turns toward the selected heading: a turn rate in proportion to the heading
-// still to go, at most the standard rate and at most what the bank limit gives at this speed.
+// Where the aircraft lies against the approach's runway centreline (before the threshold:
+// along negative).
+LegOffset centrelineOffset(const Aircraft& a) {
+    const RunwayApproach& r = a.autopilot.approach;
+    return legOffset(a.position, r.threshold, travel(r.threshold, r.courseDeg, 1.0));
+}
+
+// The bank that turns toward the selected heading, or once on a runway's centreline toward
+// the track that brings it back onto it: a turn rate in proportion to the heading still to
+// go, at most the standard rate and at most what the bank limit gives at this speed.
 double commandedBank(const Aircraft& a) {
-    if (!a.autopilot.headingHold) return 0.0;
+    const RunwayApproach& r = a.autopilot.approach;
+    const bool centreline = r.armed && r.onCentreline;
+    if (!a.autopilot.headingHold && !centreline) return 0.0;
     const Performance& p = a.performance;
     const double v = metresPerSecond(a.trueAirspeedKt);
     if (v < 1.0) return 0.0;
-    double toGo = signedDegrees(a.autopilot.selectedHeading + a.magneticVariation - a.trueHeading);
+    double toGo = 0.0;
+    if (centreline) {
+        const double across = centrelineOffset(a).acrossNm;
+        const double track = r.courseDeg - std::clamp(CentrelineGainDegPerNm * across, -CentrelineInterceptDeg,
+                                                      CentrelineInterceptDeg);
+        toGo = signedDegrees(track - airData(a).trackDeg);
+    } else {
+        toGo = signedDegrees(a.autopilot.selectedHeading + a.magneticVariation - a.trueHeading);
+    }
     // A heading almost straight behind: keep turning the way the aircraft already banks
     // rather than reverse the turn over a degree or two.
     if (std::fabs(toGo) > 175.0 && std::fabs(a.bankDeg) > 1.0 && toGo * a.bankDeg < 0.0)
@@ -77,6 +101,14 @@ double commandedBank(const Aircraft& a) {
     const double maxRate = std::min(p.standardRateDegPerSec * DegToRad, StandardGravity * std::tan(bankLimit) / v);
     const double rate = std::clamp(HeadingGain * toGo * DegToRad, -maxRate, maxRate);
     return std::clamp(std::atan(rate * v / StandardGravity), -bankLimit, bankLimit) * RadToDeg;
+}
+
+// The sink rate of a descent at `rateFpm` that eases from the flare height toward
+// `flareFpm` at the ground.
+double flared(double rateFpm, double flareFpm, double heightFt, double flareHeightFt) {
+    if (heightFt >= flareHeightFt) return rateFpm;
+    const double flare = std::min(rateFpm, flareFpm);
+    return flare + (rateFpm - flare) * std::max(0.0, heightFt) / flareHeightFt;
 }
 
 // The vertical speed the vertical mode asks for.
@@ -90,10 +122,15 @@ double commandedVerticalSpeed(const Aircraft& a, double heightFt) {
         return std::clamp(capture, -rate, rate);
     case VerticalMode::TakeoffGoAround:
         return std::clamp(capture, -p.climbOutRateFpm, p.climbOutRateFpm);
-    case VerticalMode::Approach: {
-        if (heightFt >= p.flareHeightFt) return -p.approachRateFpm;
-        const double flare = std::min(p.approachRateFpm, p.flareRateFpm);
-        return -(flare + (p.approachRateFpm - flare) * std::max(0.0, heightFt) / p.flareHeightFt);
+    case VerticalMode::Approach:
+        return -flared(p.approachRateFpm, p.flareRateFpm, heightFt, p.flareHeightFt);
+    case VerticalMode::GlidePath: {
+        // The descent the path takes at this ground speed, and the way back onto it.
+        const double groundSpeedKt = airData(a).groundSpeedKt;
+        const double pathRate = groundSpeedKt / 60.0 * FeetPerNm * std::tan(p.glidePathDeg * DegToRad);
+        if (heightFt < p.runwayFlareHeightFt) return -flared(pathRate, p.flareRateFpm, heightFt, p.runwayFlareHeightFt);
+        const double distance = -centrelineOffset(a).alongNm;
+        return -pathRate + (glidePathAltitudeFt(a, distance) - a.altitudeFt) / GlidePathTime * 60.0;
     }
     }
     return 0.0;
@@ -118,8 +155,29 @@ void fuelStep(Aircraft& a, double h) {
     }
 }
 
+// An armed approach takes the centreline once within capture of it, coming toward the
+// runway on this side of its threshold, and the glide path once the path comes down to it.
+void captureApproach(Aircraft& a) {
+    RunwayApproach& r = a.autopilot.approach;
+    if (!r.armed || r.onGlidePath) return;
+    const LegOffset o = centrelineOffset(a);
+    if (!r.onCentreline) {
+        const double trackOff = std::fabs(signedDegrees(airData(a).trackDeg - r.courseDeg));
+        r.onCentreline = o.alongNm < 0.0 && std::fabs(o.acrossNm) <= a.performance.centrelineCaptureNm && trackOff < 90.0;
+    }
+    if (r.onCentreline && o.alongNm < 0.0 && a.altitudeFt >= glidePathAltitudeFt(a, -o.alongNm) - GlidePathCaptureFt) {
+        r.onGlidePath = true;
+        a.verticalMode = VerticalMode::GlidePath;
+    }
+}
+
 void touchDown(Aircraft& a, const AirData& air) {
     a.touchdownRateFpm = a.verticalSpeedFpm;
+    a.touchdownIndicatedKt = air.indicatedKt;
+    a.touchdownPosition = a.position;
+    // On a runway the wheels come down along its centreline's heading.
+    if (a.autopilot.approach.armed) a.trueHeading = a.autopilot.approach.courseDeg;
+    a.autopilot.approach = {};
     a.phase = Phase::Rollout;
     a.verticalMode = VerticalMode::Altitude;
     a.altitudeFt = a.groundElevationFt;
@@ -199,8 +257,10 @@ void airStep(Aircraft& a, double h) {
     // Vertical speed, and the altitude it makes.
     const double heightFt = a.altitudeFt - a.groundElevationFt;
     const double vsBefore = a.verticalSpeedFpm;
-    a.verticalSpeedFpm = approach(a.verticalSpeedFpm, commandedVerticalSpeed(a, heightFt), VerticalTime,
-                                  VerticalAccelFpmPerSec, h);
+    // A runway's flare is flown by the pitch, quicker than a climb or a descent.
+    const bool flaring = a.verticalMode == VerticalMode::GlidePath && heightFt < p.runwayFlareHeightFt;
+    a.verticalSpeedFpm = approach(a.verticalSpeedFpm, commandedVerticalSpeed(a, heightFt),
+                                  flaring ? FlareTime : VerticalTime, VerticalAccelFpmPerSec, h);
     // Never steeper than the airspeed allows.
     const double tasFpm = a.trueAirspeedKt * FeetPerSecondPerKnot * 60.0;
     a.verticalSpeedFpm = std::clamp(a.verticalSpeedFpm, -tasFpm, tasFpm);
@@ -228,6 +288,7 @@ void airStep(Aircraft& a, double h) {
         (a.altitudeFt - a.groundElevationFt >= p.goAroundHeightFt ||
          std::fabs(a.autopilot.altitudeFt - a.altitudeFt) < LevelOffFt))
         a.verticalMode = VerticalMode::Altitude;
+    captureApproach(a);
     if (a.altitudeFt <= a.groundElevationFt) touchDown(a, airData(a));
 }
 
@@ -251,6 +312,7 @@ bool place(Aircraft& a, const Placement& p) {
     a.bankDeg = 0.0;
     a.touchdownRateFpm = 0.0;
     a.verticalMode = VerticalMode::Altitude;
+    a.autopilot.approach = {};
     const double speed = std::max(0.0, p.speedKt);
     if (p.altitudeFt <= a.groundElevationFt) {
         a.phase = Phase::OnGround;
