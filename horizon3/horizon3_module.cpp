@@ -30,11 +30,18 @@ constexpr SpriteAxis bankRotation{frame::tokenSource(frame::token::Bank), {nullp
 // spans 288 gauge pixels, so at its 86-pixel stop it still fills the bank ring's opening
 // (radius 58), and its ladder of 1.5 texels per degree shows 2 pixels per degree, the
 // card's own movement.
+//
+// Moved and turned, a card that large reaches past the case, whose corners and outer rim
+// let through what lies under them: the cards show only through the case's opening (the
+// second image 106, the window of radius 116 about (150, 148)). The bank scale is a ring
+// within the case and needs none.
+constexpr std::int32_t CaseOpening = 106;
 constexpr SpriteElement sprite(std::int32_t resource, std::uint32_t flags, PixelPoint pivot, SpriteAxis vertical,
-                               float textureScale, ElementHeader** next, const FailureRecord* failures) {
+                               float textureScale, std::int32_t mask, ElementHeader** next,
+                               const FailureRecord* failures) {
     return frame::sprite({.resource = resource, .position = {0, 0}, .flags = flags, .failures = failures, .next = next},
                          {.y = vertical, .rotation = bankRotation, .textureCentre = pivot,
-                          .textureScaleX = textureScale, .textureScaleY = textureScale});
+                          .textureScaleX = textureScale, .textureScaleY = textureScale, .maskResource = mask});
 }
 
 constexpr PixelPoint cardPivot{151, 148};
@@ -60,10 +67,10 @@ ElementHeader* afterCardDay[] = {&cardNight.header, nullptr};
 ElementHeader* afterRoot[] = {&cardDay.header, nullptr};
 
 StaticImageElement root = frame::staticImage({.resource = 101, .position = {0, 0}, .flags = 0x1, .failures = attitudeFailures, .next = afterRoot});
-SpriteElement cardDay = sprite(103, 0x1, cardPivot, pitchMovement, 0.75f, afterCardDay, attitudeFailures);
-SpriteElement cardNight = sprite(107, 0x5, cardPivot, pitchMovement, 0.75f, afterCardNight, attitudeFailures);
-SpriteElement scaleDay = sprite(111, 0x1, scalePivot, frame::stillSprite, 1.0f, afterScaleDay, attitudeFailures);
-SpriteElement scaleNight = sprite(115, 0x5, scalePivot, frame::stillSprite, 1.0f, afterScaleNight, attitudeFailures);
+SpriteElement cardDay = sprite(103, 0x1, cardPivot, pitchMovement, 0.75f, CaseOpening, afterCardDay, attitudeFailures);
+SpriteElement cardNight = sprite(107, 0x5, cardPivot, pitchMovement, 0.75f, CaseOpening, afterCardNight, attitudeFailures);
+SpriteElement scaleDay = sprite(111, 0x1, scalePivot, frame::stillSprite, 1.0f, NoResource, afterScaleDay, attitudeFailures);
+SpriteElement scaleNight = sprite(115, 0x5, scalePivot, frame::stillSprite, 1.0f, NoResource, afterScaleNight, attitudeFailures);
 StaticImageElement barDay = frame::staticImage({.resource = 119, .position = {22, 148}, .flags = 0x1, .failures = frame::Failures::none, .next = afterBarDay});
 StaticImageElement barNight = frame::staticImage({.resource = 120, .position = {22, 148}, .flags = 0x5, .failures = frame::Failures::none, .next = afterBarNight});
 StaticImageElement caseDay = frame::staticImage({.resource = 101, .position = {0, 0}, .flags = 0x1, .failures = frame::Failures::none, .next = afterCaseDay});

@@ -1,14 +1,19 @@
 // The cockpit panel run through the host: what a script cannot read (the blades' and the
 // card's rotation, the nose and visor travel, which windows are open), the declarations of
 // all nineteen gauges, and the sound library's references over a whole run.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/host.h"
 #include "platform/library.h"
@@ -114,6 +119,54 @@ TEST_F(CockpitPanel, TheStandbyCardTurnsOnePerClick) {
     click("stbyspeed", 200, 200);  // on the dial, not an area
     host_->runFrame();
     EXPECT_EQ(element("stbyspeed", 1).turn, 7.0);
+}
+
+// The standby dial's knots ticks stand apart from their numerals: each major tick (at the
+// knots table's points) is a mark of its own in the dial's picture, and no other light mark
+// comes within 2 pixels of it. A numeral laid over or against its tick joins the two.
+TEST_F(CockpitPanel, NoStandbyNumeralTouchesAKnotsTick) {
+    const host::Bitmap* dial = gauge("stbyspeed").elements[0].bitmap;
+    ASSERT_NE(dial, nullptr);
+    cairo_surface_t* rgb = dial->rgb();
+    cairo_surface_flush(rgb);
+    const int w = cairo_image_surface_get_width(rgb), h = cairo_image_surface_get_height(rgb);
+    auto light = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h) return false;
+        auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(rgb) +
+                                                          y * cairo_image_surface_get_stride(rgb));
+        const std::uint32_t p = row[x];
+        return std::min({(p >> 16) & 0xFFu, (p >> 8) & 0xFFu, p & 0xFFu}) > 0x90;
+    };
+    constexpr int Centre = 158;
+    struct Tick {
+        int knots, x, y;  // the knots table's point of the tick
+    };
+    const Tick ticks[] = {{120, 262, 85}, {140, 286, 144}, {160, 280, 199}, {180, 255, 248}, {200, 216, 277},
+                          {250, 138, 285}, {300, 76, 257}, {400, 29, 160}, {500, 49, 94}, {600, 112, 33}};
+    for (const Tick& t : ticks) {
+        // The tick's light pixels, from a point near its outer end.
+        const double a = std::atan2(t.y - Centre, t.x - Centre);
+        const std::pair<int, int> start{static_cast<int>(std::lround(Centre + 128 * std::cos(a))),
+                                        static_cast<int>(std::lround(Centre + 128 * std::sin(a)))};
+        ASSERT_TRUE(light(start.first, start.second)) << t.knots;
+        std::set<std::pair<int, int>> mark{start};
+        std::vector<std::pair<int, int>> open{start};
+        while (!open.empty()) {
+            auto [x, y] = open.back();
+            open.pop_back();
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (light(x + dx, y + dy) && mark.insert({x + dx, y + dy}).second) open.push_back({x + dx, y + dy});
+        }
+        int near = 0;
+        for (auto [x, y] : mark)
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    near += dx * dx + dy * dy <= 4 && light(x + dx, y + dy) && !mark.count({x + dx, y + dy});
+        EXPECT_EQ(near, 0) << t.knots << " knots: a light mark within 2 pixels of the tick";
+        // A tick alone: a stroke about 19 pixels long and 3 wide.
+        EXPECT_LT(mark.size(), 90u) << t.knots << " knots: the tick runs into another mark";
+    }
 }
 
 TEST_F(CockpitPanel, TheNoseAndVisorFollowTheirTokens) {
