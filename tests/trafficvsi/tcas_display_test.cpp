@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "trafficvsi/smoothing.h"
@@ -196,6 +197,35 @@ TEST(TcasDisplay, TagsAboveAndBelowAndTheAltitudeLimit) {
     limited.add(ThreatProximate, 2, 2, 9000);
     limited.show(-3000);
     EXPECT_EQ(limited.count(LightBlue, 0, 0, 131, 131), 0);
+}
+
+// A tag beside the scale is read whole: it has as many pixels of its colour as the same tag
+// in the middle of the picture, where nothing cuts it (the circle at the scale's ticks cut
+// off all but its "+").
+TEST(TcasDisplay, ATagBesideTheScaleIsDrawnWhole) {
+    struct Case {
+        const char* where;
+        double north, east;
+        float dz;
+    } cases[] = {
+        {"upper right, tag above", 4.03, 3.16, 400},
+        {"left, tag below", 1.1, -3.31, -500},
+        {"lower right, tag below", 0.8, 3.2, -700},
+    };
+    for (const bool smooth : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.where) + (smooth ? ", smooth" : ""));
+            Scene middle({.smooth = smooth}), edge({.smooth = smooth});
+            middle.add(ThreatAdvisory, 2, 0.3, c.dz);
+            edge.add(ThreatAdvisory, c.north, c.east, c.dz);
+            middle.show(1500);
+            edge.show(1500);
+            const int whole = middle.count(Yellow, 0, 0, 131, 131, 60);
+            const int shown = edge.count(Yellow, 0, 0, 131, 131, 60);
+            EXPECT_GT(whole, 40);
+            EXPECT_GE(shown, whole * 9 / 10);
+        }
+    }
 }
 
 TEST(TcasDisplay, ATrendArrowFrom500FeetPerMinute) {
