@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -103,6 +104,58 @@ TEST(ScaleAngle, TheTableAndItsClamp) {
     int labels = 0;
     for (const auto& m : ScaleMarks) labels += m.label != nullptr;
     EXPECT_EQ(labels, 11);
+}
+
+// Each numeral of the scale stands clear of its tick, so that the tick does not read as part
+// of it (the 6000 ft/min tick ran into its "6", which read "-6"): every white pixel near the
+// tick's outer end that is not a tick lies 3 pixels or more from this mark's tick.
+TEST(TcasDisplay, ScaleNumeralsStandClearOfTheirTicks) {
+    for (const bool smooth : {false, true}) {
+        Scene s({.connected = false, .smooth = smooth});
+        s.show(1500);
+        const DisplayGeometry& g = s.display->geometry();
+        // A surface point in the pixels the target shows (half of them, when smooth).
+        auto shown = [&](ScreenPoint p) {
+            return smooth ? std::pair{(p.x - 1) / 2.0, (p.y - 1) / 2.0} : std::pair{double(p.x), double(p.y)};
+        };
+        struct Segment {
+            double x0, y0, x1, y1;
+            double distance(double x, double y) const {
+                const double dx = x1 - x0, dy = y1 - y0;
+                const double t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+                return std::hypot(x - x0 - t * dx, y - y0 - t * dy);
+            }
+        };
+        std::vector<Segment> ticks;
+        for (const ScaleMark& m : ScaleMarks) {
+            const ScaleKind& k = ScaleKinds[static_cast<std::size_t>(m.kind)];
+            const auto [x0, y0] = shown(polar(g.cx, g.cy, k.inner * g.size, scaleAngle(m.feetPerMinute)));
+            const auto [x1, y1] = shown(polar(g.cx, g.cy, k.outer * g.size, scaleAngle(m.feetPerMinute)));
+            ticks.push_back({x0, y0, x1, y1});
+        }
+        const double radius = smooth ? g.radius / 2.0 : g.radius;
+        const double centre = smooth ? (g.cx - 1) / 2.0 : g.cx;
+        for (std::size_t i = 0; i < ScaleMarks.size(); ++i) {
+            if (!ScaleMarks[i].label) continue;
+            SCOPED_TRACE(std::to_string(ScaleMarks[i].feetPerMinute) + (smooth ? ", smooth" : ""));
+            const Segment& own = ticks[i];
+            double nearest = 1e9;
+            int numeral = 0;
+            for (int y = int(own.y1) - 13; y <= int(own.y1) + 13; ++y)
+                for (int x = int(own.x1) - 13; x <= int(own.x1) + 13; ++x) {
+                    if (x < 0 || y < 0 || x > 131 || y > 131 || !s.near(x, y, White, 90)) continue;
+                    if (std::hypot(x - centre, y - centre) <= radius + 1) continue;
+                    bool tick = false;
+                    for (const Segment& t : ticks) tick = tick || t.distance(x, y) < 1.5;
+                    if (tick) continue;
+                    ++numeral;
+                    nearest = std::min(nearest, own.distance(x, y));
+                }
+            EXPECT_GT(numeral, 5);
+            // The "0" stands at the screen's left edge: one clear pixel column is what fits there.
+            EXPECT_GE(nearest, ScaleMarks[i].feetPerMinute == 0 ? 2.0 : 3.0);
+        }
+    }
 }
 
 TEST(TcasDisplay, TheNeedlePointsAlongItsAngle) {
