@@ -198,18 +198,22 @@ void TcasDisplay::drawSymbol(int level, int x, int y, const char* tag, int vs) {
     const std::uint32_t colour = levelColour(level, trafficColour_);
     const bool arrow = vs >= 500 || vs <= -500;
 
-    // The tag, outlined with the halo, then over it in the level's colour.
+    // The tag, outlined with the halo, then over it in the level's colour. It is the one part
+    // of a symbol not kept inside the circle: a tag beside the scale lies whole over the
+    // ticks, its halo their backing, instead of being cut off where the ticks begin.
     const double tx = arrow ? x + (thin + a - s) / 2 : x;
     const double em = fontSize(g_.tagHeight);
     const double baseline = tag[0] == '-' ? y + g_.gapBelow + ascentPerCell_ * g_.tagHeight
                                           : y - g_.gapAbove - descentPerCell_ * g_.tagHeight;
     const double width = c.textWidth(tag, TagFont, em);
+    c.resetClip();
     c.newPath();
     c.textPath(tx - width / 2, baseline, tag, TagFont, em);
     c.setPen(Ground, g_.halo, LineCap::Square, LineJoin::Miter);
     c.stroke();
     c.setBrush(colour);
     c.text(tx, baseline, tag, TagFont, em, 400, plat::TextAlign::Centre);
+    clipToCircle(c);
 
     auto shape = [&] {
         c.newPath();

@@ -57,10 +57,12 @@ struct ScaleLabel {
     const char* text;
     double dx, dy;
 };
+// The two "6"s stand beside their ticks' ends, below and above them, so that the nearly level
+// tick does not run into the numeral and read as a minus sign.
 constexpr std::array<ScaleLabel, 11> ScaleLabels{{
-    {-6000, "6", 0.03, 0},      {-4000, "4", 0.05, 0.01},  {-2000, "2", 0.05, 0.02}, {-1000, "1", -0.04, 0.02},
+    {-6000, "6", 0.035, 0.05},  {-4000, "4", 0.05, 0.01},  {-2000, "2", 0.05, 0.02}, {-1000, "1", -0.04, 0.02},
     {-500, ".5", -0.08, 0.02},  {0, "0", -0.02, 0},        {500, ".5", -0.08, -0.03}, {1000, "1", -0.04, -0.02},
-    {2000, "2", 0.05, -0.02},   {4000, "4", 0.05, -0.01},  {6000, "6", 0.03, 0},
+    {2000, "2", 0.05, -0.02},   {4000, "4", 0.05, -0.01},  {6000, "6", 0.035, -0.05},
 }};
 
 // 41 marks: every 100 ft/min from -900 to +900, every 500 from +-1000 to +-6000.

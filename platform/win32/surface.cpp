@@ -389,7 +389,7 @@ struct FontFallback {
 };
 constexpr std::array<FontFallback, 7> FontFallbacks{{
     {"LCD", {"DSEG7 Classic", "DejaVu Sans Mono"}, 0},
-    {"Quartz", {"DSEG7 Modern", "DejaVu Sans Mono"}, 0},
+    {"Quartz", {"DSEG14 Classic", "DejaVu Sans Mono"}, 700},
     {"Arial", {"Liberation Sans", "DejaVu Sans"}, 0},
     {"Arial Black", {"DejaVu Sans", "Liberation Sans"}, 900},
     {"Lucida Console", {"DejaVu Sans Mono", "Liberation Mono"}, 0},

@@ -13,6 +13,7 @@ import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FONT = 'font-family="DejaVu Sans" font-weight="bold"'
+CONDENSED = 'font-family="DejaVu Sans Condensed" font-weight="bold"'
 
 PLATE_TOP, PLATE_BOTTOM = "#3a3e44", "#2a2d32"
 LEGEND = "#e8e8e8"
@@ -45,8 +46,8 @@ def write(resource, width, height, body, defs=""):
         f.write("</svg>\n")
 
 
-def text(x, y, s, size, fill=LEGEND, anchor="middle", extra=""):
-    return (f'<text x="{x:.1f}" y="{y:.1f}" {FONT} font-size="{size}" fill="{fill}" '
+def text(x, y, s, size, fill=LEGEND, anchor="middle", extra="", font=None):
+    return (f'<text x="{x:.1f}" y="{y:.1f}" {font or FONT} font-size="{size}" fill="{fill}" '
             f'text-anchor="{anchor}" {extra}>{s}</text>\n')
 
 
@@ -79,17 +80,21 @@ def clear_legend(ox, oy, fill):
     return text(273 + 27.5 - ox, 245 + 22 - oy, "CLR", 11, fill)
 
 
-def selector_legends(ox, oy, size=5):
-    """The eight data-selector legends around the knob, relative to an origin."""
+def selector_legends(ox, oy, size=8):
+    """The eight data-selector legends around the knob, relative to an origin: condensed bold,
+    large enough to read at the gauge's own size, each standing off its index mark (above
+    the marks at the top, beside them at the sides, below them at the bottom)."""
     cx, cy = KNOB_CENTRE[0] + 26 - ox, KNOB_CENTRE[1] + 177 - oy
+    cap = 0.73 * size  # the face's capital height
     out = ""
     for name, angle in zip(SELECTOR, KNOB_ANGLES):
         a = math.radians(angle)
         r = 31.0
         x, y = cx + r * math.sin(a), cy - r * math.cos(a)
         anchor = "end" if math.sin(a) < -0.3 else "start" if math.sin(a) > 0.3 else "middle"
-        dx = -1.5 if anchor == "end" else 1.5 if anchor == "start" else 0
-        out += text(x + dx, y + 2, name, size, LEGEND, anchor)
+        dx = -1.0 if anchor == "end" else 1.0 if anchor == "start" else 0
+        baseline = y + cap / 2 - math.cos(a) * cap / 2
+        out += text(x + dx, baseline, name, size, LEGEND, anchor, font=CONDENSED)
         # the index mark of the position
         x1, y1 = cx + 26.5 * math.sin(a), cy - 26.5 * math.cos(a)
         x2, y2 = cx + 29.0 * math.sin(a), cy - 29.0 * math.cos(a)
@@ -167,7 +172,7 @@ def face():
     b += selector_legends(0, 0)
     cx, cy = KNOB_CENTRE[0] + 26, KNOB_CENTRE[1] + 177
     b += f'<circle cx="{cx}" cy="{cy}" r="25" fill="#1b1c1f" stroke="#55595f" stroke-width="0.8"/>\n'
-    b += text(75, 172, "DATA SELECTOR", 5.5, SUBTLE)
+    b += text(75, 172, "DATA SELECTOR", 6.5, SUBTLE)
     # the lever assembly at AUTO
     b += lever_assembly(man=False)
     # keypad

@@ -209,7 +209,7 @@ TEST(RenderFonts, TheSystemsFontNamesMapToInstalledFaces) {
         int weight;
         const char* family;
     } cases[] = {
-        {"LCD", 400, "DSEG7 Classic"},   {"Quartz", 400, "DSEG7 Modern"},       {"Arial", 600, "Liberation Sans"},
+        {"LCD", 400, "DSEG7 Classic"},   {"Quartz", 400, "DSEG14 Classic"},      {"Arial", 600, "Liberation Sans"},
         {"Arial Black", 400, "DejaVu Sans"}, {"Lucida Console", 400, "DejaVu Sans Mono"},
     };
     for (const auto& c : cases) EXPECT_EQ(host::resolveFontFamily(c.name, c.weight), c.family) << c.name;

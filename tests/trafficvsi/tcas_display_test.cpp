@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "trafficvsi/smoothing.h"
@@ -104,6 +106,59 @@ TEST(ScaleAngle, TheTableAndItsClamp) {
     EXPECT_EQ(labels, 11);
 }
 
+// Each numeral of the scale stands clear of its tick, so that the tick does not read as part
+// of it (the 6000 ft/min tick ran into its "6", which read "-6"): every white pixel near the
+// tick's outer end that is not a tick lies 3 pixels or more from this mark's tick.
+TEST(TcasDisplay, ScaleNumeralsStandClearOfTheirTicks) {
+    for (const bool smooth : {false, true}) {
+        Scene s({.connected = false, .smooth = smooth});
+        s.show(1500);
+        const DisplayGeometry& g = s.display->geometry();
+        // A surface point in the pixels the target shows (half of them, when smooth).
+        auto shown = [&](ScreenPoint p) {
+            return smooth ? std::pair{(p.x - 1) / 2.0, (p.y - 1) / 2.0} : std::pair{double(p.x), double(p.y)};
+        };
+        struct Segment {
+            double x0, y0, x1, y1;
+            double distance(double x, double y) const {
+                const double dx = x1 - x0, dy = y1 - y0;
+                const double t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+                return std::hypot(x - x0 - t * dx, y - y0 - t * dy);
+            }
+        };
+        std::vector<Segment> ticks;
+        for (const ScaleMark& m : ScaleMarks) {
+            const ScaleKind& k = ScaleKinds[static_cast<std::size_t>(m.kind)];
+            const auto [x0, y0] = shown(polar(g.cx, g.cy, k.inner * g.size, scaleAngle(m.feetPerMinute)));
+            const auto [x1, y1] = shown(polar(g.cx, g.cy, k.outer * g.size, scaleAngle(m.feetPerMinute)));
+            ticks.push_back({x0, y0, x1, y1});
+        }
+        const double radius = smooth ? g.radius / 2.0 : g.radius;
+        const double centre = smooth ? (g.cx - 1) / 2.0 : g.cx;
+        for (std::size_t i = 0; i < ScaleMarks.size(); ++i) {
+            if (!ScaleMarks[i].label) continue;
+            SCOPED_TRACE(std::to_string(ScaleMarks[i].feetPerMinute) + (smooth ? ", smooth" : ""));
+            const Segment& own = ticks[i];
+            double nearest = 1e9;
+            int numeral = 0;
+            for (int y = int(own.y1) - 13; y <= int(own.y1) + 13; ++y)
+                for (int x = int(own.x1) - 13; x <= int(own.x1) + 13; ++x) {
+                    if (x < 0 || y < 0 || x > 131 || y > 131 || !s.near(x, y, White, 90)) continue;
+                    if (std::hypot(x - centre, y - centre) <= radius + 1) continue;
+                    bool tick = false;
+                    for (const Segment& t : ticks) tick = tick || t.distance(x, y) < 1.5;
+                    if (tick) continue;
+                    ++numeral;
+                    nearest = std::min(nearest, own.distance(x, y));
+                }
+            EXPECT_GT(numeral, 5);
+            // The "0" stands at the screen's left edge, where a gap of about a pixel is what fits
+            // (the filter and GDI's glyphs take half a pixel of it).
+            EXPECT_GE(nearest, ScaleMarks[i].feetPerMinute == 0 ? 1.5 : 3.0);
+        }
+    }
+}
+
 TEST(TcasDisplay, TheNeedlePointsAlongItsAngle) {
     for (double vs : {0.0, 1500.0, -1500.0, -8000.0, 4500.0}) {
         Scene s;
@@ -196,6 +251,35 @@ TEST(TcasDisplay, TagsAboveAndBelowAndTheAltitudeLimit) {
     limited.add(ThreatProximate, 2, 2, 9000);
     limited.show(-3000);
     EXPECT_EQ(limited.count(LightBlue, 0, 0, 131, 131), 0);
+}
+
+// A tag beside the scale is read whole: it has as many pixels of its colour as the same tag
+// in the middle of the picture, where nothing cuts it (the circle at the scale's ticks cut
+// off all but its "+").
+TEST(TcasDisplay, ATagBesideTheScaleIsDrawnWhole) {
+    struct Case {
+        const char* where;
+        double north, east;
+        float dz;
+    } cases[] = {
+        {"upper right, tag above", 4.03, 3.16, 400},
+        {"left, tag below", 1.1, -3.31, -500},
+        {"lower right, tag below", 0.8, 3.2, -700},
+    };
+    for (const bool smooth : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.where) + (smooth ? ", smooth" : ""));
+            Scene middle({.smooth = smooth}), edge({.smooth = smooth});
+            middle.add(ThreatAdvisory, 2, 0.3, c.dz);
+            edge.add(ThreatAdvisory, c.north, c.east, c.dz);
+            middle.show(1500);
+            edge.show(1500);
+            const int whole = middle.count(Yellow, 0, 0, 131, 131, 60);
+            const int shown = edge.count(Yellow, 0, 0, 131, 131, 60);
+            EXPECT_GT(whole, 40);
+            EXPECT_GE(shown, whole * 9 / 10);
+        }
+    }
 }
 
 TEST(TcasDisplay, ATrendArrowFrom500FeetPerMinute) {
