@@ -6,7 +6,7 @@
 # print the same and end with the same exit code. The Windows panelhost draws nothing: the
 # commands it skips are named on lines of their own ("FILE:LINE: snapshot skipped: ..."),
 # which are shown here and left out of the comparison, as is the ", N skipped" of its
-# closing line. A script with a companion (<name>.root.sh beside it) runs in folders the
+# closing line; each skipped expectation counts as passed, as it does where it holds on Linux. A script with a companion (<name>.root.sh beside it) runs in folders the
 # companion makes ready and checks afterwards, as on Linux (tests/scripts/run_with_root.sh),
 # both in a 3 GB address space.
 wine=$1 prefix=$2 linux=$3 windows=$4 panel=$5 script=$6 root=$7 store=$8
@@ -40,7 +40,11 @@ tr -d '\r' < "$root/windows.raw" > "$root/windows.out"
 echo "exit $code" >> "$root/windows.out"
 
 grep -E '^[^ ]+:[0-9]+: [a-z -]+ skipped: ' "$root/windows.out"
-grep -vE '^[^ ]+:[0-9]+: [a-z -]+ skipped: ' "$root/windows.out" | sed -E 's/, [0-9]+ skipped$//' > "$root/windows.compared"
+# A skipped expectation ("expect pixels") is one the Linux run counts among its passed ones
+# when it holds there, so it is counted so here too; a skipped snapshot is no expectation.
+expected=$(grep -cE '^[^ ]+:[0-9]+: expect [a-z -]+ skipped: ' "$root/windows.out")
+grep -vE '^[^ ]+:[0-9]+: [a-z -]+ skipped: ' "$root/windows.out" | sed -E 's/, [0-9]+ skipped$//' |
+    awk -v extra="$expected" '/^[0-9]+ passed, [0-9]+ failed$/ { $1 = $1 + extra } { print }' > "$root/windows.compared"
 if cmp -s "$root/linux.out" "$root/windows.compared"; then
     cat "$root/linux.out"
     exit 0
