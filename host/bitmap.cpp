@@ -1,6 +1,6 @@
 // The module's pictures drawn by Cairo: decoding the PNG bytes a module carries, the
 // colour-keyed form, the bands a keyed picture covers, and the art rendered again by librsvg
-// at the size a zoomed window draws it.
+// at the size the window draws it.
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
@@ -34,7 +34,32 @@ cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length) {
     return CAIRO_STATUS_SUCCESS;
 }
 
+void destroy(cairo_surface_t* s) {
+    if (s) cairo_surface_destroy(s);
+}
+
+// A rendered form's own pixels seen as a surface without a device scale, kept on the form.
+const cairo_user_data_key_t PixelsKey{};
+
+// Gives a form drawn in picture pixels (its device scale set) the view of its pixels that
+// paints them one to one.
+void attachPixels(cairo_surface_t* form) {
+    cairo_surface_t* pixels = cairo_image_surface_create_for_data(
+        cairo_image_surface_get_data(form), cairo_image_surface_get_format(form), cairo_image_surface_get_width(form),
+        cairo_image_surface_get_height(form), cairo_image_surface_get_stride(form));
+    if (cairo_surface_set_user_data(form, &PixelsKey, pixels,
+                                    [](void* v) { cairo_surface_destroy(static_cast<cairo_surface_t*>(v)); }) !=
+        CAIRO_STATUS_SUCCESS)
+        cairo_surface_destroy(pixels);
+}
+
 }  // namespace
+
+cairo_surface_t* pixelsOf(cairo_surface_t* picture) {
+    if (!picture) return nullptr;
+    auto* pixels = static_cast<cairo_surface_t*>(cairo_surface_get_user_data(picture, &PixelsKey));
+    return pixels ? pixels : picture;
+}
 
 void copyColourKeyed(cairo_surface_t* rgb, cairo_surface_t* keyed) {
     cairo_surface_flush(rgb);
@@ -159,16 +184,17 @@ void Bitmap::release() const {
     if (keyed_) cairo_surface_destroy(keyed_);
     rgb_ = keyed_ = nullptr;
     for (const Scaled& f : scaled_) {
-        cairo_surface_destroy(f.rgb);
-        cairo_surface_destroy(f.keyed);
+        destroy(f.rgb);
+        destroy(f.keyed);
     }
     scaled_.clear();
 }
 
 namespace {
 
-// The art rendered at a size and keyed as the build keys it; nullptr when it does not render.
-cairo_surface_t* renderArt(const std::string& svg, int width, int height) {
+// The art rendered at a size (stretched to it, as the panel line stretches a gauge) and
+// keyed as the build keys it; nullptr when it does not render.
+cairo_surface_t* renderArt(const std::string& svg, int artWidth, int artHeight, int width, int height) {
     GError* error = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
     if (!handle) {
@@ -177,7 +203,8 @@ cairo_surface_t* renderArt(const std::string& svg, int width, int height) {
     }
     cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(argb);
-    RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    cairo_scale(cr, static_cast<double>(width) / artWidth, static_cast<double>(height) / artHeight);
+    RsvgRectangle viewport{0, 0, static_cast<double>(artWidth), static_cast<double>(artHeight)};
     bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
     if (error) g_error_free(error);
     cairo_destroy(cr);
@@ -201,41 +228,58 @@ cairo_surface_t* renderArt(const std::string& svg, int width, int height) {
     return rgb;
 }
 
-// Art drawn larger than this many times its size is rendered at this size and smoothed
-// beyond it: a picture of the whole panel at eight times would take 200 MB.
-constexpr double MaxArtScale = 4;
-constexpr std::size_t ScaledFormsKept = 2;
+// A rendered form has at most this many pixels (64 MB a form); art drawn larger is rendered
+// at the largest size within it and smoothed beyond: a picture of the whole panel at four
+// times would otherwise take hundreds of megabytes.
+constexpr double MaxArtPixels = 4096.0 * 4096.0;
+// The sizes kept of each picture: the same picture drawn at a few sizes at once (one gauge
+// placed on two windows) is rendered once for each, not again every frame.
+constexpr std::size_t ScaledFormsKept = 4;
 
 }  // namespace
 
-const Bitmap::Scaled* Bitmap::scaledForm(double scale) const {
-    scale = std::min(scale, MaxArtScale);
-    if (!(scale > 1.001) || svg_.empty()) return nullptr;
-    for (const Scaled& f : scaled_)
-        if (f.scale == scale) return &f;
-    const int w = static_cast<int>(std::lround(width * scale)), h = static_cast<int>(std::lround(height * scale));
-    cairo_surface_t* rgb = renderArt(svg_, w, h);
+Bitmap::Scaled* Bitmap::scaledForm(double sx, double sy) const {
+    if (svg_.empty() || width <= 0 || height <= 0 || !(sx > 0) || !(sy > 0)) return nullptr;
+    const double area = static_cast<double>(width) * sx * height * sy;
+    if (area > MaxArtPixels) {
+        const double k = std::sqrt(MaxArtPixels / area);
+        sx *= k, sy *= k;
+    }
+    const int w = std::max(1, static_cast<int>(std::lround(width * sx)));
+    const int h = std::max(1, static_cast<int>(std::lround(height * sy)));
+    // At the bitmap's own size the build's rendering of the art is the bitmap itself.
+    if (w == width && h == height) return nullptr;
+    for (Scaled& f : scaled_)
+        if (f.width == w && f.height == h) return &f;
+    cairo_surface_t* rgb = renderArt(svg_, width, height, w, h);
     if (!rgb) return nullptr;
-    Scaled f{scale, rgb, keyedCopy(rgb)};
-    for (cairo_surface_t* s : {f.rgb, f.keyed})
-        cairo_surface_set_device_scale(s, static_cast<double>(w) / width, static_cast<double>(h) / height);
+    cairo_surface_set_device_scale(rgb, static_cast<double>(w) / width, static_cast<double>(h) / height);
+    attachPixels(rgb);
     if (scaled_.size() >= ScaledFormsKept) {
-        cairo_surface_destroy(scaled_.front().rgb);
-        cairo_surface_destroy(scaled_.front().keyed);
+        destroy(scaled_.front().rgb);
+        destroy(scaled_.front().keyed);
         scaled_.erase(scaled_.begin());
     }
-    scaled_.push_back(f);
+    scaled_.push_back({w, h, rgb, nullptr});
     return &scaled_.back();
 }
 
-cairo_surface_t* Bitmap::rgbAt(double scale) const {
-    const Scaled* f = scaledForm(scale);
+cairo_surface_t* Bitmap::rgbAt(double sx, double sy) const {
+    const Scaled* f = scaledForm(sx, sy);
     return f ? f->rgb : rgb();
 }
 
-cairo_surface_t* Bitmap::keyedAt(double scale) const {
-    const Scaled* f = scaledForm(scale);
-    return f ? f->keyed : keyed();
+cairo_surface_t* Bitmap::keyedAt(double sx, double sy) const {
+    Scaled* f = scaledForm(sx, sy);
+    if (!f) return keyed();
+    if (!f->keyed) {
+        f->keyed = keyedCopy(f->rgb);
+        double dx = 1, dy = 1;
+        cairo_surface_get_device_scale(f->rgb, &dx, &dy);
+        cairo_surface_set_device_scale(f->keyed, dx, dy);
+        attachPixels(f->keyed);
+    }
+    return f->keyed;
 }
 
 }  // namespace host

@@ -53,8 +53,8 @@ std::shared_ptr<Bitmap> Bitmap::fromPng(std::string png, std::string svg) {
 
 cairo_surface_t* Bitmap::rgb() const { return nullptr; }
 cairo_surface_t* Bitmap::keyed() const { return nullptr; }
-cairo_surface_t* Bitmap::rgbAt(double) const { return nullptr; }
-cairo_surface_t* Bitmap::keyedAt(double) const { return nullptr; }
+cairo_surface_t* Bitmap::rgbAt(double, double) const { return nullptr; }
+cairo_surface_t* Bitmap::keyedAt(double, double) const { return nullptr; }
 void Bitmap::release() const {}
 
 WindowPicture* Host::paintWindow(std::uint32_t, bool, const PixelBox*) { return nullptr; }

@@ -41,11 +41,12 @@ struct Bitmap {
     cairo_surface_t* rgb() const;
     // ARGB32 with black made transparent.
     cairo_surface_t* keyed() const;
-    // The forms drawn at `scale` picture pixels a design pixel: above 1, when the module
-    // carries the art, rendered from it at that size, with the surface's device scale set
-    // so that it is drawn in design pixels like the form above; otherwise those forms.
-    cairo_surface_t* rgbAt(double scale) const;
-    cairo_surface_t* keyedAt(double scale) const;
+    // The forms drawn at `sx` by `sy` window pixels a picture pixel: at any other size than
+    // the bitmap's own, when the module carries the art, rendered from it at that size, with
+    // the surface's device scale set so that it is drawn in picture pixels like the forms
+    // above; otherwise those forms.
+    cairo_surface_t* rgbAt(double sx, double sy) const;
+    cairo_surface_t* keyedAt(double sx, double sy) const;
     // Lets go of the decoded and rendered forms; the next use makes them again.
     void release() const;
     bool decoded() const { return rgb_ || keyed_ || !scaled_.empty(); }
@@ -61,11 +62,11 @@ struct Bitmap {
 
 private:
     struct Scaled {
-        double scale = 1;
+        int width = 0, height = 0;  // in window pixels
         cairo_surface_t* rgb = nullptr;
-        cairo_surface_t* keyed = nullptr;
+        cairo_surface_t* keyed = nullptr;  // made from `rgb` when first asked for
     };
-    const Scaled* scaledForm(double scale) const;
+    Scaled* scaledForm(double sx, double sy) const;
 
     std::string png_, svg_;
     mutable cairo_surface_t* rgb_ = nullptr;
@@ -113,6 +114,9 @@ std::unique_ptr<Module> loadModule(const std::vector<std::filesystem::path>& gau
                                    PanelServices* services, BitmapCache& cache, std::string& error);
 void unloadModule(Module& module);
 
+// A picture's pixels as a surface drawn one pixel a unit: for a form rendered at another
+// size (Bitmap::rgbAt), a view of its pixels without its device scale; otherwise the picture.
+cairo_surface_t* pixelsOf(cairo_surface_t* picture);
 // Makes a surface with black pixels transparent (the colour key).
 cairo_surface_t* keyedCopy(cairo_surface_t* rgb);
 // Copies an RGB24 picture into an ARGB32 one with black pixels made transparent.

@@ -26,10 +26,10 @@ void Host::releasePictures(bool onlyHidden) {
         for (const Bitmap* b : s.pictures)
             if (b) with(b);
     };
-    // A static image shows its own copy of the pixels: at the panel's size its bitmap is
-    // not drawn, only copied at installation, and counts with the hidden ones.
-    auto drawn = [this](const ElementState& s, const Bitmap* b) {
-        return !(b == s.bitmap && s.own && s.element->kind == StaticImage && zoom_ <= 1);
+    // A static image shows its own copy of the pixels: at its bitmap's own size the bitmap
+    // is not drawn, only copied at installation, and counts with the hidden ones.
+    auto drawn = [](const Placement& p, const ElementState& s, const Bitmap* b) {
+        return !(b == s.bitmap && s.own && s.element->kind == StaticImage && DrawnScale{p.scaleX, p.scaleY}.own());
     };
     if (onlyHidden)
         for (auto& w : windows_)
@@ -37,14 +37,14 @@ void Host::releasePictures(bool onlyHidden) {
                 for (Placement* p : w.placements)
                     for (auto& s : p->elements)
                         each(s, [&](const Bitmap* b) {
-                            if (drawn(s, b)) shown.insert(b);
+                            if (drawn(*p, s, b)) shown.insert(b);
                         });
     for (auto& w : windows_) {
         if (!onlyHidden || !w.open) continue;
         for (Placement* p : w.placements)
             for (auto& s : p->elements)
                 each(s, [&](const Bitmap* b) {
-                    if (!drawn(s, b) && !shown.contains(b) && b->decoded()) hidden.insert(b);
+                    if (!drawn(*p, s, b) && !shown.contains(b) && b->decoded()) hidden.insert(b);
                 });
     }
     for (auto& w : windows_) {

@@ -75,6 +75,8 @@ struct ElementState {
     SurfaceRef ownKeyed;             // those pixels colour-keyed, remade when they change
     std::uint32_t version = 0;       // counts the gauge's redraw requests (bit 31 cleared)
     std::uint32_t keyedVersion = ~0u;
+    std::uint32_t checkedVersion = ~0u;  // the version at which `untouched` was worked out
+    bool untouched = false;          // the own pixels are still the picture's
     ImageRecord record{};
     ImageRecord maskRecord{};
     double value = 0;

@@ -145,9 +145,10 @@ void Host::repaint(PanelWindow& w, const cairo_region_t* region, bool everything
         cairo_save(cr);
         cairo_translate(cr, p->x, p->y);
         cairo_scale(cr, p->scaleX, p->scaleY);
-        // Zoomed, the gauge's art is rendered at the size it is drawn; at the panel's own
-        // size the bitmaps are drawn as the module carries them.
-        PictureScale scale(zoom_ > 1 ? std::max(p->scaleX, p->scaleY) : 1);
+        // The gauge's art is rendered at the size it is drawn, at every zoom and whatever
+        // size the panel line gives it; at the bitmaps' own size they are drawn as the
+        // module carries them.
+        PictureScale scale(p->scaleX, p->scaleY);
         drawPlacement(cr, *p, pic.night, everything ? nullptr : region);
         cairo_restore(cr);
     }

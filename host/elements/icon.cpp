@@ -57,7 +57,7 @@ void digest(const ElementState& s, LookDigest& d) { d.add(shownBitmap(s)); }
 
 #if SOLVANE_HOST_DRAWING
 void draw(cairo_t* cr, ElementState& s, bool dim) {
-    paintPicture(cr, pictureOf(s.element, shownBitmap(s)), originX(*s.element), originY(*s.element), dim);
+    paintPicture(cr, pictureOf(s.element, shownBitmap(s)), originX(*s.element), originY(*s.element), dim, true);
 }
 #endif
 

@@ -6,13 +6,15 @@ namespace host {
 namespace {
 
 // Set by whoever paints a gauge (one window picture at a time, on the panel thread).
-double shownScale = 1;
+DrawnScale shownScale;
 
 }  // namespace
 
-PictureScale::PictureScale(double scale) : saved_(shownScale) { shownScale = scale; }
+bool DrawnScale::own() const { return std::abs(x - 1) < 1e-9 && std::abs(y - 1) < 1e-9; }
+
+PictureScale::PictureScale(double sx, double sy) : saved_(shownScale) { shownScale = {sx, sy}; }
 PictureScale::~PictureScale() { shownScale = saved_; }
-double pictureScale() { return shownScale; }
+DrawnScale pictureScale() { return shownScale; }
 
 std::uint64_t pixelDigest(const plat::Surface& s) {
     // Two pixels a word, four words in flight (their products do not wait on each other),
@@ -35,19 +37,50 @@ std::uint64_t pixelDigest(const plat::Surface& s) {
 #if SOLVANE_HOST_DRAWING
 cairo_surface_t* pictureOf(const ElementHeader* e, const Bitmap* b) {
     if (!b) return nullptr;
-    return (e->imageFlags & ImageTransparent) ? b->keyedAt(shownScale) : b->rgbAt(shownScale);
+    return (e->imageFlags & ImageTransparent) ? b->keyedAt(shownScale.x, shownScale.y) : b->rgbAt(shownScale.x, shownScale.y);
 }
 
 void setNightTint(cairo_t* cr) { cairo_set_source_rgba(cr, NightRed, NightGreen, NightBlue, NightAlpha); }
 
-void paintPicture(cairo_t* cr, cairo_surface_t* pic, double x, double y, bool dim) {
-    if (!pic) return;
+namespace {
+
+// Where a picture's pixels meet window pixels one to one: its top-left in window pixels
+// when the user space only moves and scales it by its own device scale, and, unless
+// `snap`, its top-left already lies on a whole pixel.
+bool oneToOne(cairo_t* cr, cairo_surface_t* pic, double& x, double& y, bool snap) {
+    constexpr double Near = 1.0 / 512;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(pic, &sx, &sy);
+    if (m.xy != 0 || m.yx != 0 || std::abs(m.xx - sx) > Near * sx || std::abs(m.yy - sy) > Near * sy) return false;
+    cairo_user_to_device(cr, &x, &y);
+    const double rx = std::round(x), ry = std::round(y);
+    if (!snap && (std::abs(rx - x) > Near || std::abs(ry - y) > Near)) return false;
+    x = rx, y = ry;
+    return true;
+}
+
+void paintAt(cairo_t* cr, cairo_surface_t* pic, double x, double y, bool dim) {
     cairo_set_source_surface(cr, pic, x, y);
     cairo_paint(cr);
     if (dim) {
         setNightTint(cr);
         cairo_mask_surface(cr, pic, x, y);
     }
+}
+
+}  // namespace
+
+void paintPicture(cairo_t* cr, cairo_surface_t* pic, double x, double y, bool dim, bool snap) {
+    if (!pic) return;
+    double wx = x, wy = y;
+    if (!oneToOne(cr, pic, wx, wy, snap)) return paintAt(cr, pic, x, y, dim);
+    // Copied pixel for pixel, which is sharp and costs a fraction of a filtered paint.
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    paintAt(cr, pixelsOf(pic), wx, wy, dim);
+    cairo_restore(cr);
 }
 #endif
 

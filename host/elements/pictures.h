@@ -34,20 +34,25 @@ inline double originY(const ElementHeader& e) { return e.position.y - e.offset.y
 // A digest of a surface's pixels (FNV-1a over its rows), to tell whether a gauge changed them.
 std::uint64_t pixelDigest(const plat::Surface& s);
 
-// While it stands, pictures are drawn at `scale` window pixels a picture pixel: a zoomed
-// window's gauges get their art rendered at that size (Bitmap::rgbAt). 1 draws the bitmaps
-// as the module carries them.
+// While it stands, pictures are drawn at `sx` by `sy` window pixels a picture pixel (the
+// gauge's scale on the window): a gauge drawn at another size than its bitmaps gets its art
+// rendered at the size it is drawn (Bitmap::rgbAt). 1 by 1 draws the bitmaps as the module
+// carries them.
+struct DrawnScale {
+    double x = 1, y = 1;
+    bool own() const;  // the bitmaps' own size: as the module carries them
+};
 class PictureScale {
 public:
-    explicit PictureScale(double scale);
+    PictureScale(double sx, double sy);
     ~PictureScale();
     PictureScale(const PictureScale&) = delete;
     PictureScale& operator=(const PictureScale&) = delete;
 
 private:
-    double saved_;
+    DrawnScale saved_;
 };
-double pictureScale();
+DrawnScale pictureScale();
 
 #if SOLVANE_HOST_DRAWING
 // The form of a bitmap the element asks for: colour-keyed with image flag 0x1, at the
@@ -61,7 +66,9 @@ inline cairo_matrix_t cairoMatrix(const Affine& m) { return {m.xx, m.yx, m.xy, m
 void setNightTint(cairo_t* cr);
 
 // Paints a picture with its top-left at (x, y) of the current user space, dimmed at night.
-void paintPicture(cairo_t* cr, cairo_surface_t* pic, double x, double y, bool dim);
+// Where its pixels meet window pixels one to one they are copied as they are; with `snap`
+// (pictures that stand still), a top-left between window pixels is moved to the nearest.
+void paintPicture(cairo_t* cr, cairo_surface_t* pic, double x, double y, bool dim, bool snap = false);
 
 // Paints the source set by `setSource` only through the mask's window: where the second
 // image is not the colour key. The source is fixed in whatever space `setSource` chose.
@@ -72,7 +79,7 @@ void paintThroughMask(cairo_t* cr, const Bitmap& mask, double mx, double my, boo
     cairo_clip(cr);
     if (dim) cairo_push_group(cr);
     setSource();
-    cairo_mask_surface(cr, mask.keyedAt(pictureScale()), mx, my);
+    cairo_mask_surface(cr, mask.keyedAt(pictureScale().x, pictureScale().y), mx, my);
     if (dim) {
         cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
         setNightTint(cr);

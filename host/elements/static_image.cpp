@@ -55,11 +55,21 @@ cairo_surface_t* keyedOwn(ElementState& s) {
     return s.ownKeyed.get();
 }
 
+// Whether the gauge left its own pixels as the picture gave them, looked at again only
+// after it asked for a redraw, as the keyed copy is.
+bool untouched(ElementState& s) {
+    if (s.checkedVersion != s.version) {
+        s.untouched = pixelDigest(*s.own) == s.ownDigest;
+        s.checkedVersion = s.version;
+    }
+    return s.untouched;
+}
+
 // The picture a static image shows: its own pixels (which the gauge may paint), keyed when
 // the element asks for transparency.
 cairo_surface_t* shownPicture(ElementState& s) {
-    // Pixels the gauge never painted are the bitmap's: drawn larger, from its art.
-    if (s.own && pictureScale() > 1 && pixelDigest(*s.own) == s.ownDigest) return pictureOf(s.element, s.bitmap);
+    // Pixels the gauge never painted are the bitmap's: drawn at another size, from its art.
+    if (s.own && !pictureScale().own() && untouched(s)) return pictureOf(s.element, s.bitmap);
     if (s.own) return (s.element->imageFlags & ImageTransparent) ? keyedOwn(s) : s.own->cairoSurface();
     return pictureOf(s.element, s.bitmap);
 }
@@ -75,7 +85,7 @@ void bounds(const ElementState& s, ElementBounds& b) {
 
 #if SOLVANE_HOST_DRAWING
 void draw(cairo_t* cr, ElementState& s, bool dim) {
-    paintPicture(cr, shownPicture(s), originX(*s.element), originY(*s.element), dim);
+    paintPicture(cr, shownPicture(s), originX(*s.element), originY(*s.element), dim, true);
 }
 #endif
 
