@@ -1,9 +1,13 @@
 // What the renderer puts on the window: read back by pixel probes, not whole-image goldens.
 #include <cairo.h>
+#include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
+#include "frame/picture_key.h"
 #include "host/elements/needle.h"
 #include "host_fixture.h"
 
@@ -86,6 +90,73 @@ TEST_F(HostTest, IconsShowTheirPictureAndHiddenElementsVanish) {
     host_->runFrame();
     EXPECT_EQ(colourAt(10, 10), 0x336699u);  // negative: hidden, the background shows
     EXPECT_EQ(colourAt(50, 10), host::WindowBackground) << "outside the gauge the window is bare";
+}
+
+// An SVG file rendered at a size by librsvg, keyed as the build keys the module's pictures.
+host::SurfaceRef artAt(const std::string& file, int width, int height) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string svg = bytes.str();
+    host::SurfaceRef out(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), nullptr);
+    if (!handle) return out;
+    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(argb);
+    RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    rsvg_handle_render_document(handle, cr, &viewport, nullptr);
+    cairo_destroy(cr);
+    g_object_unref(handle);
+    cairo_surface_flush(argb);
+    for (int y = 0; y < height; ++y) {
+        auto* from = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(argb) +
+                                                            y * cairo_image_surface_get_stride(argb));
+        auto* to = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(out.get()) +
+                                                    y * cairo_image_surface_get_stride(out.get()));
+        for (int x = 0; x < width; ++x) to[x] = frame::keyedPixel(from[x]);
+    }
+    cairo_surface_destroy(argb);
+    cairo_surface_mark_dirty(out.get());
+    return out;
+}
+
+// The largest difference of one colour channel between a picture and the art over a w x h
+// box, where the art is not the colour key (there the window shows through).
+int largestDifference(cairo_surface_t* shown, cairo_surface_t* art, int w, int h) {
+    int most = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = pixel(shown, x, y), q = pixel(art, x, y);
+            if (q == 0) continue;
+            for (int shift : {0, 8, 16})
+                most = std::max(most, std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)));
+        }
+    return most;
+}
+
+// The take-off/go-around button's art is 26 pixels square (resources/goaround/167.svg). Drawn
+// at another size, by its panel line or the zoom or both, the window shows that art rendered
+// at the size it is drawn: not the 26-pixel bitmap smoothed four times larger, whose legend
+// reads "TO;GA", nor shrunk by dropping pixels.
+TEST_F(HostTest, AGaugeDrawnAtAnotherSizeShowsItsArtRenderedAtThatSize) {
+    const struct {
+        int width;    // on the panel line, design pixels
+        double zoom;
+        int drawn;    // window pixels
+    } cases[] = {{104, 1, 104}, {208, 0.5, 104}, {52, 2, 104}, {26, 4, 104}, {39, 1, 39}, {13, 1, 13}, {26, 1, 26}};
+    const std::string art = std::string(SOLVANE_SOURCE_DIR) + "/resources/goaround/167.svg";
+    for (const auto& c : cases) {
+        SCOPED_TRACE("TO/GA " + std::to_string(c.width) + " wide at zoom " + std::to_string(c.zoom));
+        TearDown();
+        startPanel("[Window00]\nsize_mm=" + std::to_string(c.width) + "," + std::to_string(c.width) +
+                   "\ngauge00=goaround!747Toga, 0, 0, " + std::to_string(c.width) + "\n");
+        host_->setZoom(c.zoom);
+        host_->runFrame();
+        cairo_surface_t* shown = host_->paintWindow(0)->surface.get();
+        ASSERT_EQ(cairo_image_surface_get_width(shown), c.drawn);
+        host::SurfaceRef expected = artAt(art, c.drawn, c.drawn);
+        EXPECT_LE(largestDifference(shown, expected.get(), c.drawn, c.drawn), 2);
+    }
 }
 
 TEST(NeedleTable, AnglesStayContinuousAcrossTheSeam) {
