@@ -60,6 +60,9 @@ struct PaintedElement {
 struct PaddedPixels {
     const cairo_surface_t* from = nullptr;  // the picture they were made from
     int width = 0, height = 0;              // with the border
+    // The picture pixels that are not fully transparent lie in columns [x0, x1) and rows
+    // [y0, y1) (picture pixels, without the border).
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     std::vector<std::uint32_t> pixels;
 };
 

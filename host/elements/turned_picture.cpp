@@ -28,10 +28,17 @@ void pad(cairo_surface_t* picture, PaddedPixels& out) {
     out.width = w + 2;
     out.height = h + 2;
     out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 0);
+    out.x0 = w, out.x1 = 0, out.y0 = h, out.y1 = 0;
     for (int y = 0; y < h && data; ++y) {
         auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
         std::uint32_t* to = out.pixels.data() + static_cast<std::size_t>(y + 1) * out.width + 1;
-        for (int x = 0; x < w; ++x) to[x] = opaque ? (row[x] | 0xFF000000u) : row[x];
+        for (int x = 0; x < w; ++x) {
+            to[x] = opaque ? (row[x] | 0xFF000000u) : row[x];
+            if (to[x] >> 24) {
+                out.x0 = std::min(out.x0, x), out.x1 = std::max(out.x1, x + 1);
+                out.y0 = std::min(out.y0, y), out.y1 = std::max(out.y1, y + 1);
+            }
+        }
     }
 }
 
@@ -213,8 +220,12 @@ bool paintTurnedPicture(cairo_t* cr, cairo_surface_t* picture, const cairo_matri
     const std::int64_t uBase = fixed(inverse.x0 + 0.5 * (inverse.xx + inverse.xy) - 0.5);
     const std::int64_t vBase = fixed(inverse.y0 + 0.5 * (inverse.yx + inverse.yy) - 0.5);
     const Tint tint = nightTint();
-    const std::int64_t limitU = static_cast<std::int64_t>(pic.width) << FractionBits,
-                       limitV = static_cast<std::int64_t>(pic.height) << FractionBits;
+    // A sample takes the pixel at (u, v) and the three after it: it shows something only
+    // where one of them is not transparent.
+    const std::int64_t fromU = static_cast<std::int64_t>(padded.x0 - 1) << FractionBits,
+                       toU = static_cast<std::int64_t>(padded.x1) << FractionBits;
+    const std::int64_t fromV = static_cast<std::int64_t>(padded.y0 - 1) << FractionBits,
+                       toV = static_cast<std::int64_t>(padded.y1) << FractionBits;
 
     for (int i = 0, n = cairo_region_num_rectangles(area); i < n; ++i) {
         cairo_rectangle_int_t r;
@@ -224,11 +235,11 @@ bool paintTurnedPicture(cairo_t* cr, cairo_surface_t* picture, const cairo_matri
         for (int y = cy0; y < cy1; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(out + y * outStride);
             const std::int64_t u0 = uBase + uxStep * cx0 + uyStep * y, v0 = vBase + vxStep * cx0 + vyStep * y;
-            // Only where (u, v) lies in [-1, width) x [-1, height): off the picture by a
-            // pixel or more there is nothing of it.
+            // Only where (u, v) lies in [x0 - 1, x1) x [y0 - 1, y1): a pixel or more off the
+            // picture's visible pixels there is nothing of it.
             Span k{0, static_cast<std::int64_t>(cx1 - cx0)};
-            k.within(u0, uxStep, -One, limitU);
-            k.within(v0, vxStep, -One, limitV);
+            k.within(u0, uxStep, fromU, toU);
+            k.within(v0, vxStep, fromV, toV);
             std::int64_t u = u0 + uxStep * k.first, v = v0 + vxStep * k.first;
             for (int x = cx0 + static_cast<int>(k.first); x < cx0 + k.end; ++x, u += uxStep, v += vxStep) {
                 // The four pixels blended lie in the padded picture, whose border is
