@@ -45,6 +45,7 @@ struct WindowPicture {
     // window pixels: rectangles that do not overlap, at most 64.
     std::vector<PixelBox> damage;
     std::vector<PixelBox> repaint;  // this paint's rectangles, which do not overlap
+    std::vector<MovedAlone> alone;  // this paint's elements repainted on their own
     // What changed but is not painted yet (a pixel read paints only the pixels it reads).
     std::vector<PixelBox> pending;
 };

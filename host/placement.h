@@ -66,6 +66,16 @@ struct PaddedPixels {
     std::vector<std::uint32_t> pixels;
 };
 
+// The window pixels a turned needle painted when it was last painted whole, and what they
+// were before: put back, they take the needle out of the picture, so that a needle that
+// turned on its own is painted again without the elements below it.
+struct UnderPixels {
+    bool valid = false;
+    int width = 0, height = 0, stride = 0;  // of the picture they were kept from
+    std::vector<std::uint32_t> at;          // pixel y * (stride / 4) + x
+    std::vector<std::uint32_t> was;         // its value before the needle was painted over it
+};
+
 struct ElementState {
     ElementHeader* element = nullptr;
     int parent = -1;
@@ -88,10 +98,23 @@ struct ElementState {
     double angle = 0;                // a needle's shown angle, degrees clockwise from +x
     bool angleSet = false;
     PaddedPixels padded;             // a needle's picture as it is painted turned
+    UnderPixels under;               // and what lies under it
     double moveX = 0, moveY = 0, turn = 0;  // slider, moving image and sprite readings
     std::string text;                // a string's text as the gauge wrote it
     std::string shownText;           // the same in UTF-8, after its character set
     PaintedElement painted;
+};
+
+struct Placement;
+
+// An element whose look changed and that can be repainted on its own, over what it kept of
+// what lay under it (host/renderer.h): where it is, and the boxes it covered before.
+struct MovedAlone {
+    Placement* placement = nullptr;
+    ElementState* element = nullptr;
+    PixelBox wasBox;
+    std::array<PixelBox, MaxCoverBoxes> was{};
+    int wasCount = 0;
 };
 
 struct Placement {

@@ -13,6 +13,8 @@
 #include <cmath>
 
 #include "host/elements/element_kind.h"
+#include "host/elements/pictures.h"
+#include "host/elements/turned_picture.h"
 
 namespace host {
 namespace {
@@ -79,6 +81,22 @@ RegionRef pixelArea(const Placement& p, const ElementState& s, const cairo_regio
     return area;
 }
 
+// Whether all of an element lies in the region repainted (or everything is): each box its
+// pixels lie in, as far as its gauge and the picture reach.
+bool paintedWhole(const PixelPaint& to, const PaintedElement& painted, const cairo_region_t* clip) {
+    if (!clip) return true;
+    const int width = cairo_image_surface_get_width(to.target), height = cairo_image_surface_get_height(to.target);
+    for (int i = 0; i < painted.coverCount; ++i) {
+        const PixelBox& b = painted.cover[static_cast<std::size_t>(i)];
+        const int x0 = std::max({b.x0, to.within.x0, 0}), y0 = std::max({b.y0, to.within.y0, 0});
+        const int x1 = std::min({b.x1, to.within.x1, width}), y1 = std::min({b.y1, to.within.y1, height});
+        if (x1 <= x0 || y1 <= y0) continue;
+        cairo_rectangle_int_t r{x0, y0, x1 - x0, y1 - y0};
+        if (cairo_region_contains_rectangle(clip, &r) != CAIRO_REGION_OVERLAP_IN) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 RegionRef regionOf(std::span<const PixelBox> boxes, const PixelBox* within) {
@@ -95,7 +113,8 @@ RegionRef regionOf(std::span<const PixelBox> boxes, const PixelBox* within) {
     return RegionRef(cairo_region_create_rectangles(rects.data(), static_cast<int>(rects.size())));
 }
 
-void measurePlacement(Placement& p, bool night, bool reset, std::vector<PixelBox>& damage) {
+void measurePlacement(Placement& p, bool night, bool reset, std::vector<PixelBox>& damage,
+                      std::vector<MovedAlone>* alone) {
     for (auto& s : p.elements) {
         const ElementKindRules& rules = kindRules(s.element->kind);
         PixelBox box;
@@ -108,8 +127,19 @@ void measurePlacement(Placement& p, bool night, bool reset, std::vector<PixelBox
         }
         PaintedElement& painted = s.painted;
         if (!reset && digest == painted.digest && box == painted.box) continue;
-        // What it covered, and what it covers now.
-        for (int i = 0; i < painted.coverCount; ++i) damage.push_back(painted.cover[static_cast<std::size_t>(i)]);
+        // What it covered, and what it covers now; or, repainted on its own, what it covered.
+        MovedAlone* moved = nullptr;
+        if (alone && !reset && s.under.valid && rules.drawPixels && !box.empty() && painted.coverCount > 0) {
+            moved = &alone->emplace_back();
+            moved->placement = &p;
+            moved->element = &s;
+            moved->wasBox = painted.box;
+            moved->was = painted.cover;
+            moved->wasCount = painted.coverCount;
+        } else {
+            s.under.valid = false;  // what lies under it is repainted with it
+            for (int i = 0; i < painted.coverCount; ++i) damage.push_back(painted.cover[static_cast<std::size_t>(i)]);
+        }
         painted.box = box;
         painted.digest = digest;
         painted.coverCount = 0;
@@ -125,7 +155,109 @@ void measurePlacement(Placement& p, bool night, bool reset, std::vector<PixelBox
                 if (!part.empty()) painted.cover[static_cast<std::size_t>(painted.coverCount++)] = part;
             }
         }
-        for (int i = 0; i < painted.coverCount; ++i) damage.push_back(painted.cover[static_cast<std::size_t>(i)]);
+        if (!moved)
+            for (int i = 0; i < painted.coverCount; ++i) damage.push_back(painted.cover[static_cast<std::size_t>(i)]);
+    }
+}
+
+namespace {
+
+std::span<const PixelBox> coverOf(const PaintedElement& painted) {
+    return {painted.cover.data(), static_cast<std::size_t>(painted.coverCount)};
+}
+std::span<const PixelBox> wasOf(const MovedAlone& m) { return {m.was.data(), static_cast<std::size_t>(m.wasCount)}; }
+
+PixelBox around(const PixelBox& a, const PixelBox& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+bool meetsAny(std::span<const PixelBox> a, std::span<const PixelBox> b) {
+    for (const PixelBox& x : a)
+        for (const PixelBox& y : b)
+            if (x.meets(y)) return true;
+    return false;
+}
+
+// Whether an element that moved alone is touched by `boxes`: its boxes before or after meet one.
+bool touched(const MovedAlone& m, const PixelBox& bound, std::span<const PixelBox> boxes) {
+    for (const PixelBox& d : boxes)
+        if (d.meets(bound) && (meetsAny(wasOf(m), std::span(&d, 1)) || meetsAny(coverOf(m.element->painted), std::span(&d, 1))))
+            return true;
+    return false;
+}
+
+bool isAlone(std::span<const MovedAlone> alone, const ElementState* s) {
+    return std::any_of(alone.begin(), alone.end(), [&](const MovedAlone& m) { return m.element == s; });
+}
+
+// Whether an element drawn after the one that moved alone (and not moved alone itself) has
+// pixels in its boxes, before or after.
+bool drawnOver(const MovedAlone& m, const PixelBox& bound, std::span<Placement* const> placements,
+               std::span<const MovedAlone> alone) {
+    const PixelBox gauge{m.placement->x, m.placement->y, m.placement->x + m.placement->width,
+                         m.placement->y + m.placement->height};
+    const std::span<const PixelBox> was = wasOf(m), now = coverOf(m.element->painted);
+    auto over = [&](const ElementState& s) {
+        const PaintedElement& e = s.painted;
+        if (e.coverCount == 0 || !e.box.meets(bound) || isAlone(alone, &s)) return false;
+        return meetsAny(coverOf(e), was) || meetsAny(coverOf(e), now);
+    };
+    bool after = false;
+    for (Placement* p : placements) {
+        if (!p->installed) continue;
+        if (p != m.placement) {
+            // A gauge paints only inside its own rectangle.
+            if (after && PixelBox{p->x, p->y, p->x + p->width, p->y + p->height}.meets(gauge))
+                for (const ElementState& s : p->elements)
+                    if (over(s)) return true;
+            continue;
+        }
+        after = true;
+        for (auto s = p->elements.begin() + (m.element - p->elements.data()) + 1; s != p->elements.end(); ++s)
+            if (over(*s)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool settleMovedAlone(cairo_surface_t* target, std::span<Placement* const> placements, std::vector<MovedAlone>& alone,
+                      std::vector<PixelBox>& damage, std::span<const PixelBox> pending) {
+    bool moved = false;
+    for (std::size_t i = 0; i < alone.size();) {
+        const MovedAlone& m = alone[i];
+        const PixelBox bound = around(m.wasBox, m.element->painted.box);
+        if (restorable(target, m.element->under) && !touched(m, bound, damage) && !touched(m, bound, pending) &&
+            !drawnOver(m, bound, placements, alone)) {
+            ++i;
+            continue;
+        }
+        m.element->under.valid = false;
+        damage.insert(damage.end(), m.was.begin(), m.was.begin() + m.wasCount);
+        const std::span<const PixelBox> now = coverOf(m.element->painted);
+        damage.insert(damage.end(), now.begin(), now.end());
+        alone.erase(alone.begin() + static_cast<std::ptrdiff_t>(i));
+        moved = true;
+    }
+    return moved;
+}
+
+void repaintMovedAlone(cairo_surface_t* target, std::span<const MovedAlone> alone, bool night,
+                       std::vector<PixelBox>& damage) {
+    for (auto m = alone.rbegin(); m != alone.rend(); ++m) restoreUnder(target, m->element->under);
+    for (const MovedAlone& m : alone) {
+        const Placement& p = *m.placement;
+        ElementState& s = *m.element;
+        PictureScale scale(p.scaleX, p.scaleY);
+        const PixelPaint to{.target = target, .gauge = Affine{p.scaleX, 0, 0, p.scaleY, static_cast<double>(p.x),
+                                                              static_cast<double>(p.y)},
+                            .within = {p.x, p.y, p.x + p.width, p.y + p.height}, .keep = &s.under};
+        const bool dim = night && !(s.element->imageFlags & ImageLit);
+        if (!kindRules(s.element->kind).drawPixels(to, s, dim)) {
+            s.under.valid = false;
+            const std::span<const PixelBox> now = coverOf(s.painted);
+            damage.insert(damage.end(), now.begin(), now.end());
+        }
     }
 }
 
@@ -142,12 +274,23 @@ void drawPlacement(cairo_t* cr, Placement& p, bool night, const cairo_region_t* 
     cairo_rectangle(cr, p.x, p.y, p.width, p.height);
     cairo_clip(cr);
     cairo_set_matrix(cr, &gauge);
+    const PixelPaint pixels{.target = cairo_get_target(cr), .gauge = {gauge.xx, gauge.yx, gauge.xy, gauge.yy, gauge.x0, gauge.y0},
+                            .within = {p.x, p.y, p.x + p.width, p.y + p.height}};
     for (auto& s : p.elements) {
         const ElementKindRules& rules = kindRules(s.element->kind);
         if (!shown(s, rules) || !rules.draw) continue;
         if (clip && !meets(s.painted, clip)) continue;
         const bool dim = night && !(s.element->imageFlags & ImageLit);
-        if (rules.drawPixels && rules.drawPixels(cr, s, dim, pixelArea(p, s, clip).get())) continue;
+        if (rules.drawPixels) {
+            RegionRef area = pixelArea(p, s, clip);
+            PixelPaint to = pixels;
+            to.area = area.get();
+            // Painted whole, it keeps what lies under it, for repainting it on its own.
+            to.keep = paintedWhole(pixels, s.painted, clip) ? &s.under : nullptr;
+            s.under.valid = false;
+            if (rules.drawPixels(to, s, dim)) continue;
+            s.under.valid = false;
+        }
         rules.draw(cr, s, dim);
     }
     cairo_restore(cr);

@@ -88,8 +88,12 @@ WindowPicture* Host::paintWindow(std::uint32_t ident, bool full, const PixelBox*
     bool everything = full || !pic.valid || pic.layout != layout_ || pic.night != dark;
     std::vector<PixelBox>& boxes = pic.repaint;
     boxes.clear();
+    // A needle that turned on its own is repainted over what it kept of what lay under it;
+    // not for a read of a few pixels, which paints only those.
+    std::vector<MovedAlone>& alone = pic.alone;
+    alone.clear();
     for (Placement* p : w->placements)
-        if (p->installed) measurePlacement(*p, dark, everything, boxes);
+        if (p->installed) measurePlacement(*p, dark, everything, boxes, only ? nullptr : &alone);
     if (everything) {
         boxes.clear();
         boxes.push_back({0, 0, width, height});
@@ -98,11 +102,12 @@ WindowPicture* Host::paintWindow(std::uint32_t ident, bool full, const PixelBox*
     pic.night = dark;
     pic.valid = true;
     if (everything) pic.pending.clear();
-    if (boxes.empty() && pic.pending.empty()) return &pic;
     // The boxes overlap (a needle's bands, before and after it turned): their union is
     // painted in one pass, each pixel once.
-    const PixelBox whole{0, 0, width, height};
     coarsen(boxes);
+    while (!alone.empty() && settleMovedAlone(pic.surface.get(), w->placements, alone, boxes, pic.pending)) coarsen(boxes);
+    if (boxes.empty() && pic.pending.empty() && alone.empty()) return &pic;
+    const PixelBox whole{0, 0, width, height};
     RegionRef region = regionOf(boxes, &whole);
     if (!pic.pending.empty()) cairo_region_union(region.get(), regionOf(pic.pending).get());
     pic.pending.clear();
@@ -118,9 +123,23 @@ WindowPicture* Host::paintWindow(std::uint32_t ident, bool full, const PixelBox*
         boxesOf(rest.get(), pic.pending);
         everything = false;
     }
+    if (!cairo_region_is_empty(region.get())) repaint(*w, region.get(), everything);
+    if (!alone.empty()) {
+        std::vector<PixelBox> late;  // what could not be painted so: painted the usual way
+        repaintMovedAlone(pic.surface.get(), alone, dark, late);
+        if (!late.empty()) repaint(*w, regionOf(late, &whole).get(), false);
+        // Shown with the rest: each one's boxes before and after.
+        boxes.clear();
+        for (const MovedAlone& m : alone) {
+            boxes.insert(boxes.end(), m.was.begin(), m.was.begin() + m.wasCount);
+            const PaintedElement& now = m.element->painted;
+            boxes.insert(boxes.end(), now.cover.begin(), now.cover.begin() + now.coverCount);
+        }
+        coarsen(boxes);
+        cairo_region_union(region.get(), regionOf(boxes, &whole).get());
+    }
     boxesOf(region.get(), boxes);
     if (boxes.empty()) return &pic;
-    repaint(*w, region.get(), everything);
     // Added to what was not yet shown; kept to a few rectangles for whoever shows it.
     if (!pic.damage.empty()) cairo_region_union(region.get(), regionOf(pic.damage).get());
     keepFew(region);

@@ -96,6 +96,17 @@ struct LookDigest {
     }
 };
 
+// Where an element is painted straight into the pixels of a window picture.
+struct PixelPaint {
+    cairo_surface_t* target = nullptr;    // the window picture
+    Affine gauge;                         // from the gauge's pixels to the window's
+    PixelBox within;                      // the gauge's rectangle on the window
+    const cairo_region_t* area = nullptr; // and within this as well, when given
+    // When given, what lay under every pixel it paints is kept there (the element is then
+    // painted whole).
+    UnderPixels* keep = nullptr;
+};
+
 // One element kind's rules. An empty entry means the kind has nothing of its own there:
 // install loads the element's bitmap, update and the draw step do nothing, and the element
 // shows whenever it has a bitmap.
@@ -119,10 +130,10 @@ struct ElementKindRules {
     void (*digest)(const ElementState&, LookDigest&) = nullptr;
     // Draws it in the gauge's user space; `dim` is night for an element that is not lit.
     void (*draw)(cairo_t*, ElementState&, bool dim) = nullptr;
-    // Draws it straight into the pixels of the context's target, within `area` (window
-    // pixels, inside the clip), faster than `draw` would; false when it cannot, and `draw`
-    // is used. Optional.
-    bool (*drawPixels)(cairo_t*, ElementState&, bool dim, const cairo_region_t* area) = nullptr;
+    // Draws it straight into the window picture's pixels, faster than `draw` would; false
+    // when it cannot, and `draw` is used. Optional; a kind that has it may be repainted on
+    // its own over what it kept of what lay under it (host/renderer.h).
+    bool (*drawPixels)(const PixelPaint&, ElementState&, bool dim) = nullptr;
     // (A host built without drawing leaves both empty: see HOST_DRAW.)
     // What a script reads of a moving part (`expect element G I turn V` / `shift X Y`): the
     // turn it shows, degrees clockwise on the screen, and its travel in gauge pixels.

@@ -109,14 +109,17 @@ void digest(const ElementState& s, LookDigest& d) { d.add(s.angle); }
 
 // Turning a picture through Cairo costs several times more than painting it straight into
 // the window picture's pixels, which the renderer asks for first.
-bool drawPixels(cairo_t* cr, ElementState& s, bool dim, const cairo_region_t* area) {
+bool drawPixels(const PixelPaint& to, ElementState& s, bool dim) {
     cairo_surface_t* picture = pictureOf(s.element, s.bitmap);
     cairo_matrix_t m = cairoMatrix(placement(s));
     // A picture rendered larger than the bitmap has as many more pixels a design pixel.
     double sx = 1, sy = 1;
     if (picture) cairo_surface_get_device_scale(picture, &sx, &sy);
     if (sx != 1 || sy != 1) cairo_matrix_scale(&m, 1 / sx, 1 / sy);
-    return paintTurnedPicture(cr, picture, m, dim, area, s.padded);
+    TurnedPaint paint{.target = to.target, .within = to.within, .area = to.area, .dim = dim, .keep = to.keep};
+    const cairo_matrix_t gauge = cairoMatrix(to.gauge);
+    cairo_matrix_multiply(&paint.toWindow, &m, &gauge);
+    return paintTurnedPicture(paint, picture, s.padded);
 }
 
 void draw(cairo_t* cr, ElementState& s, bool dim) {

@@ -165,24 +165,50 @@ inline std::uint32_t sampleOver(const std::uint32_t* t, int stride, std::uint32_
 }
 #endif
 
-}  // namespace
-
-bool paintTurnedPicture(cairo_t* cr, cairo_surface_t* picture, const cairo_matrix_t& pictureToUser, bool dim,
-                        const cairo_region_t* area, PaddedPixels& padded) {
-    cairo_surface_t* target = cairo_get_target(cr);
-    if (!picture || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+// Whether the painter can write the pixels of `target`: an RGB24 image without a device offset.
+bool paintable(cairo_surface_t* target) {
+    if (!target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(target) != CAIRO_FORMAT_RGB24)
         return false;
-    const cairo_format_t format = cairo_image_surface_get_format(picture);
-    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
     double dx = 0, dy = 0;
     cairo_surface_get_device_offset(target, &dx, &dy);
-    if (dx != 0 || dy != 0) return false;
+    return dx == 0 && dy == 0;
+}
+
+}  // namespace
+
+bool restorable(cairo_surface_t* target, const UnderPixels& under) {
+    return under.valid && paintable(target) && under.width == cairo_image_surface_get_width(target) &&
+           under.height == cairo_image_surface_get_height(target) && under.stride == cairo_image_surface_get_stride(target);
+}
+
+bool restoreUnder(cairo_surface_t* target, UnderPixels& under) {
+    if (!restorable(target, under)) return false;
+    cairo_surface_flush(target);
+    auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(target));
+    for (std::size_t i = 0; i < under.at.size(); ++i) pixels[under.at[i]] = under.was[i];
+    cairo_surface_mark_dirty(target);
+    under.valid = false;
+    return true;
+}
+
+bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, PaddedPixels& padded) {
+    cairo_surface_t* target = paint.target;
+    if (!picture || !paintable(target)) return false;
+    const cairo_format_t format = cairo_image_surface_get_format(picture);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
+    UnderPixels* keep = paint.keep;
+    // From here on every pixel painted is kept, none when nothing is.
+    if (keep) {
+        keep->valid = true;
+        keep->at.clear();
+        keep->was.clear();
+        keep->width = cairo_image_surface_get_width(target), keep->height = cairo_image_surface_get_height(target);
+        keep->stride = cairo_image_surface_get_stride(target);
+    }
 
     // From window pixels to picture pixels.
-    cairo_matrix_t userToDevice, toDevice;
-    cairo_get_matrix(cr, &userToDevice);
-    cairo_matrix_multiply(&toDevice, &pictureToUser, &userToDevice);
+    const cairo_matrix_t toDevice = paint.toWindow;
     cairo_matrix_t inverse = toDevice;
     if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return true;  // flat: nothing shows
 
@@ -207,9 +233,16 @@ bool paintTurnedPicture(cairo_t* cr, cairo_surface_t* picture, const cairo_matri
         x0 = std::min(x0, px), y0 = std::min(y0, py), x1 = std::max(x1, px), y1 = std::max(y1, py);
     }
     if (!(x1 > x0 && y1 > y0) || !std::isfinite(x0 + y0 + x1 + y1)) return true;
-    const int landX0 = static_cast<int>(std::max(0.0, std::floor(x0))), landY0 = static_cast<int>(std::max(0.0, std::floor(y0)));
-    const int landX1 = static_cast<int>(std::min<double>(outW, std::ceil(x1))),
-              landY1 = static_cast<int>(std::min<double>(outH, std::ceil(y1)));
+    const int landX0 = static_cast<int>(std::max<double>(std::max(0, paint.within.x0), std::floor(x0)));
+    const int landY0 = static_cast<int>(std::max<double>(std::max(0, paint.within.y0), std::floor(y0)));
+    const int landX1 = static_cast<int>(std::min<double>(std::min(outW, paint.within.x1), std::ceil(x1)));
+    const int landY1 = static_cast<int>(std::min<double>(std::min(outH, paint.within.y1), std::ceil(y1)));
+    if (landX1 <= landX0 || landY1 <= landY0) return true;
+    if (keep) {
+        // Grows to the most it ever covers, then stays.
+        const std::size_t most = static_cast<std::size_t>(landX1 - landX0) * static_cast<std::size_t>(landY1 - landY0);
+        if (keep->at.capacity() < most) keep->at.reserve(most), keep->was.reserve(most);
+    }
 
     // The picture position of the centre of window pixel (x, y), less half a pixel so that
     // the integer part names the top-left of the four pixels blended:
@@ -227,9 +260,11 @@ bool paintTurnedPicture(cairo_t* cr, cairo_surface_t* picture, const cairo_matri
     const std::int64_t fromV = static_cast<std::int64_t>(padded.y0 - 1) << FractionBits,
                        toV = static_cast<std::int64_t>(padded.y1) << FractionBits;
 
-    for (int i = 0, n = cairo_region_num_rectangles(area); i < n; ++i) {
-        cairo_rectangle_int_t r;
-        cairo_region_get_rectangle(area, i, &r);
+    const int pieces = paint.area ? cairo_region_num_rectangles(paint.area) : 1;
+    const std::uint32_t rowWords = static_cast<std::uint32_t>(outStride) / 4;
+    for (int i = 0; i < pieces; ++i) {
+        cairo_rectangle_int_t r{landX0, landY0, landX1 - landX0, landY1 - landY0};
+        if (paint.area) cairo_region_get_rectangle(paint.area, i, &r);
         const int cx0 = std::max(landX0, r.x), cy0 = std::max(landY0, r.y);
         const int cx1 = std::min(landX1, r.x + r.width), cy1 = std::min(landY1, r.y + r.height);
         for (int y = cy0; y < cy1; ++y) {
@@ -249,11 +284,15 @@ bool paintTurnedPicture(cairo_t* cr, cairo_surface_t* picture, const cairo_matri
                 const std::uint32_t wy = static_cast<std::uint32_t>((v >> (FractionBits - 8)) & 0xFF);
                 const std::uint32_t* t = texels + static_cast<std::ptrdiff_t>(iv + 1) * texelStride + (iu + 1);
                 if ((t[0] | t[1] | t[texelStride] | t[texelStride + 1]) >> 24 == 0) continue;  // all four transparent
-                row[x] = sampleOver(t, texelStride, wx, wy, row[x], dim, tint);
+                if (keep) {
+                    keep->at.push_back(static_cast<std::uint32_t>(y) * rowWords + static_cast<std::uint32_t>(x));
+                    keep->was.push_back(row[x]);
+                }
+                row[x] = sampleOver(t, texelStride, wx, wy, row[x], paint.dim, tint);
             }
         }
     }
-    cairo_surface_mark_dirty_rectangle(target, landX0, landY0, std::max(0, landX1 - landX0), std::max(0, landY1 - landY0));
+    cairo_surface_mark_dirty_rectangle(target, landX0, landY0, landX1 - landX0, landY1 - landY0);
     return true;
 }
 

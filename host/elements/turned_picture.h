@@ -17,12 +17,29 @@
 
 namespace host {
 
-// Paints `picture` (ARGB32 premultiplied, or RGB24 as opaque) placed by `pictureToUser` in
-// the current user space of `cr`, on the target of `cr` within `area` (window pixels).
-// `padded` keeps the picture's pixels as the painter reads them, made again when the
-// picture is another. False, painting nothing, when the target is not an RGB24 image
-// without a device offset: the caller then paints through Cairo.
-bool paintTurnedPicture(cairo_t* cr, cairo_surface_t* picture, const cairo_matrix_t& pictureToUser, bool dim,
-                        const cairo_region_t* area, PaddedPixels& padded);
+// Where and how a turned picture is painted: into `target` (an RGB24 image without a device
+// offset), placed by `toWindow` (picture pixels to window pixels), inside `within`, and
+// inside `area` as well when it is given.
+struct TurnedPaint {
+    cairo_surface_t* target = nullptr;
+    cairo_matrix_t toWindow{};
+    PixelBox within;
+    const cairo_region_t* area = nullptr;
+    bool dim = false;
+    // When given, every pixel painted is kept there with the value it had before.
+    UnderPixels* keep = nullptr;
+};
+
+// Paints `picture` (ARGB32 premultiplied, or RGB24 as opaque). `padded` keeps the
+// picture's pixels as the painter reads them, made again when the picture is another.
+// False, painting nothing, when the target or the picture is not of a kind it paints: the
+// caller then paints through Cairo.
+bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, PaddedPixels& padded);
+
+// Whether `under` holds pixels kept from a picture of the kind and size of `target`.
+bool restorable(cairo_surface_t* target, const UnderPixels& under);
+// Puts back the pixels kept under a picture painted into `target`, taking it out of the
+// picture; false, changing nothing, when they are not restorable there.
+bool restoreUnder(cairo_surface_t* target, UnderPixels& under);
 
 }  // namespace host
