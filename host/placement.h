@@ -64,16 +64,30 @@ struct PaddedPixels {
     // [y0, y1) (picture pixels, without the border).
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     std::vector<std::uint32_t> pixels;
+    // The convex outline of the picture positions whose sample meets a pixel that is not
+    // fully transparent (picture pixels, in order round it), and room for the painter's
+    // own working of it.
+    std::vector<std::array<double, 2>> outline;
+    std::vector<std::array<double, 2>> shown;
+    std::vector<double> rowFrom, rowTo;
 };
 
 // The window pixels a turned needle painted when it was last painted whole, and what they
 // were before: put back, they take the needle out of the picture, so that a needle that
 // turned on its own is painted again without the elements below it.
 struct UnderPixels {
+    // Eight pixels side by side: those of `mask` were painted over, and `was` holds what
+    // they were; with `whole`, all eight lie in the picture's pixels.
+    struct Run {
+        std::uint32_t at = 0;  // the first pixel: y * (stride / 4) + x
+        std::uint8_t mask = 0;
+        bool whole = false;
+        std::array<std::uint32_t, 8> was{};
+    };
     bool valid = false;
     int width = 0, height = 0, stride = 0;  // of the picture they were kept from
-    std::vector<std::uint32_t> at;          // pixel y * (stride / 4) + x
-    std::vector<std::uint32_t> was;         // its value before the needle was painted over it
+    std::vector<Run> runs;                  // the first `count` are kept; the vector only grows
+    std::size_t count = 0;
 };
 
 struct ElementState {

@@ -2,8 +2,11 @@
 #include "host/elements/turned_picture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -17,6 +20,30 @@ namespace {
 constexpr int FractionBits = 16;
 constexpr std::int64_t One = std::int64_t{1} << FractionBits;
 
+using Point = std::array<double, 2>;
+
+// The convex hull of the points, in order round it (Andrew's monotone chain).
+std::vector<Point> hullOf(std::vector<Point> points) {
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (points.size() < 3) return points;
+    auto turn = [](const Point& o, const Point& a, const Point& b) {
+        return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+    };
+    std::vector<Point> hull(2 * points.size());
+    std::size_t k = 0;
+    for (const Point& p : points) {  // lower side
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], p) <= 0) --k;
+        hull[k++] = p;
+    }
+    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {  // upper side
+        while (k >= lower && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
 // The picture's pixels inside a transparent border, made once.
 void pad(cairo_surface_t* picture, PaddedPixels& out) {
     cairo_surface_flush(picture);
@@ -29,15 +56,55 @@ void pad(cairo_surface_t* picture, PaddedPixels& out) {
     out.height = h + 2;
     out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 0);
     out.x0 = w, out.x1 = 0, out.y0 = h, out.y1 = 0;
+    // A sample at (x, y) in the picture blends the four pixels about it, from (x - 0.5,
+    // y - 0.5): a pixel that shows reaches the samples up to one pixel from its edges. The
+    // outline is that of those reaches, row by row from the first to the last pixel that shows.
+    std::vector<Point> reach;
     for (int y = 0; y < h && data; ++y) {
         auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
         std::uint32_t* to = out.pixels.data() + static_cast<std::size_t>(y + 1) * out.width + 1;
+        int first = w, last = -1;
         for (int x = 0; x < w; ++x) {
             to[x] = opaque ? (row[x] | 0xFF000000u) : row[x];
-            if (to[x] >> 24) {
-                out.x0 = std::min(out.x0, x), out.x1 = std::max(out.x1, x + 1);
-                out.y0 = std::min(out.y0, y), out.y1 = std::max(out.y1, y + 1);
+            if (to[x] >> 24) first = std::min(first, x), last = x;
+        }
+        if (last < 0) continue;
+        out.x0 = std::min(out.x0, first), out.x1 = std::max(out.x1, last + 1);
+        out.y0 = std::min(out.y0, y), out.y1 = y + 1;
+        for (double ry : {y - 0.5, y + 1.5}) reach.push_back({first - 0.5, ry}), reach.push_back({last + 1.5, ry});
+    }
+    out.outline = hullOf(std::move(reach));
+    out.shown.assign(out.outline.size(), Point{});
+}
+
+// Narrows each row of [y0, y1) to the pixels whose centres might lie in the convex polygon
+// `shown` (window pixels): from[y - y0] to to[y - y0], the polygon's extent across the row
+// and a little beyond it; a row it misses gets from > to.
+void rowsOf(const std::vector<Point>& shown, int y0, int y1, std::vector<double>& from, std::vector<double>& to) {
+    // A pixel's row is taken a quarter of a pixel higher and lower, well beyond what the
+    // painter's own rounding of picture positions reaches.
+    constexpr double Slack = 0.25;
+    const std::size_t rows = static_cast<std::size_t>(y1 - y0);
+    from.assign(rows, 1e300);
+    to.assign(rows, -1e300);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        Point a = shown[i], b = shown[(i + 1) % shown.size()];
+        if (a[1] > b[1]) std::swap(a, b);
+        const double dy = b[1] - a[1];
+        const int r0 = std::max(y0, static_cast<int>(std::floor(a[1] - 1 - Slack)));
+        const int r1 = std::min(y1 - 1, static_cast<int>(std::floor(b[1] + Slack)));
+        for (int r = r0; r <= r1; ++r) {
+            // The edge within the row's slab [r - Slack, r + 1 + Slack].
+            const double s0 = std::max(a[1], r - Slack), s1 = std::min(b[1], r + 1 + Slack);
+            if (s0 > s1) continue;
+            double xa = a[0], xb = b[0];
+            if (dy > 0) {
+                const double k = (b[0] - a[0]) / dy;
+                xa = a[0] + (s0 - a[1]) * k, xb = a[0] + (s1 - a[1]) * k;
             }
+            const std::size_t at = static_cast<std::size_t>(r - y0);
+            from[at] = std::min({from[at], xa, xb});
+            to[at] = std::max({to[at], xa, xb});
         }
     }
 }
@@ -53,15 +120,21 @@ Tint nightTint() {
             static_cast<std::uint32_t>(std::lround(NightAlpha * 255))};
 }
 
-// floor(a / b) and ceil(a / b) for b != 0.
+// floor(a / b) and ceil(a / b) for b != 0 (and |a|, |b| below 2^52, as picture positions
+// are): the quotient in doubles, within one of the true one, put right by whole steps, which
+// costs less than dividing integers.
 inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+    std::int64_t q = static_cast<std::int64_t>(static_cast<double>(a) / static_cast<double>(b));
+    if (b > 0) {
+        while (q * b > a) --q;
+        while ((q + 1) * b <= a) ++q;
+    } else {
+        while (q * b < a) --q;
+        while ((q + 1) * b >= a) ++q;
+    }
+    return q;
 }
-inline std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    return (a % b != 0 && ((a < 0) == (b < 0))) ? q + 1 : q;
-}
+inline std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
 
 // The steps k in [first, end) of a row, narrowed to those at which start + step * k lies in
 // [lo, hi).
@@ -164,6 +237,174 @@ inline std::uint32_t sampleOver(const std::uint32_t* t, int stride, std::uint32_
     return over(dst, blend(t[0], t[1], t[stride], t[stride + 1], wx, wy), dim, tint);
 }
 #endif
+// Up to eight pixels side by side to paint: `pixels` of them from `out`, whose first is
+// pixel `at` of the picture and samples the picture at (u, v). With `whole`, all eight from
+// `out` lie in the picture's pixels, to be read and written back as one.
+struct Group {
+    std::uint32_t* out;
+    std::uint32_t at;
+    int pixels;
+    bool whole;
+    std::int64_t u, v;
+};
+
+// What every row shares: the steps of (u, v) from one pixel to the next, and the picture's
+// padded pixels.
+struct Sampling {
+    std::int64_t du, dv;
+    const std::uint32_t* texels;
+    int stride;
+    bool dim;
+    Tint tint;
+};
+
+// A pixel at a time: the form every processor has.
+void paintNarrow(std::span<const Group> groups, const Sampling& s, UnderPixels* keep) {
+    for (const Group& g : groups) {
+        std::int64_t u = g.u, v = g.v;
+        UnderPixels::Run run;
+        for (int l = 0; l < g.pixels; ++l, u += s.du, v += s.dv) {
+            // The four pixels blended lie in the padded picture, whose border is transparent.
+            const int iu = static_cast<int>(u >> FractionBits), iv = static_cast<int>(v >> FractionBits);
+            const std::uint32_t* t = s.texels + static_cast<std::ptrdiff_t>(iv + 1) * s.stride + (iu + 1);
+            if ((t[0] | t[1] | t[s.stride] | t[s.stride + 1]) >> 24 == 0) continue;  // all four transparent
+            const std::uint32_t wx = static_cast<std::uint32_t>((u >> (FractionBits - 8)) & 0xFF);
+            const std::uint32_t wy = static_cast<std::uint32_t>((v >> (FractionBits - 8)) & 0xFF);
+            std::uint32_t& pixel = g.out[l];
+            run.was[static_cast<std::size_t>(l)] = pixel;
+            run.mask = static_cast<std::uint8_t>(run.mask | (1u << l));
+            pixel = sampleOver(t, s.stride, wx, wy, pixel, s.dim, s.tint);
+        }
+        if (keep && run.mask) {
+            run.at = g.at;
+            run.whole = g.whole;
+            keep->runs[keep->count++] = run;
+        }
+    }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define SOLVANE_WIDE_PAINTER 1
+#include <immintrin.h>
+
+// Eight pixels at a time where the processor has AVX2, in the same steps and roundings as
+// a pixel at a time: a + ((b - a) * w + 128) / 256 rounded down, which is what
+// (a * (256 - w) + b * w + 128) / 256 comes to, is one rounding multiply (by w * 128).
+#define WIDE __attribute__((target("avx2")))
+
+WIDE inline __m256i lerp(__m256i a, __m256i b, __m256i w) {
+    return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w));
+}
+// x * k / 255 in each lane, rounded.
+WIDE inline __m256i times255(__m256i x, __m256i k) {
+    const __m256i p = _mm256_add_epi16(_mm256_mullo_epi16(x, k), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(p, _mm256_srli_epi16(p, 8)), 8);
+}
+// A weight of each of eight pixels (0 to 255, one in each 32-bit lane), times 128, in the
+// four 16-bit lanes of each of its channels: pixels 0, 1, 4, 5 and pixels 2, 3, 6, 7, as
+// unpacking bytes into 16-bit lanes lays the pixels out.
+WIDE inline void channelWeights(__m256i w, __m256i& low, __m256i& high) {
+    const __m256i w7 = _mm256_slli_epi32(w, 7);
+    const __m256i both = _mm256_or_si256(w7, _mm256_slli_epi32(w7, 16));
+    low = _mm256_unpacklo_epi32(both, both);
+    high = _mm256_unpackhi_epi32(both, both);
+}
+// Composites samples over destination pixels (16-bit lanes), dimmed at night as a pixel at
+// a time does it.
+WIDE inline __m256i overWide(__m256i sample, __m256i dst, bool dim, const Tint& tint) {
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i alphas = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
+                                            6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i alpha = _mm256_shuffle_epi8(sample, alphas);
+    __m256i out = _mm256_min_epi16(_mm256_add_epi16(sample, times255(dst, _mm256_sub_epi16(full, alpha))), full);
+    if (dim) {
+        const auto b = static_cast<short>(tint.lanes & 0xFF), g = static_cast<short>((tint.lanes >> 16) & 0xFF),
+                   r = static_cast<short>((tint.lanes >> 32) & 0xFF);
+        const __m256i t16 = _mm256_setr_epi16(b, g, r, 0, b, g, r, 0, b, g, r, 0, b, g, r, 0);
+        const __m256i m = times255(_mm256_set1_epi16(static_cast<short>(tint.alpha)), alpha);
+        out = _mm256_min_epi16(_mm256_add_epi16(times255(t16, alpha), times255(out, _mm256_sub_epi16(full, m))), full);
+    }
+    return out;
+}
+
+WIDE void paintWide(std::span<const Group> groups, const Sampling& s, UnderPixels* keep) {
+    const __m256i zero = _mm256_setzero_si256(), lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i byte = _mm256_set1_epi32(0xFF), colour = _mm256_set1_epi32(0xFFFFFF);
+    // (u, v) of each of eight pixels from that of the first: 32 bits hold them where they
+    // lie in the picture, and only those pixels are painted.
+    const __m256i du = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<std::int32_t>(s.du)));
+    const __m256i dv = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<std::int32_t>(s.dv)));
+    const __m256i stride = _mm256_set1_epi32(s.stride);
+    // Pixel (iu, iv) of the picture and the three after it.
+    const auto* topLeft = reinterpret_cast<const int*>(s.texels + s.stride + 1);
+    const int* topRight = topLeft + 1;
+    const int* bottomLeft = topLeft + s.stride;
+    const int* bottomRight = bottomLeft + 1;
+    // Without a branch on what each group shows, which the processor could not foresee:
+    // one that shows nothing writes back what it read and keeps no run.
+    UnderPixels::Run spare;
+    for (const Group& g : groups) {
+        const __m256i inGroup = _mm256_cmpgt_epi32(_mm256_set1_epi32(g.pixels), lane);
+        const __m256i U = _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(g.u)), du);
+        const __m256i V = _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(g.v)), dv);
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(V, FractionBits), stride),
+                                            _mm256_srai_epi32(U, FractionBits));
+        const __m256i tl = _mm256_mask_i32gather_epi32(zero, topLeft, at, inGroup, 4);
+        const __m256i tr = _mm256_mask_i32gather_epi32(zero, topRight, at, inGroup, 4);
+        const __m256i bl = _mm256_mask_i32gather_epi32(zero, bottomLeft, at, inGroup, 4);
+        const __m256i br = _mm256_mask_i32gather_epi32(zero, bottomRight, at, inGroup, 4);
+        const __m256i any = _mm256_srli_epi32(_mm256_or_si256(_mm256_or_si256(tl, tr), _mm256_or_si256(bl, br)), 24);
+        const __m256i shows = _mm256_cmpgt_epi32(any, zero);  // lanes past the group gathered nothing
+        __m256i wxLow, wxHigh, wyLow, wyHigh;
+        channelWeights(_mm256_and_si256(_mm256_srli_epi32(U, FractionBits - 8), byte), wxLow, wxHigh);
+        channelWeights(_mm256_and_si256(_mm256_srli_epi32(V, FractionBits - 8), byte), wyLow, wyHigh);
+        const __m256i left = lerp(_mm256_unpacklo_epi8(tl, zero), _mm256_unpacklo_epi8(bl, zero), wyLow);
+        const __m256i right = lerp(_mm256_unpacklo_epi8(tr, zero), _mm256_unpacklo_epi8(br, zero), wyLow);
+        const __m256i left2 = lerp(_mm256_unpackhi_epi8(tl, zero), _mm256_unpackhi_epi8(bl, zero), wyHigh);
+        const __m256i right2 = lerp(_mm256_unpackhi_epi8(tr, zero), _mm256_unpackhi_epi8(br, zero), wyHigh);
+        auto* to = reinterpret_cast<__m256i*>(g.out);
+        const __m256i dst = g.whole ? _mm256_loadu_si256(to) : _mm256_maskload_epi32(reinterpret_cast<int*>(to), inGroup);
+        const __m256i d = _mm256_and_si256(dst, colour);
+        const __m256i low = overWide(lerp(left, right, wxLow), _mm256_unpacklo_epi8(d, zero), s.dim, s.tint);
+        const __m256i high = overWide(lerp(left2, right2, wxHigh), _mm256_unpackhi_epi8(d, zero), s.dim, s.tint);
+        const __m256i painted =
+            _mm256_blendv_epi8(dst, _mm256_and_si256(_mm256_packus_epi16(low, high), colour), shows);
+        if (g.whole)
+            _mm256_storeu_si256(to, painted);
+        else
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(to), inGroup, painted);
+        const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(shows));
+        UnderPixels::Run& run = keep ? keep->runs[keep->count] : spare;
+        run.at = g.at;
+        run.mask = static_cast<std::uint8_t>(mask);
+        run.whole = g.whole;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.was.data()), dst);
+        if (keep) keep->count += mask != 0;
+    }
+}
+
+// Puts back a run whose eight pixels all lie in the picture.
+WIDE void restoreRunWide(std::uint32_t* pixels, const UnderPixels::Run& run) {
+    const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m256i mask = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(run.mask), bits), bits);
+    auto* at = reinterpret_cast<__m256i*>(pixels + run.at);
+    _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at),
+                                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.was.data())), mask));
+}
+#undef WIDE
+
+bool wideProcessor() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+void restoreRun(std::uint32_t* pixels, const UnderPixels::Run& run) {
+    for (unsigned bits = run.mask; bits != 0; bits &= bits - 1) {
+        const int l = __builtin_ctz(bits);
+        pixels[run.at + static_cast<std::uint32_t>(l)] = run.was[static_cast<std::size_t>(l)];
+    }
+}
 
 // Whether the painter can write the pixels of `target`: an RGB24 image without a device offset.
 bool paintable(cairo_surface_t* target) {
@@ -173,6 +414,14 @@ bool paintable(cairo_surface_t* target) {
     double dx = 0, dy = 0;
     cairo_surface_get_device_offset(target, &dx, &dy);
     return dx == 0 && dy == 0;
+}
+
+bool eightAtATime() {
+#if SOLVANE_WIDE_PAINTER
+    return wideProcessor();
+#else
+    return false;
+#endif
 }
 
 }  // namespace
@@ -186,9 +435,21 @@ bool restoreUnder(cairo_surface_t* target, UnderPixels& under) {
     if (!restorable(target, under)) return false;
     cairo_surface_flush(target);
     auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(target));
-    for (std::size_t i = 0; i < under.at.size(); ++i) pixels[under.at[i]] = under.was[i];
+    const bool wide = eightAtATime();
+    for (std::size_t i = 0; i < under.count; ++i) {
+        const UnderPixels::Run& run = under.runs[i];
+#if SOLVANE_WIDE_PAINTER
+        if (wide && run.whole) {
+            restoreRunWide(pixels, run);
+            continue;
+        }
+#endif
+        restoreRun(pixels, run);
+    }
+    (void)wide;
     cairo_surface_mark_dirty(target);
     under.valid = false;
+    under.count = 0;
     return true;
 }
 
@@ -201,8 +462,7 @@ bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, Padd
     // From here on every pixel painted is kept, none when nothing is.
     if (keep) {
         keep->valid = true;
-        keep->at.clear();
-        keep->was.clear();
+        keep->count = 0;
         keep->width = cairo_image_surface_get_width(target), keep->height = cairo_image_surface_get_height(target);
         keep->stride = cairo_image_surface_get_stride(target);
     }
@@ -213,36 +473,27 @@ bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, Padd
     if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return true;  // flat: nothing shows
 
     if (padded.from != picture) pad(picture, padded);
+    if (padded.outline.empty()) return true;  // nothing of it shows
     cairo_surface_flush(target);
-    struct {
-        int width, height;
-    } const pic{padded.width - 2, padded.height - 2};
-    const std::uint32_t* texels = padded.pixels.data();
-    const int texelStride = padded.width;
     unsigned char* out = cairo_image_surface_get_data(target);
     const int outW = cairo_image_surface_get_width(target), outH = cairo_image_surface_get_height(target);
     const int outStride = cairo_image_surface_get_stride(target);
 
-    // Where the picture lands, one picture pixel wider for the blending at its edge.
+    // Where the picture's outline lands, row by row.
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    const double corners[4][2] = {{-1, -1}, {pic.width + 1.0, -1}, {-1, pic.height + 1.0},
-                                  {pic.width + 1.0, pic.height + 1.0}};
-    for (const auto& c : corners) {
-        double px = c[0], py = c[1];
+    for (std::size_t i = 0; i < padded.outline.size(); ++i) {
+        double px = padded.outline[i][0], py = padded.outline[i][1];
         cairo_matrix_transform_point(&toDevice, &px, &py);
+        padded.shown[i] = {px, py};
         x0 = std::min(x0, px), y0 = std::min(y0, py), x1 = std::max(x1, px), y1 = std::max(y1, py);
     }
-    if (!(x1 > x0 && y1 > y0) || !std::isfinite(x0 + y0 + x1 + y1)) return true;
-    const int landX0 = static_cast<int>(std::max<double>(std::max(0, paint.within.x0), std::floor(x0)));
-    const int landY0 = static_cast<int>(std::max<double>(std::max(0, paint.within.y0), std::floor(y0)));
-    const int landX1 = static_cast<int>(std::min<double>(std::min(outW, paint.within.x1), std::ceil(x1)));
-    const int landY1 = static_cast<int>(std::min<double>(std::min(outH, paint.within.y1), std::ceil(y1)));
+    if (!std::isfinite(x0 + y0 + x1 + y1)) return true;
+    const int landX0 = static_cast<int>(std::max<double>(std::max(0, paint.within.x0), std::floor(x0) - 1));
+    const int landY0 = static_cast<int>(std::max<double>(std::max(0, paint.within.y0), std::floor(y0) - 1));
+    const int landX1 = static_cast<int>(std::min<double>(std::min(outW, paint.within.x1), std::ceil(x1) + 1));
+    const int landY1 = static_cast<int>(std::min<double>(std::min(outH, paint.within.y1), std::ceil(y1) + 1));
     if (landX1 <= landX0 || landY1 <= landY0) return true;
-    if (keep) {
-        // Grows to the most it ever covers, then stays.
-        const std::size_t most = static_cast<std::size_t>(landX1 - landX0) * static_cast<std::size_t>(landY1 - landY0);
-        if (keep->at.capacity() < most) keep->at.reserve(most), keep->was.reserve(most);
-    }
+    rowsOf(padded.shown, landY0, landY1, padded.rowFrom, padded.rowTo);
 
     // The picture position of the centre of window pixel (x, y), less half a pixel so that
     // the integer part names the top-left of the four pixels blended:
@@ -252,46 +503,64 @@ bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, Padd
     const std::int64_t vxStep = fixed(inverse.yx), vyStep = fixed(inverse.yy);
     const std::int64_t uBase = fixed(inverse.x0 + 0.5 * (inverse.xx + inverse.xy) - 0.5);
     const std::int64_t vBase = fixed(inverse.y0 + 0.5 * (inverse.yx + inverse.yy) - 0.5);
-    const Tint tint = nightTint();
+    const Sampling sampling{uxStep, vxStep, padded.pixels.data(), padded.width, paint.dim, nightTint()};
     // A sample takes the pixel at (u, v) and the three after it: it shows something only
     // where one of them is not transparent.
     const std::int64_t fromU = static_cast<std::int64_t>(padded.x0 - 1) << FractionBits,
                        toU = static_cast<std::int64_t>(padded.x1) << FractionBits;
     const std::int64_t fromV = static_cast<std::int64_t>(padded.y0 - 1) << FractionBits,
                        toV = static_cast<std::int64_t>(padded.y1) << FractionBits;
-
+    // The groups of eight pixels to paint, row by row, then painted one after the other.
+    static thread_local std::vector<Group> groups;
+    groups.clear();
     const int pieces = paint.area ? cairo_region_num_rectangles(paint.area) : 1;
     const std::uint32_t rowWords = static_cast<std::uint32_t>(outStride) / 4;
+    const std::size_t words = static_cast<std::size_t>(outH) * rowWords;
     for (int i = 0; i < pieces; ++i) {
         cairo_rectangle_int_t r{landX0, landY0, landX1 - landX0, landY1 - landY0};
         if (paint.area) cairo_region_get_rectangle(paint.area, i, &r);
         const int cx0 = std::max(landX0, r.x), cy0 = std::max(landY0, r.y);
         const int cx1 = std::min(landX1, r.x + r.width), cy1 = std::min(landY1, r.y + r.height);
         for (int y = cy0; y < cy1; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(out + y * outStride);
-            const std::int64_t u0 = uBase + uxStep * cx0 + uyStep * y, v0 = vBase + vxStep * cx0 + vyStep * y;
+            // Pixel x has its centre at x + 0.5: one more on each side of the outline's extent.
+            const std::size_t row = static_cast<std::size_t>(y - landY0);
+            if (padded.rowFrom[row] > padded.rowTo[row]) continue;
+            const int rx0 = std::max(cx0, static_cast<int>(std::floor(padded.rowFrom[row] - 0.5)) - 1);
+            const int rx1 = std::min(cx1, static_cast<int>(std::ceil(padded.rowTo[row] - 0.5)) + 2);
+            if (rx1 <= rx0) continue;
+            const std::int64_t u0 = uBase + uxStep * rx0 + uyStep * y, v0 = vBase + vxStep * rx0 + vyStep * y;
             // Only where (u, v) lies in [x0 - 1, x1) x [y0 - 1, y1): a pixel or more off the
-            // picture's visible pixels there is nothing of it.
-            Span k{0, static_cast<std::int64_t>(cx1 - cx0)};
-            k.within(u0, uxStep, fromU, toU);
-            k.within(v0, vxStep, fromV, toV);
-            std::int64_t u = u0 + uxStep * k.first, v = v0 + vxStep * k.first;
-            for (int x = cx0 + static_cast<int>(k.first); x < cx0 + k.end; ++x, u += uxStep, v += vxStep) {
-                // The four pixels blended lie in the padded picture, whose border is
-                // transparent.
-                const int iu = static_cast<int>(u >> FractionBits), iv = static_cast<int>(v >> FractionBits);
-                const std::uint32_t wx = static_cast<std::uint32_t>((u >> (FractionBits - 8)) & 0xFF);
-                const std::uint32_t wy = static_cast<std::uint32_t>((v >> (FractionBits - 8)) & 0xFF);
-                const std::uint32_t* t = texels + static_cast<std::ptrdiff_t>(iv + 1) * texelStride + (iu + 1);
-                if ((t[0] | t[1] | t[texelStride] | t[texelStride + 1]) >> 24 == 0) continue;  // all four transparent
-                if (keep) {
-                    keep->at.push_back(static_cast<std::uint32_t>(y) * rowWords + static_cast<std::uint32_t>(x));
-                    keep->was.push_back(row[x]);
-                }
-                row[x] = sampleOver(t, texelStride, wx, wy, row[x], paint.dim, tint);
+            // picture's visible pixels there is nothing of it. The outline lies within but for
+            // its few pixels of slack, stepped over at each end; more than a few are worked out.
+            Span k{0, static_cast<std::int64_t>(rx1 - rx0)};
+            auto inside = [&](std::int64_t step) {
+                const std::int64_t u = u0 + uxStep * step, v = v0 + vxStep * step;
+                return u >= fromU && u < toU && v >= fromV && v < toV;
+            };
+            constexpr int FewSteps = 8;
+            int fromStart = 0, fromEnd = 0;
+            while (k.first < k.end && !inside(k.first) && fromStart < FewSteps) ++k.first, ++fromStart;
+            while (k.end > k.first && !inside(k.end - 1) && fromEnd < FewSteps) --k.end, ++fromEnd;
+            if (fromStart == FewSteps || fromEnd == FewSteps) {
+                k.within(u0, uxStep, fromU, toU);
+                k.within(v0, vxStep, fromV, toV);
+            }
+            auto* pixels = reinterpret_cast<std::uint32_t*>(out + y * outStride);
+            const std::uint32_t rowAt = static_cast<std::uint32_t>(y) * rowWords;
+            for (std::int64_t x = k.first; x < k.end; x += 8) {
+                const std::uint32_t at = rowAt + static_cast<std::uint32_t>(rx0 + x);
+                groups.push_back({pixels + rx0 + x, at, static_cast<int>(std::min<std::int64_t>(8, k.end - x)), at + 8 <= words,
+                                  u0 + uxStep * x, v0 + vxStep * x});
             }
         }
     }
+    if (keep && keep->runs.size() < groups.size()) keep->runs.resize(groups.size());
+#if SOLVANE_WIDE_PAINTER
+    if (!paint.narrow && eightAtATime())
+        paintWide(groups, sampling, keep);
+    else
+#endif
+        paintNarrow(groups, sampling, keep);
     cairo_surface_mark_dirty_rectangle(target, landX0, landY0, landX1 - landX0, landY1 - landY0);
     return true;
 }

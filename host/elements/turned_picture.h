@@ -1,6 +1,7 @@
 // Painting a picture turned and scaled (a needle) straight into the pixels of a window
 // picture: bilinear sampling between picture pixels, the picture transparent beyond its
-// edge, composited over what is there, dimmed at night as every picture is.
+// edge, composited over what is there, dimmed at night as every picture is. Eight pixels at
+// a time on a processor with AVX2, one at a time elsewhere, to the same pixels.
 //
 // Each pixel's value follows from its own position alone (integer arithmetic from the
 // pixel's coordinates), so painting any part of the picture, in any pieces, gives the same
@@ -28,6 +29,8 @@ struct TurnedPaint {
     bool dim = false;
     // When given, every pixel painted is kept there with the value it had before.
     UnderPixels* keep = nullptr;
+    // A pixel at a time even on a processor that paints eight at a time (the same pixels).
+    bool narrow = false;
 };
 
 // Paints `picture` (ARGB32 premultiplied, or RGB24 as opaque). `padded` keeps the
