@@ -55,7 +55,7 @@ struct PaintedElement {
 };
 
 // A picture's pixels, premultiplied and opaque where an RGB24 picture is, inside a
-// transparent border of one pixel: what the turned-picture painter reads, made for a needle
+// transparent border of two pixels: what the turned-picture painter reads, made for a needle
 // at its first paint (and again if it shows the other form of its bitmap).
 struct PaddedPixels {
     const cairo_surface_t* from = nullptr;  // the picture they were made from
@@ -64,10 +64,11 @@ struct PaddedPixels {
     // [y0, y1) (picture pixels, without the border).
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     std::vector<std::uint32_t> pixels;
-    // The convex outline of the picture positions whose sample meets a pixel that is not
-    // fully transparent (picture pixels, in order round it), and room for the painter's
-    // own working of it.
+    // Convex outlines (picture pixels, each in order round it, `outlineEnds` where each ends)
+    // of the picture positions whose sample meets a pixel that is not fully transparent, one
+    // for each band of its columns, and room for the painter's own working of them.
     std::vector<std::array<double, 2>> outline;
+    std::vector<std::size_t> outlineEnds;
     std::vector<std::array<double, 2>> shown;
     std::vector<double> rowFrom, rowTo;
 };

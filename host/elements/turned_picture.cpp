@@ -44,6 +44,13 @@ std::vector<Point> hullOf(std::vector<Point> points) {
     return hull;
 }
 
+// The transparent border around the picture's pixels as the painter reads them: wide enough
+// for the samples a pixel beyond the reach of any pixel that shows.
+constexpr int Border = 2;
+// The picture's columns are cut into this many bands, each with an outline of its own, which
+// fit a needle (a wide hub, a thin pointer) much closer than one outline round it all.
+constexpr int OutlineBands = 8;
+
 // The picture's pixels inside a transparent border, made once.
 void pad(cairo_surface_t* picture, PaddedPixels& out) {
     cairo_surface_flush(picture);
@@ -52,60 +59,70 @@ void pad(cairo_surface_t* picture, PaddedPixels& out) {
     const bool opaque = cairo_image_surface_get_format(picture) == CAIRO_FORMAT_RGB24;
     const unsigned char* data = cairo_image_surface_get_data(picture);
     out.from = picture;
-    out.width = w + 2;
-    out.height = h + 2;
+    out.width = w + 2 * Border;
+    out.height = h + 2 * Border;
     out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 0);
     out.x0 = w, out.x1 = 0, out.y0 = h, out.y1 = 0;
+    out.outline.clear();
+    out.outlineEnds.clear();
     // A sample at (x, y) in the picture blends the four pixels about it, from (x - 0.5,
-    // y - 0.5): a pixel that shows reaches the samples up to one pixel from its edges. The
-    // outline is that of those reaches, row by row from the first to the last pixel that shows.
-    std::vector<Point> reach;
+    // y - 0.5): a pixel that shows reaches the samples up to one pixel from its edges. Each
+    // band's outline is that of those reaches, row by row.
+    const int bands = std::max(1, std::min(OutlineBands, w));
+    std::vector<std::vector<Point>> reach(static_cast<std::size_t>(bands));
     for (int y = 0; y < h && data; ++y) {
         auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-        std::uint32_t* to = out.pixels.data() + static_cast<std::size_t>(y + 1) * out.width + 1;
-        int first = w, last = -1;
-        for (int x = 0; x < w; ++x) {
-            to[x] = opaque ? (row[x] | 0xFF000000u) : row[x];
-            if (to[x] >> 24) first = std::min(first, x), last = x;
+        std::uint32_t* to = out.pixels.data() + static_cast<std::size_t>(y + Border) * out.width + Border;
+        for (int x = 0; x < w; ++x) to[x] = opaque ? (row[x] | 0xFF000000u) : row[x];
+        for (int band = 0; band < bands; ++band) {
+            int first = -1, last = -1;
+            for (int x = w * band / bands; x < w * (band + 1) / bands; ++x)
+                if (to[x] >> 24) first = first < 0 ? x : first, last = x;
+            if (last < 0) continue;
+            out.x0 = std::min(out.x0, first), out.x1 = std::max(out.x1, last + 1);
+            out.y0 = std::min(out.y0, y), out.y1 = y + 1;
+            for (double ry : {y - 0.5, y + 1.5}) {
+                reach[static_cast<std::size_t>(band)].push_back({first - 0.5, ry});
+                reach[static_cast<std::size_t>(band)].push_back({last + 1.5, ry});
+            }
         }
-        if (last < 0) continue;
-        out.x0 = std::min(out.x0, first), out.x1 = std::max(out.x1, last + 1);
-        out.y0 = std::min(out.y0, y), out.y1 = y + 1;
-        for (double ry : {y - 0.5, y + 1.5}) reach.push_back({first - 0.5, ry}), reach.push_back({last + 1.5, ry});
     }
-    out.outline = hullOf(std::move(reach));
+    for (auto& points : reach) {
+        if (points.empty()) continue;
+        const std::vector<Point> hull = hullOf(std::move(points));
+        out.outline.insert(out.outline.end(), hull.begin(), hull.end());
+        out.outlineEnds.push_back(out.outline.size());
+    }
     out.shown.assign(out.outline.size(), Point{});
 }
 
-// Narrows each row of [y0, y1) to the pixels whose centres might lie in the convex polygon
-// `shown` (window pixels): from[y - y0] to to[y - y0], the polygon's extent across the row
-// and a little beyond it; a row it misses gets from > to.
-void rowsOf(const std::vector<Point>& shown, int y0, int y1, std::vector<double>& from, std::vector<double>& to) {
-    // A pixel's row is taken a quarter of a pixel higher and lower, well beyond what the
-    // painter's own rounding of picture positions reaches.
-    constexpr double Slack = 0.25;
+// Narrows each row of [y0, y1) to the pixels whose centres might lie in one of the convex
+// polygons `shown` (window pixels; `ends` where each ends): from[y - y0] to to[y - y0], their
+// extent along the row's centre line, within `slack` above and below it; a row they miss gets
+// from > to.
+void rowsOf(const std::vector<Point>& shown, const std::vector<std::size_t>& ends, int y0, int y1, double slack,
+            std::vector<double>& from, std::vector<double>& to) {
     const std::size_t rows = static_cast<std::size_t>(y1 - y0);
     from.assign(rows, 1e300);
     to.assign(rows, -1e300);
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        Point a = shown[i], b = shown[(i + 1) % shown.size()];
-        if (a[1] > b[1]) std::swap(a, b);
-        const double dy = b[1] - a[1];
-        const int r0 = std::max(y0, static_cast<int>(std::floor(a[1] - 1 - Slack)));
-        const int r1 = std::min(y1 - 1, static_cast<int>(std::floor(b[1] + Slack)));
-        for (int r = r0; r <= r1; ++r) {
-            // The edge within the row's slab [r - Slack, r + 1 + Slack].
-            const double s0 = std::max(a[1], r - Slack), s1 = std::min(b[1], r + 1 + Slack);
-            if (s0 > s1) continue;
-            double xa = a[0], xb = b[0];
-            if (dy > 0) {
-                const double k = (b[0] - a[0]) / dy;
-                xa = a[0] + (s0 - a[1]) * k, xb = a[0] + (s1 - a[1]) * k;
+    std::size_t begin = 0;
+    for (std::size_t end : ends) {
+        for (std::size_t i = begin; i < end; ++i) {
+            Point a = shown[i], b = shown[i + 1 < end ? i + 1 : begin];
+            if (a[1] > b[1]) std::swap(a, b);
+            const double dy = b[1] - a[1], k = dy > 0 ? (b[0] - a[0]) / dy : 0;
+            // The rows whose centre line r + 0.5 lies within the slack of the edge.
+            const int r0 = std::max(y0, static_cast<int>(std::ceil(a[1] - 0.5 - slack)));
+            const int r1 = std::min(y1 - 1, static_cast<int>(std::floor(b[1] - 0.5 + slack)));
+            for (int r = r0; r <= r1; ++r) {
+                const double s0 = std::max(a[1], r + 0.5 - slack), s1 = std::min(b[1], r + 0.5 + slack);
+                const double xa = a[0] + (s0 - a[1]) * k, xb = dy > 0 ? a[0] + (s1 - a[1]) * k : b[0];
+                const std::size_t at = static_cast<std::size_t>(r - y0);
+                from[at] = std::min({from[at], xa, xb});
+                to[at] = std::max({to[at], xa, xb});
             }
-            const std::size_t at = static_cast<std::size_t>(r - y0);
-            from[at] = std::min({from[at], xa, xb});
-            to[at] = std::max({to[at], xa, xb});
         }
+        begin = end;
     }
 }
 
@@ -266,7 +283,7 @@ void paintNarrow(std::span<const Group> groups, const Sampling& s, UnderPixels* 
         for (int l = 0; l < g.pixels; ++l, u += s.du, v += s.dv) {
             // The four pixels blended lie in the padded picture, whose border is transparent.
             const int iu = static_cast<int>(u >> FractionBits), iv = static_cast<int>(v >> FractionBits);
-            const std::uint32_t* t = s.texels + static_cast<std::ptrdiff_t>(iv + 1) * s.stride + (iu + 1);
+            const std::uint32_t* t = s.texels + static_cast<std::ptrdiff_t>(iv + Border) * s.stride + (iu + Border);
             if ((t[0] | t[1] | t[s.stride] | t[s.stride + 1]) >> 24 == 0) continue;  // all four transparent
             const std::uint32_t wx = static_cast<std::uint32_t>((u >> (FractionBits - 8)) & 0xFF);
             const std::uint32_t wy = static_cast<std::uint32_t>((v >> (FractionBits - 8)) & 0xFF);
@@ -336,7 +353,7 @@ WIDE void paintWide(std::span<const Group> groups, const Sampling& s, UnderPixel
     const __m256i dv = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<std::int32_t>(s.dv)));
     const __m256i stride = _mm256_set1_epi32(s.stride);
     // Pixel (iu, iv) of the picture and the three after it.
-    const auto* topLeft = reinterpret_cast<const int*>(s.texels + s.stride + 1);
+    const auto* topLeft = reinterpret_cast<const int*>(s.texels + Border * s.stride + Border);
     const int* topRight = topLeft + 1;
     const int* bottomLeft = topLeft + s.stride;
     const int* bottomRight = bottomLeft + 1;
@@ -493,7 +510,12 @@ bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, Padd
     const int landX1 = static_cast<int>(std::min<double>(std::min(outW, paint.within.x1), std::ceil(x1) + 1));
     const int landY1 = static_cast<int>(std::min<double>(std::min(outH, paint.within.y1), std::ceil(y1) + 1));
     if (landX1 <= landX0 || landY1 <= landY0) return true;
-    rowsOf(padded.shown, landY0, landY1, padded.rowFrom, padded.rowTo);
+    // The painter's picture positions are rounded to 1/65536 of a pixel a step: far less than
+    // this, in window pixels, from the true ones anywhere on the picture.
+    const double stretch = std::sqrt(toDevice.xx * toDevice.xx + toDevice.yx * toDevice.yx +
+                                     toDevice.xy * toDevice.xy + toDevice.yy * toDevice.yy);
+    const double slack = 0.01 + stretch * (outW + outH + 2) / 65536.0;
+    rowsOf(padded.shown, padded.outlineEnds, landY0, landY1, slack, padded.rowFrom, padded.rowTo);
 
     // The picture position of the centre of window pixel (x, y), less half a pixel so that
     // the integer part names the top-left of the four pixels blended:
@@ -506,13 +528,15 @@ bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, Padd
     const Sampling sampling{uxStep, vxStep, padded.pixels.data(), padded.width, paint.dim, nightTint()};
     // A sample takes the pixel at (u, v) and the three after it: it shows something only
     // where one of them is not transparent.
-    const std::int64_t fromU = static_cast<std::int64_t>(padded.x0 - 1) << FractionBits,
-                       toU = static_cast<std::int64_t>(padded.x1) << FractionBits;
-    const std::int64_t fromV = static_cast<std::int64_t>(padded.y0 - 1) << FractionBits,
-                       toV = static_cast<std::int64_t>(padded.y1) << FractionBits;
+    // Taken a pixel wider still, which the border leaves transparent, so that the outlines,
+    // which reach just that far, lie within.
+    const std::int64_t fromU = static_cast<std::int64_t>(padded.x0 - 2) << FractionBits,
+                       toU = static_cast<std::int64_t>(padded.x1 + 1) << FractionBits;
+    const std::int64_t fromV = static_cast<std::int64_t>(padded.y0 - 2) << FractionBits,
+                       toV = static_cast<std::int64_t>(padded.y1 + 1) << FractionBits;
     // The groups of eight pixels to paint, row by row, then painted one after the other.
-    static thread_local std::vector<Group> groups;
-    groups.clear();
+    static thread_local std::vector<Group> groups;  // only grows
+    std::size_t count = 0;
     const int pieces = paint.area ? cairo_region_num_rectangles(paint.area) : 1;
     const std::uint32_t rowWords = static_cast<std::uint32_t>(outStride) / 4;
     const std::size_t words = static_cast<std::size_t>(outH) * rowWords;
@@ -522,45 +546,46 @@ bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, Padd
         const int cx0 = std::max(landX0, r.x), cy0 = std::max(landY0, r.y);
         const int cx1 = std::min(landX1, r.x + r.width), cy1 = std::min(landY1, r.y + r.height);
         for (int y = cy0; y < cy1; ++y) {
-            // Pixel x has its centre at x + 0.5: one more on each side of the outline's extent.
+            // Pixel x has its centre at x + 0.5 (rounded toward zero, which costs less than
+            // rounding down, from positions of at least 0).
             const std::size_t row = static_cast<std::size_t>(y - landY0);
-            if (padded.rowFrom[row] > padded.rowTo[row]) continue;
-            const int rx0 = std::max(cx0, static_cast<int>(std::floor(padded.rowFrom[row] - 0.5)) - 1);
-            const int rx1 = std::min(cx1, static_cast<int>(std::ceil(padded.rowTo[row] - 0.5)) + 2);
+            const double from = padded.rowFrom[row] - slack, to = padded.rowTo[row] + slack;
+            if (from > to) continue;
+            const int rx0 = std::max(cx0, static_cast<int>(std::max(from, static_cast<double>(cx0)) - 0.5));
+            const int rx1 = std::min(cx1, static_cast<int>(std::min(to, static_cast<double>(cx1)) - 0.5) + 1);
             if (rx1 <= rx0) continue;
             const std::int64_t u0 = uBase + uxStep * rx0 + uyStep * y, v0 = vBase + vxStep * rx0 + vyStep * y;
-            // Only where (u, v) lies in [x0 - 1, x1) x [y0 - 1, y1): a pixel or more off the
-            // picture's visible pixels there is nothing of it. The outline lies within but for
-            // its few pixels of slack, stepped over at each end; more than a few are worked out.
+            // Only where (u, v) lies in [x0 - 2, x1 + 1) x [y0 - 2, y1 + 1): beyond, there is
+            // nothing of the picture. The outlines lie within; should a row's ends not (by
+            // rounding), it is narrowed to that.
             Span k{0, static_cast<std::int64_t>(rx1 - rx0)};
             auto inside = [&](std::int64_t step) {
                 const std::int64_t u = u0 + uxStep * step, v = v0 + vxStep * step;
                 return u >= fromU && u < toU && v >= fromV && v < toV;
             };
-            constexpr int FewSteps = 8;
-            int fromStart = 0, fromEnd = 0;
-            while (k.first < k.end && !inside(k.first) && fromStart < FewSteps) ++k.first, ++fromStart;
-            while (k.end > k.first && !inside(k.end - 1) && fromEnd < FewSteps) --k.end, ++fromEnd;
-            if (fromStart == FewSteps || fromEnd == FewSteps) {
+            if (!inside(k.first) || !inside(k.end - 1)) {
                 k.within(u0, uxStep, fromU, toU);
                 k.within(v0, vxStep, fromV, toV);
             }
             auto* pixels = reinterpret_cast<std::uint32_t*>(out + y * outStride);
             const std::uint32_t rowAt = static_cast<std::uint32_t>(y) * rowWords;
+            if (groups.size() < count + static_cast<std::size_t>(rx1 - rx0) / 8 + 1)
+                groups.resize(2 * (count + static_cast<std::size_t>(rx1 - rx0) / 8 + 1));
             for (std::int64_t x = k.first; x < k.end; x += 8) {
                 const std::uint32_t at = rowAt + static_cast<std::uint32_t>(rx0 + x);
-                groups.push_back({pixels + rx0 + x, at, static_cast<int>(std::min<std::int64_t>(8, k.end - x)), at + 8 <= words,
-                                  u0 + uxStep * x, v0 + vxStep * x});
+                groups[count++] = {pixels + rx0 + x, at, static_cast<int>(std::min<std::int64_t>(8, k.end - x)),
+                                   at + 8 <= words, u0 + uxStep * x, v0 + vxStep * x};
             }
         }
     }
-    if (keep && keep->runs.size() < groups.size()) keep->runs.resize(groups.size());
+    if (keep && keep->runs.size() < count) keep->runs.resize(count);
+    const std::span<const Group> painted(groups.data(), count);
 #if SOLVANE_WIDE_PAINTER
     if (!paint.narrow && eightAtATime())
-        paintWide(groups, sampling, keep);
+        paintWide(painted, sampling, keep);
     else
 #endif
-        paintNarrow(groups, sampling, keep);
+        paintNarrow(painted, sampling, keep);
     cairo_surface_mark_dirty_rectangle(target, landX0, landY0, landX1 - landX0, landY1 - landY0);
     return true;
 }
