@@ -49,7 +49,7 @@ std::vector<Point> hullOf(std::vector<Point> points) {
 constexpr int Border = 2;
 // The picture's columns are cut into this many bands, each with an outline of its own, which
 // fit a needle (a wide hub, a thin pointer) much closer than one outline round it all.
-constexpr int OutlineBands = 8;
+constexpr int OutlineBands = 4;
 
 // The picture's pixels inside a transparent border, made once.
 void pad(cairo_surface_t* picture, PaddedPixels& out) {
