@@ -110,17 +110,21 @@ void rowsOf(const std::vector<Point>& shown, const std::vector<std::size_t>& end
         for (std::size_t i = begin; i < end; ++i) {
             Point a = shown[i], b = shown[i + 1 < end ? i + 1 : begin];
             if (a[1] > b[1]) std::swap(a, b);
-            const double dy = b[1] - a[1], k = dy > 0 ? (b[0] - a[0]) / dy : 0;
-            // The rows whose centre line r + 0.5 lies within the slack of the edge.
+            // The rows whose centre line r + 0.5 lies within the slack of the edge, where the
+            // edge lies within the slack times its slope of where its line meets that line.
             const int r0 = std::max(y0, static_cast<int>(std::ceil(a[1] - 0.5 - slack)));
             const int r1 = std::min(y1 - 1, static_cast<int>(std::floor(b[1] - 0.5 + slack)));
-            for (int r = r0; r <= r1; ++r) {
-                const double s0 = std::max(a[1], r + 0.5 - slack), s1 = std::min(b[1], r + 0.5 + slack);
-                const double xa = a[0] + (s0 - a[1]) * k, xb = dy > 0 ? a[0] + (s1 - a[1]) * k : b[0];
-                const std::size_t at = static_cast<std::size_t>(r - y0);
-                from[at] = std::min({from[at], xa, xb});
-                to[at] = std::max({to[at], xa, xb});
+            const double dy = b[1] - a[1];
+            double* f = from.data();
+            double* t = to.data();
+            if (dy <= 2 * slack) {  // flat: its ends
+                for (int r = r0; r <= r1; ++r)
+                    f[r - y0] = std::min({f[r - y0], a[0], b[0]}), t[r - y0] = std::max({t[r - y0], a[0], b[0]});
+                continue;
             }
+            const double k = (b[0] - a[0]) / dy, reach = std::abs(k) * slack;
+            double x = a[0] + (r0 + 0.5 - a[1]) * k;
+            for (int r = r0 - y0; r <= r1 - y0; ++r, x += k) f[r] = std::min(f[r], x - reach), t[r] = std::max(t[r], x + reach);
         }
         begin = end;
     }
@@ -535,8 +539,11 @@ bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, Padd
     const std::int64_t fromV = static_cast<std::int64_t>(padded.y0 - 2) << FractionBits,
                        toV = static_cast<std::int64_t>(padded.y1 + 1) << FractionBits;
     // The groups of eight pixels to paint, row by row, then painted one after the other.
-    static thread_local std::vector<Group> groups;  // only grows
+    static thread_local std::vector<Group> scratch;  // only grows
+    std::vector<Group>& groups = scratch;
     std::size_t count = 0;
+    const double* rowFrom = padded.rowFrom.data();
+    const double* rowTo = padded.rowTo.data();
     const int pieces = paint.area ? cairo_region_num_rectangles(paint.area) : 1;
     const std::uint32_t rowWords = static_cast<std::uint32_t>(outStride) / 4;
     const std::size_t words = static_cast<std::size_t>(outH) * rowWords;
@@ -549,7 +556,7 @@ bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, Padd
             // Pixel x has its centre at x + 0.5 (rounded toward zero, which costs less than
             // rounding down, from positions of at least 0).
             const std::size_t row = static_cast<std::size_t>(y - landY0);
-            const double from = padded.rowFrom[row] - slack, to = padded.rowTo[row] + slack;
+            const double from = rowFrom[row] - slack, to = rowTo[row] + slack;
             if (from > to) continue;
             const int rx0 = std::max(cx0, static_cast<int>(std::max(from, static_cast<double>(cx0)) - 0.5));
             const int rx1 = std::min(cx1, static_cast<int>(std::min(to, static_cast<double>(cx1)) - 0.5) + 1);
@@ -569,8 +576,10 @@ bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, Padd
             }
             auto* pixels = reinterpret_cast<std::uint32_t*>(out + y * outStride);
             const std::uint32_t rowAt = static_cast<std::uint32_t>(y) * rowWords;
-            if (groups.size() < count + static_cast<std::size_t>(rx1 - rx0) / 8 + 1)
-                groups.resize(2 * (count + static_cast<std::size_t>(rx1 - rx0) / 8 + 1));
+            const std::int64_t n = k.end - k.first;
+            if (n <= 0) continue;
+            const std::size_t rowGroups = static_cast<std::size_t>((n + 7) / 8);
+            if (groups.size() < count + rowGroups) groups.resize(2 * (count + rowGroups));
             for (std::int64_t x = k.first; x < k.end; x += 8) {
                 const std::uint32_t at = rowAt + static_cast<std::uint32_t>(rx0 + x);
                 groups[count++] = {pixels + rx0 + x, at, static_cast<int>(std::min<std::int64_t>(8, k.end - x)),
