@@ -258,20 +258,19 @@ inline std::uint32_t sampleOver(const std::uint32_t* t, int stride, std::uint32_
     return over(dst, blend(t[0], t[1], t[stride], t[stride + 1], wx, wy), dim, tint);
 }
 #endif
-// Up to eight pixels side by side to paint: `pixels` of them from `out`, whose first is
-// pixel `at` of the picture and samples the picture at (u, v). With `whole`, all eight from
-// `out` lie in the picture's pixels, to be read and written back as one.
+// Up to eight pixels side by side to paint: `pixels` of them from pixel `at` of the picture
+// (y * stride / 4 + x), the first sampling the picture at (u, v).
 struct Group {
-    std::uint32_t* out;
     std::uint32_t at;
-    int pixels;
-    bool whole;
+    std::int32_t pixels;
     std::int64_t u, v;
 };
 
-// What every row shares: the steps of (u, v) from one pixel to the next, and the picture's
-// padded pixels.
+// What every group shares: the picture painted into (`words` pixels, counting each row's
+// padding), the steps of (u, v) from one pixel to the next, and the picture's padded pixels.
 struct Sampling {
+    std::uint32_t* out;
+    std::size_t words;
     std::int64_t du, dv;
     const std::uint32_t* texels;
     int stride;
@@ -291,14 +290,14 @@ void paintNarrow(std::span<const Group> groups, const Sampling& s, UnderPixels* 
             if ((t[0] | t[1] | t[s.stride] | t[s.stride + 1]) >> 24 == 0) continue;  // all four transparent
             const std::uint32_t wx = static_cast<std::uint32_t>((u >> (FractionBits - 8)) & 0xFF);
             const std::uint32_t wy = static_cast<std::uint32_t>((v >> (FractionBits - 8)) & 0xFF);
-            std::uint32_t& pixel = g.out[l];
+            std::uint32_t& pixel = s.out[g.at + static_cast<std::uint32_t>(l)];
             run.was[static_cast<std::size_t>(l)] = pixel;
             run.mask = static_cast<std::uint8_t>(run.mask | (1u << l));
             pixel = sampleOver(t, s.stride, wx, wy, pixel, s.dim, s.tint);
         }
         if (keep && run.mask) {
             run.at = g.at;
-            run.whole = g.whole;
+            run.whole = g.at + 8 <= s.words;
             keep->runs[keep->count++] = run;
         }
     }
@@ -383,14 +382,15 @@ WIDE void paintWide(std::span<const Group> groups, const Sampling& s, UnderPixel
         const __m256i right = lerp(_mm256_unpacklo_epi8(tr, zero), _mm256_unpacklo_epi8(br, zero), wyLow);
         const __m256i left2 = lerp(_mm256_unpackhi_epi8(tl, zero), _mm256_unpackhi_epi8(bl, zero), wyHigh);
         const __m256i right2 = lerp(_mm256_unpackhi_epi8(tr, zero), _mm256_unpackhi_epi8(br, zero), wyHigh);
-        auto* to = reinterpret_cast<__m256i*>(g.out);
-        const __m256i dst = g.whole ? _mm256_loadu_si256(to) : _mm256_maskload_epi32(reinterpret_cast<int*>(to), inGroup);
+        const bool whole = g.at + 8 <= s.words;
+        auto* to = reinterpret_cast<__m256i*>(s.out + g.at);
+        const __m256i dst = whole ? _mm256_loadu_si256(to) : _mm256_maskload_epi32(reinterpret_cast<int*>(to), inGroup);
         const __m256i d = _mm256_and_si256(dst, colour);
         const __m256i low = overWide(lerp(left, right, wxLow), _mm256_unpacklo_epi8(d, zero), s.dim, s.tint);
         const __m256i high = overWide(lerp(left2, right2, wxHigh), _mm256_unpackhi_epi8(d, zero), s.dim, s.tint);
         const __m256i painted =
             _mm256_blendv_epi8(dst, _mm256_and_si256(_mm256_packus_epi16(low, high), colour), shows);
-        if (g.whole)
+        if (whole)
             _mm256_storeu_si256(to, painted);
         else
             _mm256_maskstore_epi32(reinterpret_cast<int*>(to), inGroup, painted);
@@ -398,7 +398,7 @@ WIDE void paintWide(std::span<const Group> groups, const Sampling& s, UnderPixel
         UnderPixels::Run& run = keep ? keep->runs[keep->count] : spare;
         run.at = g.at;
         run.mask = static_cast<std::uint8_t>(mask);
-        run.whole = g.whole;
+        run.whole = whole;
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.was.data()), dst);
         if (keep) keep->count += mask != 0;
     }
@@ -413,6 +413,9 @@ WIDE void restoreRunWide(std::uint32_t* pixels, const UnderPixels::Run& run) {
                                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.was.data())), mask));
 }
 #undef WIDE
+
+// Eight at a time holds picture positions in 32 bits: pictures up to this many pixels across.
+constexpr int WideLimit = 1 << 14;
 
 bool wideProcessor() {
     static const bool has = __builtin_cpu_supports("avx2");
@@ -529,7 +532,9 @@ bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, Padd
     const std::int64_t vxStep = fixed(inverse.yx), vyStep = fixed(inverse.yy);
     const std::int64_t uBase = fixed(inverse.x0 + 0.5 * (inverse.xx + inverse.xy) - 0.5);
     const std::int64_t vBase = fixed(inverse.y0 + 0.5 * (inverse.yx + inverse.yy) - 0.5);
-    const Sampling sampling{uxStep, vxStep, padded.pixels.data(), padded.width, paint.dim, nightTint()};
+    const std::uint32_t rowWords = static_cast<std::uint32_t>(outStride) / 4;
+    const Sampling sampling{reinterpret_cast<std::uint32_t*>(out), static_cast<std::size_t>(outH) * rowWords, uxStep, vxStep,
+                            padded.pixels.data(), padded.width, paint.dim, nightTint()};
     // A sample takes the pixel at (u, v) and the three after it: it shows something only
     // where one of them is not transparent.
     // Taken a pixel wider still, which the border leaves transparent, so that the outlines,
@@ -545,8 +550,6 @@ bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, Padd
     const double* rowFrom = padded.rowFrom.data();
     const double* rowTo = padded.rowTo.data();
     const int pieces = paint.area ? cairo_region_num_rectangles(paint.area) : 1;
-    const std::uint32_t rowWords = static_cast<std::uint32_t>(outStride) / 4;
-    const std::size_t words = static_cast<std::size_t>(outH) * rowWords;
     for (int i = 0; i < pieces; ++i) {
         cairo_rectangle_int_t r{landX0, landY0, landX1 - landX0, landY1 - landY0};
         if (paint.area) cairo_region_get_rectangle(paint.area, i, &r);
@@ -574,23 +577,20 @@ bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, Padd
                 k.within(u0, uxStep, fromU, toU);
                 k.within(v0, vxStep, fromV, toV);
             }
-            auto* pixels = reinterpret_cast<std::uint32_t*>(out + y * outStride);
-            const std::uint32_t rowAt = static_cast<std::uint32_t>(y) * rowWords;
+            const std::uint32_t rowAt = static_cast<std::uint32_t>(y) * rowWords + static_cast<std::uint32_t>(rx0);
             const std::int64_t n = k.end - k.first;
             if (n <= 0) continue;
             const std::size_t rowGroups = static_cast<std::size_t>((n + 7) / 8);
             if (groups.size() < count + rowGroups) groups.resize(2 * (count + rowGroups));
-            for (std::int64_t x = k.first; x < k.end; x += 8) {
-                const std::uint32_t at = rowAt + static_cast<std::uint32_t>(rx0 + x);
-                groups[count++] = {pixels + rx0 + x, at, static_cast<int>(std::min<std::int64_t>(8, k.end - x)),
-                                   at + 8 <= words, u0 + uxStep * x, v0 + vxStep * x};
-            }
+            for (std::int64_t x = k.first; x < k.end; x += 8)
+                groups[count++] = {rowAt + static_cast<std::uint32_t>(x), static_cast<std::int32_t>(std::min<std::int64_t>(8, k.end - x)),
+                                   u0 + uxStep * x, v0 + vxStep * x};
         }
     }
     if (keep && keep->runs.size() < count) keep->runs.resize(count);
     const std::span<const Group> painted(groups.data(), count);
 #if SOLVANE_WIDE_PAINTER
-    if (!paint.narrow && eightAtATime())
+    if (!paint.narrow && eightAtATime() && padded.width < WideLimit && padded.height < WideLimit)
         paintWide(painted, sampling, keep);
     else
 #endif
