@@ -116,6 +116,34 @@ TEST_F(HostTest, TurningNeedlesRepaintWhatAFullRedrawShowsOverRandomFrames) {
     EXPECT_LT(repainted / frames, 420L * 180 / 3);
 }
 
+// Needles that turned on their own are painted again over what they kept of what lay under
+// them, without the dial below them, and the picture stays what a full redraw shows: by day
+// and at night, beside a gauge whose lamps change, and after a pixel read painted only a pixel.
+TEST_F(HostTest, NeedlesThatTurnedAloneArePaintedOverWhatTheyKept) {
+    startPanel("[Window00]\nsize_mm=900,560\n"
+               "gauge00=brakepsi!Kesto Brake Pressure, 0, 0, 483\n"
+               "gauge01=warnlights!Kesto Solvane Warning Lights, 20, 490, 800\n");
+    ASSERT_TRUE(host_->problems.empty());
+    const plat::WindowId window = host_->windows().at(0).platformWindow;
+    host_->paintWindow(0);
+    Draws next{99};
+    int alone = 0, frames = 150;
+    for (int frame = 0; frame < frames; ++frame) {
+        host_->setToken(320, next(16384));
+        host_->setToken(321, next(16384));
+        if (frame % 40 == 20) host_->forceNight(!host_->nightForced());
+        if (frame % 17 == 3) host_->setToken(124, next(2));  // the warning lights' test
+        host_->runFrame();
+        if (frame % 29 == 7) {
+            ASSERT_TRUE(plat::readWindowPixel(window, next(900), next(560)).has_value());
+        }
+        const host::WindowPicture& pic = *host_->paintWindow(0);
+        alone += pic.alone.size() == 2;
+        ASSERT_EQ(differencesFromAFullRedraw(*host_, 0), 0) << "frame " << frame;
+    }
+    EXPECT_GT(alone, frames * 3 / 4);
+}
+
 // A gauge's pixel read paints only the pixel it reads: the rest of what changed waits for
 // the next paint that needs it, and then the picture is still what a full redraw shows.
 TEST_F(HostTest, APixelReadPaintsOnlyThePixelItReads) {

@@ -4,5 +4,6 @@
 # drawing library composes, the POSIX files and signals, and the quoted messages.
 solvane_test_sources(HOST_TEST WINE_LEAVES_OUT
   affine_test.cpp attitude_direction_test.cpp render_kinds_test.cpp render_paint_test.cpp renderer_test.cpp
+  turned_picture_test.cpp
   output_file_test.cpp stop_request_test.cpp
   quoted_input_test.cpp)
