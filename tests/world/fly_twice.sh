@@ -5,6 +5,10 @@
 # same output and write the same snapshots, byte for byte.
 set -u
 panelhost=$1 panel=$2 script=$3 sounds=$4 out=$5
+# Under the leak checker, its report of the suppressed allocations of the font library's
+# caches (which differ in number from run to run) stays out of what is compared.
+LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
+export LSAN_OPTIONS
 rm -rf "$out"
 for run in 1 2; do
   mkdir -p "$out/$run"
