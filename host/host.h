@@ -42,9 +42,10 @@ struct WindowPicture {
     bool night = false;
     bool valid = false;
     // What paints changed since whoever shows the picture last took it (and cleared it), in
-    // window pixels: rectangles that do not overlap, at most 64.
+    // window pixels: at most 64 rectangles, which do not overlap but for those of needles
+    // repainted on their own.
     std::vector<PixelBox> damage;
-    std::vector<PixelBox> repaint;  // this paint's rectangles, which do not overlap
+    std::vector<PixelBox> repaint;  // this paint's rectangles, likewise
     std::vector<MovedAlone> alone;  // this paint's elements repainted on their own
     // What changed but is not painted yet (a pixel read paints only the pixels it reads).
     std::vector<PixelBox> pending;

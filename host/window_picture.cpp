@@ -52,6 +52,20 @@ void coarsen(std::vector<PixelBox>& boxes) {
     boxes.resize(kept);
 }
 
+PixelBox around(const PixelBox& a, const PixelBox& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// The box around each `n` boxes in turn, cut to `within`, into `out`.
+void aroundEach(std::span<const PixelBox> boxes, std::size_t n, const PixelBox& within, std::vector<PixelBox>& out) {
+    for (std::size_t i = 0; i < boxes.size(); i += n) {
+        PixelBox b = boxes[i];
+        for (std::size_t j = i + 1; j < std::min(boxes.size(), i + n); ++j) b = around(b, boxes[j]);
+        b = {std::max(b.x0, within.x0), std::max(b.y0, within.y0), std::min(b.x1, within.x1), std::min(b.y1, within.y1)};
+        if (!b.empty()) out.push_back(b);
+    }
+}
+
 // Beyond MaxDamageRectangles rectangles the region becomes the box around them.
 void keepFew(RegionRef& region) {
     if (cairo_region_num_rectangles(region.get()) <= MaxDamageRectangles) return;
@@ -108,7 +122,8 @@ WindowPicture* Host::paintWindow(std::uint32_t ident, bool full, const PixelBox*
     while (!alone.empty() && settleMovedAlone(pic.surface.get(), w->placements, alone, boxes, pic.pending)) coarsen(boxes);
     if (boxes.empty() && pic.pending.empty() && alone.empty()) return &pic;
     const PixelBox whole{0, 0, width, height};
-    RegionRef region = regionOf(boxes, &whole);
+    // Only needles that turned alone: no region to work out.
+    RegionRef region{boxes.empty() && pic.pending.empty() ? nullptr : regionOf(boxes, &whole).release()};
     if (!pic.pending.empty()) cairo_region_union(region.get(), regionOf(pic.pending).get());
     pic.pending.clear();
     if (only) {
@@ -123,20 +138,28 @@ WindowPicture* Host::paintWindow(std::uint32_t ident, bool full, const PixelBox*
         boxesOf(rest.get(), pic.pending);
         everything = false;
     }
-    if (!cairo_region_is_empty(region.get())) repaint(*w, region.get(), everything);
+    if (region && !cairo_region_is_empty(region.get())) repaint(*w, region.get(), everything);
     if (!alone.empty()) {
         std::vector<PixelBox> late;  // what could not be painted so: painted the usual way
         repaintMovedAlone(pic.surface.get(), alone, dark, late);
         if (!late.empty()) repaint(*w, regionOf(late, &whole).get(), false);
-        // Shown with the rest: each one's boxes before and after.
+        // Shown with the rest: each one's boxes before and after, four bands to a box (they
+        // lie along the needle), which may overlap: a few more pixels in a few pieces, where
+        // working out the region of them would cost as much as painting the needle.
         boxes.clear();
+        if (region) boxesOf(region.get(), boxes);
         for (const MovedAlone& m : alone) {
-            boxes.insert(boxes.end(), m.was.begin(), m.was.begin() + m.wasCount);
+            aroundEach(std::span(m.was.data(), static_cast<std::size_t>(m.wasCount)), 4, whole, boxes);
             const PaintedElement& now = m.element->painted;
-            boxes.insert(boxes.end(), now.cover.begin(), now.cover.begin() + now.coverCount);
+            aroundEach(std::span(now.cover.data(), static_cast<std::size_t>(now.coverCount)), 4, whole, boxes);
         }
-        coarsen(boxes);
-        cairo_region_union(region.get(), regionOf(boxes, &whole).get());
+        pic.damage.insert(pic.damage.end(), boxes.begin(), boxes.end());
+        if (pic.damage.size() > MaxDamageRectangles) {
+            PixelBox all = pic.damage.front();
+            for (const PixelBox& b : pic.damage) all = around(all, b);
+            pic.damage.assign(1, all);
+        }
+        return &pic;
     }
     boxesOf(region.get(), boxes);
     if (boxes.empty()) return &pic;
