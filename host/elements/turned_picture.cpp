@@ -311,6 +311,7 @@ void paintNarrow(std::span<const Group> groups, const Sampling& s, UnderPixels* 
 // a pixel at a time: a + ((b - a) * w + 128) / 256 rounded down, which is what
 // (a * (256 - w) + b * w + 128) / 256 comes to, is one rounding multiply (by w * 128).
 #define WIDE __attribute__((target("avx2")))
+#define WIDE_LAMBDA __attribute__((target("avx2")))
 
 WIDE inline __m256i lerp(__m256i a, __m256i b, __m256i w) {
     return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w));
@@ -320,14 +321,11 @@ WIDE inline __m256i times255(__m256i x, __m256i k) {
     const __m256i p = _mm256_add_epi16(_mm256_mullo_epi16(x, k), _mm256_set1_epi16(128));
     return _mm256_srli_epi16(_mm256_add_epi16(p, _mm256_srli_epi16(p, 8)), 8);
 }
-// A weight of each of eight pixels (0 to 255, one in each 32-bit lane), times 128, in the
-// four 16-bit lanes of each of its channels: pixels 0, 1, 4, 5 and pixels 2, 3, 6, 7, as
-// unpacking bytes into 16-bit lanes lays the pixels out.
-WIDE inline void channelWeights(__m256i w, __m256i& low, __m256i& high) {
+// A weight of each of eight pixels (0 to 255, one in each 32-bit lane), times 128, in both
+// 16-bit halves of its lane.
+WIDE inline __m256i doubled(__m256i w) {
     const __m256i w7 = _mm256_slli_epi32(w, 7);
-    const __m256i both = _mm256_or_si256(w7, _mm256_slli_epi32(w7, 16));
-    low = _mm256_unpacklo_epi32(both, both);
-    high = _mm256_unpackhi_epi32(both, both);
+    return _mm256_or_si256(w7, _mm256_slli_epi32(w7, 16));
 }
 // Composites samples over destination pixels (16-bit lanes), dimmed at night as a pixel at
 // a time does it.
@@ -355,39 +353,55 @@ WIDE void paintWide(std::span<const Group> groups, const Sampling& s, UnderPixel
     const __m256i du = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<std::int32_t>(s.du)));
     const __m256i dv = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<std::int32_t>(s.dv)));
     const __m256i stride = _mm256_set1_epi32(s.stride);
-    // Pixel (iu, iv) of the picture and the three after it.
-    const auto* topLeft = reinterpret_cast<const int*>(s.texels + Border * s.stride + Border);
-    const int* topRight = topLeft + 1;
-    const int* bottomLeft = topLeft + s.stride;
-    const int* bottomRight = bottomLeft + 1;
+    // Pixel (iu, iv) of the picture, and below it.
+    const std::uint32_t* top = s.texels + Border * s.stride + Border;
+    const std::uint32_t* bottom = top + s.stride;
+    // The lanes of pixel 0 and 4, 1 and 5, 2 and 6, 3 and 7, each spread over half a register.
+    const __m256i pixel04 = _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4), pixel15 = _mm256_setr_epi32(1, 1, 1, 1, 5, 5, 5, 5);
+    const __m256i pixel26 = _mm256_setr_epi32(2, 2, 2, 2, 6, 6, 6, 6), pixel37 = _mm256_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7);
     // Without a branch on what each group shows, which the processor could not foresee:
     // one that shows nothing writes back what it read and keeps no run.
     UnderPixels::Run spare;
     for (const Group& g : groups) {
         const __m256i inGroup = _mm256_cmpgt_epi32(_mm256_set1_epi32(g.pixels), lane);
+        const __m256i inMask04 = _mm256_permutevar8x32_epi32(inGroup, pixel04), inMask15 = _mm256_permutevar8x32_epi32(inGroup, pixel15);
+        const __m256i inMask26 = _mm256_permutevar8x32_epi32(inGroup, pixel26), inMask37 = _mm256_permutevar8x32_epi32(inGroup, pixel37);
         const __m256i U = _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(g.u)), du);
         const __m256i V = _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(g.v)), dv);
         const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(V, FractionBits), stride),
                                             _mm256_srai_epi32(U, FractionBits));
-        const __m256i tl = _mm256_mask_i32gather_epi32(zero, topLeft, at, inGroup, 4);
-        const __m256i tr = _mm256_mask_i32gather_epi32(zero, topRight, at, inGroup, 4);
-        const __m256i bl = _mm256_mask_i32gather_epi32(zero, bottomLeft, at, inGroup, 4);
-        const __m256i br = _mm256_mask_i32gather_epi32(zero, bottomRight, at, inGroup, 4);
-        const __m256i any = _mm256_srli_epi32(_mm256_or_si256(_mm256_or_si256(tl, tr), _mm256_or_si256(bl, br)), 24);
-        const __m256i shows = _mm256_cmpgt_epi32(any, zero);  // lanes past the group gathered nothing
-        __m256i wxLow, wxHigh, wyLow, wyHigh;
-        channelWeights(_mm256_and_si256(_mm256_srli_epi32(U, FractionBits - 8), byte), wxLow, wxHigh);
-        channelWeights(_mm256_and_si256(_mm256_srli_epi32(V, FractionBits - 8), byte), wyLow, wyHigh);
-        const __m256i left = lerp(_mm256_unpacklo_epi8(tl, zero), _mm256_unpacklo_epi8(bl, zero), wyLow);
-        const __m256i right = lerp(_mm256_unpacklo_epi8(tr, zero), _mm256_unpacklo_epi8(br, zero), wyLow);
-        const __m256i left2 = lerp(_mm256_unpackhi_epi8(tl, zero), _mm256_unpackhi_epi8(bl, zero), wyHigh);
-        const __m256i right2 = lerp(_mm256_unpackhi_epi8(tr, zero), _mm256_unpackhi_epi8(br, zero), wyHigh);
+        // Each pixel's four picture pixels in one half of a register, two 64-bit loads (the
+        // two across, and the two below them), which costs less than gathering them; lanes
+        // past the group load the picture's first pixels and are cleared.
+        alignas(32) std::int32_t idx[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(idx), _mm256_and_si256(at, inGroup));
+        auto four = [&](int l) WIDE_LAMBDA {
+            return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + idx[l])),
+                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + idx[l])));
+        };
+        auto quad = [&](int a, int b) WIDE_LAMBDA {
+            return _mm256_inserti128_si256(_mm256_castsi128_si256(four(a)), four(b), 1);
+        };
+        const __m256i qa = _mm256_and_si256(quad(0, 4), inMask04), qb = _mm256_and_si256(quad(1, 5), inMask15);
+        const __m256i qc = _mm256_and_si256(quad(2, 6), inMask26), qd = _mm256_and_si256(quad(3, 7), inMask37);
+        const __m256i wx = doubled(_mm256_and_si256(_mm256_srli_epi32(U, FractionBits - 8), byte));
+        const __m256i wy = doubled(_mm256_and_si256(_mm256_srli_epi32(V, FractionBits - 8), byte));
+        // Down (the left and right pixel at once), then across: the sample in a quarter of
+        // the register, in the lanes unpacking the destination's bytes gives its pixel.
+        auto sample = [&](__m256i q, __m256i which) WIDE_LAMBDA {
+            const __m256i column = lerp(_mm256_unpacklo_epi8(q, zero), _mm256_unpackhi_epi8(q, zero), _mm256_permutevar8x32_epi32(wy, which));
+            return lerp(column, _mm256_unpackhi_epi64(column, column), _mm256_permutevar8x32_epi32(wx, which));
+        };
+        const __m256i s0 = sample(qa, pixel04), s1 = sample(qb, pixel15), s2 = sample(qc, pixel26), s3 = sample(qd, pixel37);
+        const __m256i sLow = _mm256_unpacklo_epi64(s0, s1), sHigh = _mm256_unpacklo_epi64(s2, s3);
+        // What shows: a pixel whose sample has some alpha (one without leaves its pixel as it was).
+        const __m256i shows = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_srli_epi32(_mm256_packus_epi16(sLow, sHigh), 24), zero), inGroup);
         const bool whole = g.at + 8 <= s.words;
         auto* to = reinterpret_cast<__m256i*>(s.out + g.at);
         const __m256i dst = whole ? _mm256_loadu_si256(to) : _mm256_maskload_epi32(reinterpret_cast<int*>(to), inGroup);
         const __m256i d = _mm256_and_si256(dst, colour);
-        const __m256i low = overWide(lerp(left, right, wxLow), _mm256_unpacklo_epi8(d, zero), s.dim, s.tint);
-        const __m256i high = overWide(lerp(left2, right2, wxHigh), _mm256_unpackhi_epi8(d, zero), s.dim, s.tint);
+        const __m256i low = overWide(sLow, _mm256_unpacklo_epi8(d, zero), s.dim, s.tint);
+        const __m256i high = overWide(sHigh, _mm256_unpackhi_epi8(d, zero), s.dim, s.tint);
         const __m256i painted =
             _mm256_blendv_epi8(dst, _mm256_and_si256(_mm256_packus_epi16(low, high), colour), shows);
         if (whole)
@@ -413,6 +427,7 @@ WIDE void restoreRunWide(std::uint32_t* pixels, const UnderPixels::Run& run) {
                                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.was.data())), mask));
 }
 #undef WIDE
+#undef WIDE_LAMBDA
 
 // Eight at a time holds picture positions in 32 bits: pictures up to this many pixels across.
 constexpr int WideLimit = 1 << 14;
