@@ -123,8 +123,11 @@ void rowsOf(const std::vector<Point>& shown, const std::vector<std::size_t>& end
                 continue;
             }
             const double k = (b[0] - a[0]) / dy, reach = std::abs(k) * slack;
-            double x = a[0] + (r0 + 0.5 - a[1]) * k;
-            for (int r = r0 - y0; r <= r1 - y0; ++r, x += k) f[r] = std::min(f[r], x - reach), t[r] = std::max(t[r], x + reach);
+            const double x0 = a[0] + (r0 + 0.5 - a[1]) * k;
+            for (int r = r0; r <= r1; ++r) {  // each row's x worked out on its own, not added up
+                const double x = x0 + (r - r0) * k;
+                f[r - y0] = std::min(f[r - y0], x - reach), t[r - y0] = std::max(t[r - y0], x + reach);
+            }
         }
         begin = end;
     }
@@ -303,6 +306,13 @@ void paintNarrow(std::span<const Group> groups, const Sampling& s, UnderPixels* 
     }
 }
 
+void restoreRun(std::uint32_t* pixels, const UnderPixels::Run& run) {
+    for (unsigned bits = run.mask; bits != 0; bits &= bits - 1) {
+        const int l = __builtin_ctz(bits);
+        pixels[run.at + static_cast<std::uint32_t>(l)] = run.was[static_cast<std::size_t>(l)];
+    }
+}
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define SOLVANE_WIDE_PAINTER 1
 #include <immintrin.h>
@@ -418,13 +428,20 @@ WIDE void paintWide(std::span<const Group> groups, const Sampling& s, UnderPixel
     }
 }
 
-// Puts back a run whose eight pixels all lie in the picture.
-WIDE void restoreRunWide(std::uint32_t* pixels, const UnderPixels::Run& run) {
+// Puts back the runs kept, eight pixels at a time where all eight lie in the picture.
+WIDE void restoreWide(std::uint32_t* pixels, const UnderPixels& under) {
     const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-    const __m256i mask = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(run.mask), bits), bits);
-    auto* at = reinterpret_cast<__m256i*>(pixels + run.at);
-    _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at),
-                                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.was.data())), mask));
+    for (std::size_t i = 0; i < under.count; ++i) {
+        const UnderPixels::Run& run = under.runs[i];
+        if (!run.whole) {
+            restoreRun(pixels, run);
+            continue;
+        }
+        const __m256i mask = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(run.mask), bits), bits);
+        auto* at = reinterpret_cast<__m256i*>(pixels + run.at);
+        _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at),
+                                                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.was.data())), mask));
+    }
 }
 #undef WIDE
 #undef WIDE_LAMBDA
@@ -438,12 +455,6 @@ bool wideProcessor() {
 }
 #endif
 
-void restoreRun(std::uint32_t* pixels, const UnderPixels::Run& run) {
-    for (unsigned bits = run.mask; bits != 0; bits &= bits - 1) {
-        const int l = __builtin_ctz(bits);
-        pixels[run.at + static_cast<std::uint32_t>(l)] = run.was[static_cast<std::size_t>(l)];
-    }
-}
 
 // Whether the painter can write the pixels of `target`: an RGB24 image without a device offset.
 bool paintable(cairo_surface_t* target) {
@@ -474,18 +485,12 @@ bool restoreUnder(cairo_surface_t* target, UnderPixels& under) {
     if (!restorable(target, under)) return false;
     cairo_surface_flush(target);
     auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(target));
-    const bool wide = eightAtATime();
-    for (std::size_t i = 0; i < under.count; ++i) {
-        const UnderPixels::Run& run = under.runs[i];
 #if SOLVANE_WIDE_PAINTER
-        if (wide && run.whole) {
-            restoreRunWide(pixels, run);
-            continue;
-        }
+    if (eightAtATime())
+        restoreWide(pixels, under);
+    else
 #endif
-        restoreRun(pixels, run);
-    }
-    (void)wide;
+        for (std::size_t i = 0; i < under.count; ++i) restoreRun(pixels, under.runs[i]);
     cairo_surface_mark_dirty(target);
     under.valid = false;
     under.count = 0;
