@@ -576,13 +576,15 @@ bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, Padd
         const int cx0 = std::max(landX0, r.x), cy0 = std::max(landY0, r.y);
         const int cx1 = std::min(landX1, r.x + r.width), cy1 = std::min(landY1, r.y + r.height);
         for (int y = cy0; y < cy1; ++y) {
-            // Pixel x has its centre at x + 0.5 (rounded toward zero, which costs less than
-            // rounding down, from positions of at least 0).
+            // Pixel x has its centre at x + 0.5: from the first whose centre lies at `from` or
+            // beyond to the last at `to` or before (worked out from positions of at least 0.5,
+            // where rounding toward zero is rounding down, which costs less).
             const std::size_t row = static_cast<std::size_t>(y - landY0);
-            const double from = rowFrom[row] - slack, to = rowTo[row] + slack;
-            if (from > to) continue;
-            const int rx0 = std::max(cx0, static_cast<int>(std::max(from, static_cast<double>(cx0)) - 0.5));
-            const int rx1 = std::min(cx1, static_cast<int>(std::min(to, static_cast<double>(cx1)) - 0.5) + 1);
+            const double from = std::max(rowFrom[row] - slack, cx0 + 0.5) - 0.5;
+            const double to = std::min(rowTo[row] + slack, cx1 + 0.5) - 0.5;
+            if (!(from <= to)) continue;
+            const int first = static_cast<int>(from), last = static_cast<int>(to);
+            const int rx0 = first + (first < from), rx1 = std::min(cx1, last + 1);
             if (rx1 <= rx0) continue;
             const std::int64_t u0 = uBase + uxStep * rx0 + uyStep * y, v0 = vBase + vxStep * rx0 + vyStep * y;
             // Only where (u, v) lies in [x0 - 2, x1 + 1) x [y0 - 2, y1 + 1): beyond, there is
