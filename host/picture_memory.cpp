@@ -55,6 +55,7 @@ void Host::releasePictures(bool onlyHidden) {
                     if (!shown.contains(b) && b->decoded()) hidden.insert(b);
                 });
                 s.padded = {};
+                s.under = {};
                 s.ownKeyed.reset();
             }
     }

@@ -6,7 +6,8 @@
 // The window's standing picture is repainted only where something changed: for every
 // element the host keeps the boxes it last covered and a digest of what decides its pixels
 // (measurePlacement), so a frame in which nothing moved costs a walk over the elements and a
-// turned needle repaints the bands of its picture before and after the turn.
+// turned needle repaints the bands of its picture before and after the turn; one that turned
+// on its own is put back and painted again over the pixels it kept of what lay under it.
 #include "host/renderer.h"
 
 #include <algorithm>
@@ -167,10 +168,6 @@ std::span<const PixelBox> coverOf(const PaintedElement& painted) {
 }
 std::span<const PixelBox> wasOf(const MovedAlone& m) { return {m.was.data(), static_cast<std::size_t>(m.wasCount)}; }
 
-PixelBox around(const PixelBox& a, const PixelBox& b) {
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
 bool meetsAny(std::span<const PixelBox> a, std::span<const PixelBox> b) {
     for (const PixelBox& x : a)
         for (const PixelBox& y : b)
@@ -226,7 +223,7 @@ bool settleMovedAlone(cairo_surface_t* target, std::span<Placement* const> place
     bool moved = false;
     for (std::size_t i = 0; i < alone.size();) {
         const MovedAlone& m = alone[i];
-        const PixelBox bound = around(m.wasBox, m.element->painted.box);
+        const PixelBox bound = m.wasBox.around(m.element->painted.box);
         if (restorable(target, m.element->under) && !touched(m, bound, damage) && !touched(m, bound, pending) &&
             !drawnOver(m, bound, placements, alone)) {
             ++i;

@@ -42,7 +42,7 @@ void coarsen(std::vector<PixelBox>& boxes) {
         bool merged = false;
         for (std::size_t j = kept; j > 0 && kept - j < Look && !merged; --j) {
             PixelBox& k = boxes[j - 1];
-            const PixelBox u{std::min(k.x0, b.x0), std::min(k.y0, b.y0), std::max(k.x1, b.x1), std::max(k.y1, b.y1)};
+            const PixelBox u = k.around(b);
             const PixelBox both{std::max(k.x0, b.x0), std::max(k.y0, b.y0), std::min(k.x1, b.x1), std::min(k.y1, b.y1)};
             const long waste = area(u) - area(k) - area(b) + (both.empty() ? 0 : area(both));
             if (waste <= MergeWaste) k = u, merged = true;
@@ -52,15 +52,11 @@ void coarsen(std::vector<PixelBox>& boxes) {
     boxes.resize(kept);
 }
 
-PixelBox around(const PixelBox& a, const PixelBox& b) {
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
 // The box around each `n` boxes in turn, cut to `within`, into `out`.
 void aroundEach(std::span<const PixelBox> boxes, std::size_t n, const PixelBox& within, std::vector<PixelBox>& out) {
     for (std::size_t i = 0; i < boxes.size(); i += n) {
         PixelBox b = boxes[i];
-        for (std::size_t j = i + 1; j < std::min(boxes.size(), i + n); ++j) b = around(b, boxes[j]);
+        for (std::size_t j = i + 1; j < std::min(boxes.size(), i + n); ++j) b = b.around(boxes[j]);
         b = {std::max(b.x0, within.x0), std::max(b.y0, within.y0), std::min(b.x1, within.x1), std::min(b.y1, within.y1)};
         if (!b.empty()) out.push_back(b);
     }
@@ -156,7 +152,7 @@ WindowPicture* Host::paintWindow(std::uint32_t ident, bool full, const PixelBox*
         pic.damage.insert(pic.damage.end(), boxes.begin(), boxes.end());
         if (pic.damage.size() > MaxDamageRectangles) {
             PixelBox all = pic.damage.front();
-            for (const PixelBox& b : pic.damage) all = around(all, b);
+            for (const PixelBox& b : pic.damage) all = all.around(b);
             pic.damage.assign(1, all);
         }
         return &pic;
