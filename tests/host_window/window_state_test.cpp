@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "frame/gauge_records.h"
+#include "frame/tokens.h"
+#include "host/host_flight.h"
 #include "host/host.h"
 #include "host/script.h"
 #include "host/window/outline.h"
@@ -210,6 +212,57 @@ TEST_F(WindowState, TheConsoleListsWhatTheGaugesReadAndItsChangesKeepTheScriptsR
     for (const auto& r : console.rows())
         if (!r.token && r.name == "a word") found = r.value == 5 && host::settingLine(r, 6) == "var \"a word\" 6";
     EXPECT_TRUE(found);
+}
+
+// With an aircraft flying, its tokens are written every frame: each set-up key acts on the
+// aircraft itself, so what it set is still what the tokens (and the console) show frames later.
+TEST_F(WindowState, SetUpKeysActOnAFlyingAircraft) {
+    std::ofstream(dir_ / "world.txt") << "ground 80\naircraft 51.4775 -0.4614 alt 80 heading 270 speed 0\n";
+    auto h = startHost();
+    std::string error;
+    ASSERT_TRUE(host::startWorld(*h, dir_ / "world.txt", error)) << error;
+    host::ScriptedChanges changes(*h, nullptr);
+    auto setup = [](char letter) {
+        for (const auto& s : host::consoleSetups())
+            if (s.letter == letter) return s;
+        ADD_FAILURE() << "no set-up Ctrl+" << letter;
+        return host::consoleSetups().front();
+    };
+    auto doAction = [&](const host::SetupAction& action) {
+        EXPECT_FALSE(action.lines.empty()) << action.note;
+        for (const auto& line : action.lines) ASSERT_TRUE(changes.perform(line, error)) << line << ": " << error;
+        h->runFrames(30);
+    };
+    ASSERT_TRUE(changes.perform("aircraft-switch power 0", error)) << error;
+    ASSERT_TRUE(changes.perform("aircraft-switch engines 0", error)) << error;
+    h->runFrames(2);
+    ASSERT_EQ(h->tokens.get(frame::token::InstrumentPower), 0.0);
+
+    struct Case {
+        char letter;  // 'N' for night
+        std::int32_t token;
+        double shown, within;
+    };
+    const Case cases[] = {
+        {'P', frame::token::InstrumentPower, 1, 0},
+        {'E', frame::token::Engine1Running, 1, 0},
+        {'E', frame::token::EngineRunning[3], 1, 0},
+        {'A', frame::token::OnGround, 0, 0},
+        {'A', frame::token::Altitude, 3080 * 0.3048, 30},  // 3000 feet above the ground of 80
+        {'A', frame::token::IndicatedAirspeed, 250, 12},
+        {'N', frame::token::PanelLights, 1, 0},
+        {'N', frame::token::PanelLights, 0, 0},
+        {'G', frame::token::OnGround, 1, 0},
+        {'G', frame::token::GroundSpeed, 0, 0.01},
+    };
+    for (const Case& c : cases) {
+        doAction(c.letter == 'N' ? host::nightAction(*h) : host::setupAction(*h, setup(c.letter)));
+        auto v = h->tokens.get(c.token);
+        ASSERT_TRUE(v) << c.letter;
+        EXPECT_NEAR(*v, c.shown, c.within) << "Ctrl+" << c.letter << ", token " << c.token;
+    }
+    // The token lines of the set-ups are for a panel with no aircraft.
+    EXPECT_EQ(host::setupAction(*h, setup('G')).lines.front().rfind("aircraft at ", 0), 0u);
 }
 
 TEST_F(WindowState, AZoomedPanelIsPaintedAtTheZoomAndClicksStayInDesignPixels) {
