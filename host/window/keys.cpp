@@ -159,13 +159,21 @@ void key(Session& s, const SDL_KeyboardEvent& k) {
         s.dirty = true;
         return;
     }
+    const bool held = sc >= 0 && sc < SDL_NUM_SCANCODES;
+    if (!down && held && s.hostHeld[static_cast<std::size_t>(sc)]) {
+        s.hostHeld[static_cast<std::size_t>(sc)] = false;  // let go after Ctrl was: still the host's key
+        return;
+    }
     if (ownKey(sc, ctrl)) {
         if (!down || k.repeat) return;
+        if (held) s.hostHeld[static_cast<std::size_t>(sc)] = true;
         s.note.clear();
         if (hostKey(s, sc, ctrl, shift)) s.dirty = true;
         return;
     }
     if (k.repeat) return;  // the device reports a held key once
+    // Ctrl is the host's keys' modifier: a gauge gets it only while it holds the keyboard.
+    if ((sc == SDL_SCANCODE_LCTRL || sc == SDL_SCANCODE_RCTRL) && !plat::keyboardHeldExclusively()) return;
     if (std::uint8_t pc = pcScanCode(sc)) {
         plat::pushKey(pc, down);
         if (s.recorder) {

@@ -479,6 +479,47 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
     if (!std::getenv("SOLVANE_KEEP_SHOTS")) fs::remove_all(dir);
 }
 
+// With --world the aircraft writes its tokens every frame: the set-up keys act on the
+// aircraft (the window's trace tells the lines done), and the recording holds those lines
+// but neither Ctrl nor the key-up of a key the host took (Ctrl let go before the N).
+TEST(InteractiveWindow, SetUpKeysWithAFlyingAircraftActOnItAndRecordNoStrayKeys) {
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    fs::path dir = fs::temp_directory_path() / ("solvane-window-setups-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "vantor");
+    VirtualDisplay x;
+    ASSERT_TRUE(x.start(dir, "2800x1800x24")) << readFile(dir / "xvfb.log");
+    auto env = environment({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                            "LSAN_OPTIONS=suppressions=" SOLVANE_WINDOW_LSAN});
+    int fd = -1;
+    const fs::path recording = dir / "session.script";
+    pid_t child = spawnPiped({SOLVANE_PANELHOST, "--panel", SOLVANE_SOURCE_DIR "/panels/solvane/panel.cfg", "--world",
+                              SOLVANE_SOURCE_DIR "/panels/solvane/world.txt", "--root", dir.string(), "--trace",
+                              "--screenshots", dir.string(), "--record", recording.string()}, env, fd);
+    ASSERT_GT(child, 0);
+    Output out(fd);
+    StopChild stop{child};
+    ASSERT_TRUE(out.waitFor("window open", 60)) << out.all();
+    WindowDriver d(env, dir, out);
+    ASSERT_TRUE(d.find());
+    d.xdo({"windowfocus", "--sync", d.window()});
+    d.keys({"F6", "ctrl+a"});
+    ASSERT_TRUE(out.waitFor("window: autopilot speed 250", 30)) << out.all();
+    EXPECT_NE(out.all().find("window: aircraft at 51.477"), std::string::npos) << out.all();
+    d.xdo({"keydown", "ctrl", "keydown", "n", "keyup", "ctrl", "keyup", "n"});
+    ASSERT_TRUE(out.waitFor("window: aircraft-switch lights 1", 30)) << out.all();
+    EXPECT_EQ(out.all().find("window: token 10"), std::string::npos) << "the aircraft would overwrite it";
+    d.keys({"ctrl+g", "ctrl+q"});
+    EXPECT_EQ(waitFor(child, 60), 0) << out.all();
+    stop.pid = -1;
+    const std::string script = readFile(recording);
+    EXPECT_NE(script.find("\naircraft-switch lights 1\n"), std::string::npos) << script;
+    EXPECT_NE(script.find(" speed 0\n"), std::string::npos) << "Ctrl+G: on the ground, stopped\n" << script;
+    for (const char* stray : {"key 0x1D", "key 0x31", "key 0x1E"})
+        EXPECT_EQ(script.find(stray), std::string::npos) << stray << "\n" << script;
+    fs::remove_all(dir);
+}
+
 // The share of sampled pixels of `box` (x0, y0, x1, y1) in which two pictures nearly agree.
 double agreement(cairo_surface_t* a, cairo_surface_t* b, int x0, int y0, int x1, int y1) {
     int alike = 0, all = 0;
