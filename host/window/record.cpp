@@ -1,6 +1,7 @@
 // Writing the user's session as a script (see record.h).
 #include "host/window/record.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -9,6 +10,13 @@
 
 namespace host {
 namespace {
+
+// The shortest digits that read back as the same number.
+std::string exact(double v) {
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
 
 std::string number(double v) {
     char buf[40];
@@ -66,6 +74,13 @@ std::vector<std::string> SessionRecorder::firedLines() {
     while (auto e = host_.events.next())
         out.push_back("expect event " + std::to_string(e->event) + " " + std::to_string(e->value));
     return out;
+}
+
+void SessionRecorder::flownIn(const std::filesystem::path& file, const std::optional<aircraft::Placement>& start) {
+    action("world " + quotedWord(file.string()));
+    if (start)
+        action("aircraft at " + exact(start->position.latitude) + " " + exact(start->position.longitude) + " alt " +
+               exact(start->altitudeFt) + " heading " + exact(start->trueHeading) + " speed " + exact(start->speedKt));
 }
 
 void SessionRecorder::framesRan(std::int64_t count) {

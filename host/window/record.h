@@ -11,11 +11,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
 #include "host/script_run.h"
+#include "world/aircraft/aircraft.h"
 
 namespace host {
 
@@ -35,6 +37,10 @@ class SessionRecorder {
 public:
     // `title` goes into the script's opening comment.
     SessionRecorder(Host& host, const std::string& title);
+    // The world the session was flown in: a `world` line for the file and, where the file
+    // names the aircraft's start, the `aircraft at` line that places it there (the world
+    // command alone does not). Told before the first frame.
+    void flownIn(const std::filesystem::path& file, const std::optional<aircraft::Placement>& start);
     // Frames the host ran since the last call, told as soon as they ran: the events they
     // fired are taken then, to follow their wait.
     void framesRan(std::int64_t count);

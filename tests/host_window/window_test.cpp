@@ -520,6 +520,82 @@ TEST(InteractiveWindow, SetUpKeysWithAFlyingAircraftActOnItAndRecordNoStrayKeys)
     fs::remove_all(dir);
 }
 
+// A session flown in the Solvane panel with --world is written as a script that loads the
+// world and starts the aircraft where the world put it: run headless, every expectation of
+// it holds. The world starts the aircraft airborne, which two of the warning lights show
+// (unplaced, the aircraft would show them as on the ground); they are marked before and after
+// Ctrl+A.
+TEST(InteractiveWindow, ARecordedFlownSessionReplaysWithEveryExpectationHolding) {
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    fs::path dir = fs::temp_directory_path() / ("solvane-window-replay-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "vantor");
+    const fs::path world = dir / "airborne world.txt";
+    std::ofstream(world) << "variation -1\nground 80\naircraft 51.4775 -0.4614 alt 3000 heading 270 speed 250\n"
+                            "dme LON 51.4872 -0.4672 80\n"
+                            "traffic 4001 alt 3300 speed 250 start 0 route 51.4775 -0.50 51.4775 -0.40\n";
+    const std::string panel = SOLVANE_SOURCE_DIR "/panels/solvane/panel.cfg";
+    const std::string lights = "warnlights!Kesto Solvane Warning Lights";
+    // Where the two lights are, from the host's own picture of the panel.
+    std::vector<std::pair<int, int>> marked;
+    {
+        host::HostOptions o;
+        o.panel = panel;
+        o.gauges = {SOLVANE_GAUGES_DIR};
+        o.root = dir;
+        host::Host h(o);
+        h.start();
+        h.runFrames(1);
+        host::Placement* p = h.findPlacement(lights);
+        ASSERT_NE(p, nullptr);
+        for (int i : {1, 2}) {
+            const auto& b = p->elements.at(static_cast<std::size_t>(i)).painted.box;
+            ASSERT_FALSE(b.empty()) << "light " << i;
+            marked.emplace_back((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2);
+        }
+    }
+    VirtualDisplay x;
+    ASSERT_TRUE(x.start(dir, "2800x1800x24")) << readFile(dir / "xvfb.log");
+    auto env = environment({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                            "LSAN_OPTIONS=suppressions=" SOLVANE_WINDOW_LSAN});
+    const fs::path recording = dir / "flown.script";
+    int fd = -1;
+    pid_t child = spawnPiped({SOLVANE_PANELHOST, "--panel", panel, "--world", world.string(), "--root", dir.string(),
+                              "--trace", "--record", recording.string()}, env, fd);
+    ASSERT_GT(child, 0);
+    Output out(fd);
+    StopChild stop{child};
+    ASSERT_TRUE(out.waitFor("window open", 60)) << out.all();
+    WindowDriver d(env, dir, out);
+    ASSERT_TRUE(d.find());
+    d.xdo({"windowfocus", "--sync", d.window()});
+    auto markAll = [&] {
+        for (auto [px, py] : marked) {
+            d.xdo({"mousemove", "--window", d.window(), std::to_string(px), std::to_string(py)});
+            d.keys({"F8"});
+        }
+    };
+    markAll();
+    d.keys({"ctrl+a"});
+    ASSERT_TRUE(out.waitFor("window: autopilot speed 250", 30)) << out.all();
+    markAll();
+    d.keys({"ctrl+q"});
+    EXPECT_EQ(waitFor(child, 60), 0) << out.all();
+    stop.pid = -1;
+    const std::string script = readFile(recording);
+    EXPECT_NE(script.find("\nworld \"" + fs::absolute(world).string() + "\"\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("\naircraft at 51.4775 -0.4614 alt 3000 heading 270 speed 250\n"), std::string::npos) << script;
+    for (const char* light : {" 1 hidden ", " 2 hidden "})
+        EXPECT_NE(script.find("expect element \"" + lights + "\"" + light), std::string::npos) << light << "\n" << script;
+
+    int status = 0;
+    std::string replay = run({SOLVANE_PANELHOST, "--panel", panel, "--root", dir.string(), "--script", recording.string()},
+                             env, dir, 120, &status);
+    EXPECT_EQ(status, 0) << replay << "\n" << script;
+    EXPECT_NE(replay.find(" passed, 0 failed"), std::string::npos) << replay;
+    fs::remove_all(dir);
+}
+
 // The share of sampled pixels of `box` (x0, y0, x1, y1) in which two pictures nearly agree.
 double agreement(cairo_surface_t* a, cairo_surface_t* b, int x0, int y0, int x1, int y1) {
     int alike = 0, all = 0;
