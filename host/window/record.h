@@ -30,7 +30,8 @@ std::string gaugeWord(const Placement& p);
 // MouseRightSingle, MouseLeftDrag, MouseLeftRelease); empty for other bits.
 std::string clickLine(const Placement& p, int x, int y, std::uint32_t bits);
 // The index of the topmost shown element of a placement whose box holds the window point
-// (window pixels); -1 when none does.
+// (window pixels); -1 when none does. Where texts overlap there, the largest is
+// the one (a display, not the decimal point or sign drawn over it).
 int elementAt(const Placement& p, int windowX, int windowY);
 
 class SessionRecorder {

@@ -400,3 +400,37 @@ TEST_F(WindowState, ReinstalledGaugesTakeOnlyThePixelsTheirGaugeNeverChanged) {
 }
 
 }  // namespace
+
+// F8 over a CDU's display marks the display's text, not a decimal point or sign drawn over
+// it; an element that is no part of a larger text stays itself.
+TEST(MarkedElement, OverADisplayIsTheDisplayItself) {
+    host::HostOptions o;
+    o.panel = SOLVANE_SOURCE_DIR "/tests/scripts/gallery/trinav.cfg";
+    o.gauges = {SOLVANE_GAUGES_DIR};
+    o.root = fs::temp_directory_path();
+    host::Host h(o);
+    h.start();
+    h.runFrames(2);
+    host::Placement* p = h.findPlacement("trinav!CDU1");
+    ASSERT_NE(p, nullptr);
+    h.paintWindow(p->window);
+    auto centre = [&](int element) {
+        const auto& b = p->elements.at(static_cast<std::size_t>(element)).painted.box;
+        return std::pair{(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2};
+    };
+    // element under the pointer's point -> the element marked
+    const struct { int over, marked; const char* what; } cases[] = {
+        {5, 1, "a decimal point of the left display"},
+        {1, 1, "the left display's middle"},
+        {9, 8, "a point over the right display's edge"},
+        {10, 8, "a point of the right display"},
+        {8, 8, "the right display's middle"},
+        {6, 6, "the letter N beside the displays"},
+        {15, 15, "the FROM-TO display"},
+        {25, 25, "the data selector knob"},
+    };
+    for (const auto& c : cases) {
+        auto [x, y] = centre(c.over);
+        EXPECT_EQ(host::elementAt(*p, x, y), c.marked) << c.what;
+    }
+}
