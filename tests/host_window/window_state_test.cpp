@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "host/script.h"
 #include "host/window/outline.h"
 #include "host/window/record.h"
+#include "host/window/session.h"
 #include "host/window/state_console.h"
 #include "platform/keyboard.h"
 #include "tests/host_window/picture_checks.h"
@@ -433,4 +435,50 @@ TEST(MarkedElement, OverADisplayIsTheDisplayItself) {
         auto [x, y] = centre(c.over);
         EXPECT_EQ(host::elementAt(*p, x, y), c.marked) << c.what;
     }
+}
+
+// The cockpit's main panel station opened from the selection picture: its droop nose and
+// visor window opens last and lies on top, yet covers no gauge of the main panel (the
+// flight-director switch, MASTER WARNING, the wipers, the panel toggle's areas), and none of
+// its own is covered: at points across every gauge of the two windows, the topmost gauge
+// under the point is one of that gauge's window.
+TEST(CockpitMainStation, TheVisorWindowOnTopCoversNoGaugeOfTheMainPanel) {
+    host::HostOptions o;
+    o.panel = SOLVANE_SOURCE_DIR "/panels/cockpit/panel.cfg";
+    o.gauges = {SOLVANE_GAUGES_DIR};
+    o.root = fs::temp_directory_path();
+    host::Host h(o);
+    h.start();
+    host::window::Session s(h, {});
+    s.screen.width = s.layout.width;
+    s.screen.height = s.layout.height + host::StatusLineHeight;
+    host::window::followOpenWindows(s);
+    host::Placement* select = h.findPlacement("selectpanel!selectpanel");
+    ASSERT_NE(select, nullptr);
+    h.click(*select, 396, 312, MouseLeftSingle);  // the main panel's picture
+    h.applyWindowRequests();
+    h.runFrame();
+    host::window::followOpenWindows(s);
+    ASSERT_TRUE(h.windowOpen(17));
+    ASSERT_TRUE(h.windowOpen(57));
+    ASSERT_GT(std::find(s.order.begin(), s.order.end(), 57u) - std::find(s.order.begin(), s.order.end(), 17u), 0)
+        << "opened after the main panel, on top of it";
+    std::set<std::string> checked;
+    for (const auto& p : h.placements()) {
+        if (p->window != 17 && p->window != 57) continue;
+        const host::ScreenPlace* w = host::window::placeOf(s, p->window);
+        ASSERT_NE(w, nullptr);
+        checked.insert(p->label);
+        for (int fy = 0; fy <= 8; ++fy)
+            for (int fx = 0; fx <= 8; ++fx) {
+                const int x = w->x + p->x + (p->width - 1) * fx / 8, y = w->y + p->y + (p->height - 1) * fy / 8;
+                auto targets = host::window::targetsAt(s, x, y);
+                ASSERT_FALSE(targets.empty()) << p->label << " at " << x << ", " << y;
+                EXPECT_EQ(targets.front().placement->window, p->window)
+                    << p->label << " is covered by " << targets.front().placement->label << " at " << x << ", " << y;
+            }
+    }
+    EXPECT_EQ(checked, (std::set<std::string>{"flightdir!flightdir", "masterwarn!masterwarn", "wipermainl!wipermainl",
+                                              "wipermainr!wipermainr", "paneltoggle!paneltoggle",
+                                              "visornose!visornose", "visoralert!visoralert"}));
 }

@@ -354,6 +354,7 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
     std::size_t wipspeedRow = 0, stopRow = 0, captainRow = 0, visorRow = 0;
     std::uint32_t captainIdent = 0;
     host::ScreenLayout one;
+    host::Size mainPanel;
     int captainX = 0, captainY = 0;
     {
         host::HostOptions o;
@@ -375,6 +376,10 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
         for (std::size_t i = 0; i < h.windows().size(); ++i)
             if (h.windows()[i].config.ident == 57) visorRow = i;
         one = host::screenLayout(h);
+        h.openWindow(0, false);
+        for (std::uint32_t id : {17u, 27u, 37u}) h.openWindow(id, true);
+        h.applyWindowRequests();
+        mainPanel = host::openExtent(h, 1);  // the main panel's windows, without the visor's
         for (const auto& w : one.windows)
             if (w.ident == captainIdent) captainX = w.x, captainY = w.y;
     }
@@ -398,8 +403,8 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
     // The main panel station from the selection picture.
     click(400, 300);
     ASSERT_TRUE(out.waitFor("window opened: 17 ", 30)) << out.all();
-    // The station's droop nose and visor window opens over the windscreen: closed from the
-    // window list.
+    // The station's droop nose and visor window opens beside the icon bar: closed from the
+    // window list, the window shrinks to the main panel.
     ASSERT_TRUE(out.waitFor("window opened: 57 ", 30)) << out.all();
     keys({"F5"});
     auto listRow = [](std::size_t row) { return 30 + static_cast<int>(row) * 18 + 9; };
@@ -410,14 +415,14 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
     // The console beside the panel: power on, then the wipers' two variables typed in.
     keys({"F6", "ctrl+p"});
     ASSERT_TRUE(out.waitFor("window: token 752 28", 30)) << out.all();
-    const int consoleX = 1024 + 300, rowY = 44 + 9;
+    const int consoleX = mainPanel.width + 300, rowY = 44 + 9;
     click(consoleX, rowY + static_cast<int>(wipspeedRow) * 18);
     xdo({"type", "5"});
     keys({"Return"});
     ASSERT_TRUE(out.waitFor("window: var wipspeed 5", 30)) << out.all();
     cairo_surface_t* parked = screenshot();
     ASSERT_NE(parked, nullptr) << out.all();
-    EXPECT_EQ(cairo_image_surface_get_width(parked), one.width + 380) << "the console lies beside the panel";
+    EXPECT_EQ(cairo_image_surface_get_width(parked), mainPanel.width + 380) << "the console lies beside the panel";
     click(consoleX, rowY + static_cast<int>(stopRow) * 18);
     xdo({"type", "1"});
     keys({"Return", "F3", "F3"});  // and the simulation sixteen times as fast
