@@ -334,6 +334,61 @@ TEST_F(WindowState, TheOutlineShowsTheMouseAreasWithinTheGauge) {
     EXPECT_TRUE(clickable);
 }
 
+// The F1 list of keys on windows of several sizes (the switches panel's 640 pixels among
+// them): drawn on a plain green screen, its dark box lies on the screen and every letter lies
+// inside the box, the longest line as far from the right edge as the lines are from the left
+// one; nothing is drawn outside it.
+TEST_F(WindowState, TheKeyListFitsItsBoxOnEveryWindowSize) {
+    auto h = startHost();
+    constexpr std::uint32_t Green = 0x00FF00;
+    for (auto [width, height] : {std::pair{640, 422}, {1024, 790}, {420, 300}, {1582, 790}, {2000, 1200}}) {
+        host::window::Session s(*h, {});
+        s.screen.width = width;
+        s.screen.height = height;
+        cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        cairo_t* cr = cairo_create(screen);
+        cairo_set_source_rgb(cr, 0, 1, 0);
+        cairo_paint(cr);
+        host::window::drawHelp(s, cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(screen);
+        // The box: where its own colour (black at 0.82 over green) shows.
+        const std::uint32_t box = pixel(screen, width / 2, 2 + s.screen.overlays.at(0).y0);
+        int bx0 = width, by0 = height, bx1 = -1, by1 = -1;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (pixel(screen, x, y) == box) bx0 = std::min(bx0, x), by0 = std::min(by0, y), bx1 = std::max(bx1, x), by1 = std::max(by1, y);
+        ASSERT_GE(bx1, 0) << width;
+        EXPECT_GE(bx0, 0);
+        EXPECT_LT(bx1, width);
+        int outside = 0, letters = 0, lx0 = width, ly0 = height, lx1 = -1, ly1 = -1;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t c = pixel(screen, x, y);
+                // the box's own edge may be a blend of a pixel
+                const bool inBox = x >= bx0 - 1 && x <= bx1 + 1 && y >= by0 - 1 && y <= by1 + 1;
+                const bool edge = inBox && !(x >= bx0 && x <= bx1 && y >= by0 && y <= by1);
+                if (!inBox) outside += c != Green;
+                else if (c != box && !edge) {
+                    ++letters;
+                    lx0 = std::min(lx0, x), ly0 = std::min(ly0, y), lx1 = std::max(lx1, x), ly1 = std::max(ly1, y);
+                }
+            }
+        EXPECT_EQ(outside, 0) << width << " x " << height << ": drawn past the box";
+        EXPECT_GT(letters, 2000) << width << " x " << height;
+        // As much room on the right of the longest line as on the left of every line.
+        const int left = lx0 - bx0, right = bx1 - lx1;
+        EXPECT_GE(right, 5) << width << " x " << height << ": letters at the box's right edge";
+        EXPECT_LE(std::abs(left - right), 3) << width << " x " << height << ": left " << left << ", right " << right;
+        EXPECT_GE(ly0 - by0, 2) << width << " x " << height;
+        EXPECT_GE(by1 - ly1, 2) << width << " x " << height;
+        if (std::getenv("SOLVANE_KEEP_SHOTS"))
+            cairo_surface_write_to_png(screen, ("/tmp/help-" + std::to_string(width) + ".png").c_str());
+        EXPECT_GT(letters, 2000) << width << " x " << height;
+        cairo_surface_destroy(screen);
+    }
+}
+
 TEST_F(WindowState, AClosedWindowHoldsNoPictureAndIsDrawnAfreshWhenOpened) {
     auto h = startHost();
     h->setToken(320, 5000);
