@@ -23,6 +23,10 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/window/state_console.h"
+#include "host/window/record.h"
+#include "host/host_flight.h"
+#include "frame/tokens.h"
 #include "host/window/window.h"
 #include "tests/host_window/picture_checks.h"
 
@@ -484,22 +488,100 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
     if (!std::getenv("SOLVANE_KEEP_SHOTS")) fs::remove_all(dir);
 }
 
+// The share of sampled pixels of `box` (x0, y0, x1, y1) in which two pictures nearly agree.
+double agreement(cairo_surface_t* a, cairo_surface_t* b, int x0, int y0, int x1, int y1) {
+    int alike = 0, all = 0;
+    for (int yy = y0; yy < y1; yy += 5)
+        for (int xx = x0; xx < x1; xx += 5, ++all) alike += windowtest::near(pixel(a, xx, yy), pixel(b, xx, yy));
+    return all ? static_cast<double>(alike) / all : 0;
+}
+
+// Pixels of a box that differ (more than a few steps a channel) between two pictures, the
+// box at (ax, ay) in the first and (bx, by) in the second.
+int differing(cairo_surface_t* a, int ax, int ay, cairo_surface_t* b, int bx, int by, int width, int height) {
+    int n = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) n += !windowtest::near(pixel(a, ax + x, ay + y), pixel(b, bx + x, by + y));
+    return n;
+}
+
 // With --world the aircraft writes its tokens every frame: the set-up keys act on the
-// aircraft (the window's trace tells the lines done), and the recording holds those lines
-// but neither Ctrl nor the key-up of a key the host took (Ctrl let go before the N).
-TEST(InteractiveWindow, SetUpKeysWithAFlyingAircraftActOnItAndRecordNoStrayKeys) {
+// aircraft, and the window shows it: the state console's on-ground row reads as the host's
+// own console draws it for the aircraft on the ground, then airborne after Ctrl+A, on the
+// ground again after Ctrl+G; after Ctrl+N the panel is drawn lit for the night. The recording holds those
+// lines but neither Ctrl nor the key-up of a key the host took (Ctrl let go before the N).
+TEST(InteractiveWindow, SetUpKeysWithAFlyingAircraftChangeTheConsoleAndRecordNoStrayKeys) {
     if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     fs::path dir = fs::temp_directory_path() / ("solvane-window-setups-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "vantor");
+    fs::create_directories(dir / "headless" / "vantor");
+    const std::string panel = SOLVANE_SOURCE_DIR "/panels/solvane/panel.cfg";
+    const std::string world = SOLVANE_SOURCE_DIR "/panels/solvane/world.txt";
+
+    // The console and the main panel window as the host draws them, for the same panel and
+    // world headless: on the ground where the world starts the aircraft, then airborne 3000
+    // feet above it, then with its panel lights switched on; and which row of the console
+    // shows the on-ground token.
+    constexpr int ConsoleHeight = 600;
+    std::vector<host::SurfaceRef> expected, panelShown;  // the console; the main panel window
+    std::size_t groundRow = 0;
+    {
+        host::HostOptions o;
+        o.panel = panel;
+        o.gauges = {SOLVANE_GAUGES_DIR};
+        o.root = dir / "headless";
+        host::Host h(o);
+        h.start();
+        std::string error;
+        ASSERT_TRUE(host::startWorld(h, world, error)) << error;
+        h.runFrames(18);
+        auto rows = host::consoleRows(h);
+        auto rowOf = [&](std::int32_t token) {
+            auto r = std::find_if(rows.begin(), rows.end(), [&](const host::ConsoleRow& c) { return c.token && c.number == token; });
+            EXPECT_NE(r, rows.end()) << "token " << token << " is not in the console";
+            return static_cast<std::size_t>(r - rows.begin());
+        };
+        groundRow = rowOf(frame::token::OnGround);
+        ASSERT_LT(groundRow, static_cast<std::size_t>((ConsoleHeight - 44) / 18));
+        auto draw = [&] {
+            host::StateConsole c;
+            c.refresh(h);
+            host::SurfaceRef out(cairo_image_surface_create(CAIRO_FORMAT_RGB24, host::StateConsole::Width, ConsoleHeight));
+            cairo_t* cr = cairo_create(out.get());
+            c.draw(cr, 0, 0, ConsoleHeight);
+            cairo_destroy(cr);
+            expected.push_back(std::move(out));
+            cairo_surface_t* painted = h.paintWindow(0)->surface.get();
+            host::SurfaceRef copy(cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(painted),
+                                                             cairo_image_surface_get_height(painted)));
+            cr = cairo_create(copy.get());
+            cairo_set_source_surface(cr, painted, 0, 0);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            panelShown.push_back(std::move(copy));
+        };
+        draw();
+        host::ScriptedChanges changes(h, nullptr);
+        for (const char* line : {"aircraft at 51.4775 -0.4614 alt 3080 heading 270 speed 250", "aircraft-switch lights 1"}) {
+            ASSERT_TRUE(changes.perform(line, error)) << line << ": " << error;
+            h.runFrames(18);
+            draw();
+        }
+        ASSERT_EQ(expected.size(), 3u);
+    }
+    // A row's cells: the number and label, and the value.
+    auto cellY = [](std::size_t row) { return host::StateConsole::HeaderHeight + static_cast<int>(row) * host::StateConsole::RowHeight; };
+    constexpr int LabelX = 0, LabelW = 276, ValueX = 276, ValueW = host::StateConsole::Width - 276;
+    constexpr int CellH = host::StateConsole::RowHeight;
+
     VirtualDisplay x;
     ASSERT_TRUE(x.start(dir, "2800x1800x24")) << readFile(dir / "xvfb.log");
     auto env = environment({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                             "LSAN_OPTIONS=suppressions=" SOLVANE_WINDOW_LSAN});
     int fd = -1;
     const fs::path recording = dir / "session.script";
-    pid_t child = spawnPiped({SOLVANE_PANELHOST, "--panel", SOLVANE_SOURCE_DIR "/panels/solvane/panel.cfg", "--world",
-                              SOLVANE_SOURCE_DIR "/panels/solvane/world.txt", "--root", dir.string(), "--trace",
+    pid_t child = spawnPiped({SOLVANE_PANELHOST, "--panel", panel, "--world", world, "--root", dir.string(), "--trace",
                               "--screenshots", dir.string(), "--record", recording.string()}, env, fd);
     ASSERT_GT(child, 0);
     Output out(fd);
@@ -508,13 +590,64 @@ TEST(InteractiveWindow, SetUpKeysWithAFlyingAircraftActOnItAndRecordNoStrayKeys)
     WindowDriver d(env, dir, out);
     ASSERT_TRUE(d.find());
     d.xdo({"windowfocus", "--sync", d.window()});
-    d.keys({"F6", "ctrl+a"});
+    d.keys({"F6"});
+    // Screenshots until the console's row shows what the host's console draws, and still
+    // does once the status line's time has moved on five times (half a second: frames have
+    // run and the console has been drawn again since, so a value the aircraft overwrites at
+    // its next frame does not pass); false when it never does.
+    auto shows = [&](std::size_t row, cairo_surface_t* want, int* labelDiffers = nullptr) {
+        host::SurfaceRef status;
+        int moved = 0;
+        for (int attempt = 0; attempt < 300; ++attempt) {
+            host::SurfaceRef shot(d.screenshot());
+            if (!shot) return false;
+            const int width = cairo_image_surface_get_width(shot.get()), height = cairo_image_surface_get_height(shot.get());
+            const int x0 = width - host::StateConsole::Width, y = cellY(row);
+            const int label = differing(shot.get(), x0 + LabelX, y, want, LabelX, y, LabelW, CellH);
+            const int value = differing(shot.get(), x0 + ValueX, y, want, ValueX, y, ValueW, CellH);
+            if (labelDiffers) *labelDiffers = label;
+            if (label != 0 || value != 0) {
+                status.reset();
+                moved = 0;
+                continue;
+            }
+            const int statusY = height - host::StatusLineHeight;
+            if (!status || differing(shot.get(), 0, statusY, status.get(), 0, statusY, x0, host::StatusLineHeight) > 0) {
+                moved += status != nullptr;
+                status = std::move(shot);
+            }
+            if (moved >= 5) return true;
+        }
+        return false;
+    };
+    int label = -1;
+    EXPECT_TRUE(shows(groundRow, expected[0].get(), &label)) << "on the ground at the start; label pixels differing " << label;
+    EXPECT_GT(differing(expected[0].get(), ValueX, cellY(groundRow), expected[1].get(), ValueX, cellY(groundRow), ValueW, CellH), 0)
+        << "the on-ground row reads otherwise airborne";
+    d.keys({"ctrl+a"});
     ASSERT_TRUE(out.waitFor("window: autopilot speed 250", 30)) << out.all();
     EXPECT_NE(out.all().find("window: aircraft at 51.477"), std::string::npos) << out.all();
+    EXPECT_TRUE(shows(groundRow, expected[1].get())) << "airborne after Ctrl+A";
     d.xdo({"keydown", "ctrl", "keydown", "n", "keyup", "ctrl", "keyup", "n"});
     ASSERT_TRUE(out.waitFor("window: aircraft-switch lights 1", 30)) << out.all();
     EXPECT_EQ(out.all().find("window: token 10"), std::string::npos) << "the aircraft would overwrite it";
-    d.keys({"ctrl+g", "ctrl+q"});
+    // The panel drawn lit for the night, as the host draws it with the aircraft's lights on.
+    cairo_surface_t* night = panelShown[2].get();
+    const int panelW = cairo_image_surface_get_width(night), panelH = cairo_image_surface_get_height(night);
+    const double dayAndNight = agreement(panelShown[1].get(), night, 0, 0, panelW, panelH);
+    EXPECT_LT(dayAndNight, 0.85) << "day and night differ";
+    double lit = 0;
+    for (int attempt = 0; attempt < 40 && lit < 0.95; ++attempt) {
+        cairo_surface_t* shot = d.screenshot();
+        ASSERT_NE(shot, nullptr) << out.all();
+        lit = agreement(shot, night, 0, 0, panelW, panelH);
+        cairo_surface_destroy(shot);
+    }
+    EXPECT_GE(lit, 0.95) << "the panel drawn for the night after Ctrl+N (day and night agree in " << dayAndNight << ")";
+    d.keys({"ctrl+g"});
+    ASSERT_TRUE(out.waitFor("window: aircraft at", 30)) << out.all();
+    EXPECT_TRUE(shows(groundRow, expected[0].get())) << "on the ground again after Ctrl+G";
+    d.keys({"ctrl+q"});
     EXPECT_EQ(waitFor(child, 60), 0) << out.all();
     stop.pid = -1;
     const std::string script = readFile(recording);
@@ -601,13 +734,6 @@ TEST(InteractiveWindow, ARecordedFlownSessionReplaysWithEveryExpectationHolding)
     fs::remove_all(dir);
 }
 
-// The share of sampled pixels of `box` (x0, y0, x1, y1) in which two pictures nearly agree.
-double agreement(cairo_surface_t* a, cairo_surface_t* b, int x0, int y0, int x1, int y1) {
-    int alike = 0, all = 0;
-    for (int yy = y0; yy < y1; yy += 5)
-        for (int xx = x0; xx < x1; xx += 5, ++all) alike += windowtest::near(pixel(a, xx, yy), pixel(b, xx, yy));
-    return all ? static_cast<double>(alike) / all : 0;
-}
 
 // On a laptop's 1 366 x 768 screen the Solvane panel opens whole; a resize scales it (the
 // screenshot is the host's picture of the panel at the zoom that fills the new size, not a
