@@ -389,6 +389,55 @@ TEST_F(WindowState, TheKeyListFitsItsBoxOnEveryWindowSize) {
     }
 }
 
+// F7 outlines only what can be clicked: with the second window opened over the TO/GA
+// button, nothing of the outline shows inside that window (its brake gauge has no mouse
+// areas), while the warning lights' areas beside it still show; closed again, the button's
+// outline is back.
+TEST_F(WindowState, TheOutlineLeavesOutTheAreasAWindowAboveCovers) {
+    auto h = startHost();
+    h->runFrames(2);
+    host::window::Session s(*h, {});
+    s.screen.width = s.layout.width;
+    s.screen.height = s.layout.height + host::StatusLineHeight;
+    host::window::followOpenWindows(s);
+    // The pixels the outline draws in a box of the screen (drawn on black).
+    auto outlined = [&](int x0, int y0, int x1, int y1) {
+        host::SurfaceRef screen(cairo_image_surface_create(CAIRO_FORMAT_RGB24, s.screen.width, s.screen.height));
+        cairo_t* cr = cairo_create(screen.get());
+        host::window::drawOutline(s, cr);
+        cairo_destroy(cr);
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += pixel(screen.get(), x, y) != 0;
+        return n;
+    };
+    const host::Placement* toga = h->findPlacement("goaround!747Toga");
+    const host::Placement* lights = h->findPlacement("warnlights!Kesto Solvane Warning Lights");
+    ASSERT_NE(toga, nullptr);
+    ASSERT_NE(lights, nullptr);
+    auto togaBox = [&] { return outlined(toga->x, toga->y, toga->x + toga->width, toga->y + toga->height); };
+    auto lightsBox = [&] { return outlined(lights->x, lights->y, lights->x + lights->width, lights->y + lights->height); };
+    const int uncovered = togaBox();
+    EXPECT_GT(uncovered, 100) << "the button's area is outlined";
+    EXPECT_GT(lightsBox(), 100);
+
+    h->openWindow(7, true);
+    h->applyWindowRequests();
+    host::window::followOpenWindows(s);
+    const host::ScreenPlace* above = host::window::placeOf(s, 7);
+    ASSERT_NE(above, nullptr);
+    ASSERT_LT(above->x, toga->x + toga->width) << "the window lies over the button";
+    ASSERT_LT(above->y, toga->y + toga->height);
+    EXPECT_EQ(outlined(above->x, above->y, above->x + above->width, above->y + above->height), 0)
+        << "nothing outlined under the window on top";
+    EXPECT_GT(lightsBox(), 100) << "the uncovered areas still are";
+
+    h->openWindow(7, false);
+    h->applyWindowRequests();
+    host::window::followOpenWindows(s);
+    EXPECT_EQ(togaBox(), uncovered);
+}
+
 TEST_F(WindowState, AClosedWindowHoldsNoPictureAndIsDrawnAfreshWhenOpened) {
     auto h = startHost();
     h->setToken(320, 5000);

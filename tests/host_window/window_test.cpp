@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "host/host_flight.h"
 #include "frame/tokens.h"
 #include "host/window/window.h"
+#include "host/window/session.h"
 #include "tests/host_window/picture_checks.h"
 
 extern char** environ;
@@ -656,6 +658,148 @@ TEST(InteractiveWindow, SetUpKeysWithAFlyingAircraftChangeTheConsoleAndRecordNoS
     for (const char* stray : {"key 0x1D", "key 0x31", "key 0x1E"})
         EXPECT_EQ(script.find(stray), std::string::npos) << stray << "\n" << script;
     fs::remove_all(dir);
+}
+
+// Starts panelhost on a panel in a window of a virtual display, its output piped; the
+// window found and focused.
+struct RunningWindow {
+    fs::path dir;
+    VirtualDisplay x;
+    std::vector<std::string> env;
+    pid_t child = -1;
+    std::unique_ptr<Output> out;
+    std::unique_ptr<WindowDriver> d;
+    std::unique_ptr<StopChild> stop;
+
+    bool start(const std::string& name, std::vector<std::string> args) {
+        dir = fs::temp_directory_path() / ("solvane-window-" + name + "-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "vantor");
+        if (!x.start(dir, "2800x1800x24")) return fail("no virtual display: " + readFile(dir / "xvfb.log"));
+        env = environment({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                           "LSAN_OPTIONS=suppressions=" SOLVANE_WINDOW_LSAN});
+        args.insert(args.begin(), SOLVANE_PANELHOST);
+        for (const char* a : {"--trace", "--screenshots"}) args.push_back(a);
+        args.push_back(dir.string());
+        int fd = -1;
+        child = spawnPiped(args, env, fd);
+        if (child <= 0) return fail("panelhost did not start");
+        out = std::make_unique<Output>(fd);
+        stop.reset(new StopChild{child});  // made in place: a copy's end would end the child
+        if (!out->waitFor("window open", 60)) return fail("no window opened:\n" + out->all());
+        d = std::make_unique<WindowDriver>(env, dir, *out);
+        if (!d->find()) return fail("no window appeared:\n" + out->all());
+        d->xdo({"windowfocus", "--sync", d->window()});
+        return true;
+    }
+    bool fail(const std::string& why) {
+        ADD_FAILURE() << why;
+        return false;
+    }
+    // Quits with the quit key; the exit code.
+    int quit() {
+        d->keys({"ctrl+q"});
+        int code = waitFor(child, 60);
+        stop->pid = -1;
+        if (!std::getenv("SOLVANE_KEEP_SHOTS")) fs::remove_all(dir);
+        return code;
+    }
+};
+
+// The status line's fps counts the panel frames run, not the window's repaints: paused, with
+// the state console drawn again five times a second and screenshots taken, it comes to
+// "0.0 fps" as the host's own status line draws it, which counting repaints it never would.
+TEST(InteractiveWindow, TheStatusLineCountsPanelFramesNotRepaints) {
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const std::string panel = SOLVANE_SOURCE_DIR "/panels/switches/panel.cfg";
+    RunningWindow w;
+    ASSERT_TRUE(w.start("fps", {"--panel", panel, "--root", fs::temp_directory_path().string()}));
+    w.d->keys({"F6", "F2"});
+
+    // The status line as the host draws it paused with no frames run, at the window's width,
+    // and where its fps stands: after "sim H:MM:SS.S    speed x1  (paused)    " (the time's
+    // digits are all as wide).
+    host::SurfaceRef first(w.d->screenshot());
+    ASSERT_TRUE(first) << w.out->all();
+    const int width = cairo_image_surface_get_width(first.get()), height = cairo_image_surface_get_height(first.get());
+    host::HostOptions o;
+    o.panel = panel;
+    o.gauges = {SOLVANE_GAUGES_DIR};
+    o.root = w.dir;
+    host::Host h(o);
+    h.start();
+    host::window::Session s(h, {});
+    s.screen.width = width;
+    s.screen.height = height;
+    s.paused = true;
+    host::SurfaceRef drawn(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    cairo_t* cr = cairo_create(drawn.get());
+    host::window::drawStatusLine(s, cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 12);
+    auto advance = [&](const char* text) {
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, text, &e);
+        return static_cast<int>(e.x_advance);
+    };
+    const int fpsX = 8 + advance("sim 0:00:00.0    speed \u00d71  (paused)    ") - 1, fpsW = advance("0.0 fps") + 3;
+    cairo_destroy(cr);
+    const int top = height - host::StatusLineHeight;
+
+    int differ = -1;
+    for (int attempt = 0; attempt < 200 && differ != 0; ++attempt) {
+        host::SurfaceRef shot(w.d->screenshot());
+        ASSERT_TRUE(shot) << w.out->all();
+        differ = differing(shot.get(), fpsX, top, drawn.get(), fpsX, top, fpsW, host::StatusLineHeight);
+    }
+    EXPECT_EQ(differ, 0) << "the status line shows 0.0 fps while paused";
+    EXPECT_EQ(w.quit(), 0) << w.out->all();
+}
+
+// A tooltip goes with the window whose area it was: the cockpit's selection picture shows
+// "Select Panel" under the resting pointer; a click there closes that window and opens the
+// main panel, whose gauge under the pointer has no tooltip, and no tooltip comes back while
+// the pointer rests (a second on the status line's clock, past the tooltip's delay).
+TEST(InteractiveWindow, ATooltipGoesWhenItsWindowCloses) {
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    RunningWindow w;
+    ASSERT_TRUE(w.start("tooltip", {"--panel", SOLVANE_SOURCE_DIR "/panels/cockpit/panel.cfg", "--root",
+                                    SOLVANE_COCKPIT_ROOT}));
+    const int px = 400, py = 300;  // the main panel's picture
+    // The tooltip's pale yellow box beside the pointer.
+    auto tooltipPixels = [&](cairo_surface_t* shot) {
+        int n = 0;
+        for (int y = py + 18; y < py + 36; ++y)
+            for (int x = px + 12; x < px + 100; ++x) n += pixel(shot, x, y) == 0xFFF8C8;
+        return n;
+    };
+    w.d->xdo({"mousemove", "--window", w.d->window(), std::to_string(px), std::to_string(py)});
+    int shown = 0;
+    for (int attempt = 0; attempt < 200 && shown < 100; ++attempt) {
+        host::SurfaceRef shot(w.d->screenshot());
+        ASSERT_TRUE(shot) << w.out->all();
+        shown = tooltipPixels(shot.get());
+    }
+    ASSERT_GE(shown, 100) << "the selection picture's tooltip";
+
+    w.d->xdo({"click", "1"});
+    ASSERT_TRUE(w.out->waitFor("window closed: 0 ", 30)) << w.out->all();
+    ASSERT_TRUE(w.out->waitFor("window opened: 17 ", 30)) << w.out->all();
+    host::SurfaceRef status;
+    int moved = 0, seen = 0;
+    for (int attempt = 0; attempt < 400 && moved < 10; ++attempt) {
+        host::SurfaceRef shot(w.d->screenshot());
+        ASSERT_TRUE(shot) << w.out->all();
+        seen = std::max(seen, tooltipPixels(shot.get()));
+        const int top = cairo_image_surface_get_height(shot.get()) - host::StatusLineHeight;
+        if (!status || differing(shot.get(), 0, top, status.get(), 0, top, 200, host::StatusLineHeight) > 0) {
+            moved += status != nullptr;
+            status = std::move(shot);
+        }
+    }
+    EXPECT_GE(moved, 10) << "the simulation ran on";
+    EXPECT_EQ(seen, 0) << "a tooltip of the closed window came back";
+    EXPECT_EQ(w.quit(), 0) << w.out->all();
 }
 
 // A session flown in the Solvane panel with --world is written as a script that loads the
