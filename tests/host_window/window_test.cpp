@@ -272,6 +272,57 @@ struct StopChild {
     }
 };
 
+// A panelhost window on a virtual display, in a folder of its own (with the triple INS's
+// store folder), its output piped: started, found and focused; quit with its key. The folder
+// goes with it (kept with SOLVANE_KEEP_SHOTS).
+struct RunningWindow {
+    explicit RunningWindow(const std::string& name)
+        : dir(fs::temp_directory_path() / ("solvane-window-" + name + "-" + std::to_string(getpid()))) {
+        fs::remove_all(dir);
+        fs::create_directories(dir / "vantor");
+    }
+    ~RunningWindow() {
+        if (!std::getenv("SOLVANE_KEEP_SHOTS")) fs::remove_all(dir);
+    }
+    fs::path dir;
+    VirtualDisplay x;
+    std::vector<std::string> env;
+    pid_t child = -1;
+    std::unique_ptr<Output> out;
+    std::unique_ptr<WindowDriver> d;
+    std::unique_ptr<StopChild> stop;
+
+    // panelhost with `args`, tracing, its screenshots in the folder, on a screen of that size.
+    bool start(std::vector<std::string> args, const std::string& screen = "2800x1800x24") {
+        if (!x.start(dir, screen)) return fail("no virtual display: " + readFile(dir / "xvfb.log"));
+        env = environment({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                           "LSAN_OPTIONS=suppressions=" SOLVANE_WINDOW_LSAN});
+        args.insert(args.begin(), SOLVANE_PANELHOST);
+        for (const std::string& a : {std::string("--trace"), std::string("--screenshots"), dir.string()}) args.push_back(a);
+        int fd = -1;
+        child = spawnPiped(args, env, fd);
+        if (child <= 0) return fail("panelhost did not start");
+        out = std::make_unique<Output>(fd);
+        stop.reset(new StopChild{child});  // made in place: a copy's end would end the child
+        if (!out->waitFor("window open", 60)) return fail("no window opened:\n" + out->all());
+        d = std::make_unique<WindowDriver>(env, dir, *out);
+        if (!d->find()) return fail("no window appeared:\n" + out->all());
+        d->xdo({"windowfocus", "--sync", d->window()});
+        return true;
+    }
+    bool fail(const std::string& why) {
+        ADD_FAILURE() << why;
+        return false;
+    }
+    // Quits with the quit key; the exit code (-1 when it did not end).
+    int quit() {
+        d->keys({"ctrl+q"});
+        int code = waitFor(child, 60);
+        if (code >= 0) stop->pid = -1;
+        return code;
+    }
+};
+
 TEST(InteractiveWindow, ARealClickOnTheTogaButtonFiresItsEventAndTheScreenshotShowsThePanel) {
     if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     fs::path dir = fs::temp_directory_path() / ("solvane-window-" + std::to_string(getpid()));
@@ -514,9 +565,8 @@ int differing(cairo_surface_t* a, int ax, int ay, cairo_surface_t* b, int bx, in
 // lines but neither Ctrl nor the key-up of a key the host took (Ctrl let go before the N).
 TEST(InteractiveWindow, SetUpKeysWithAFlyingAircraftChangeTheConsoleAndRecordNoStrayKeys) {
     if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    fs::path dir = fs::temp_directory_path() / ("solvane-window-setups-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "vantor");
+    RunningWindow w("setups");
+    const fs::path& dir = w.dir;
     fs::create_directories(dir / "headless" / "vantor");
     const std::string panel = SOLVANE_SOURCE_DIR "/panels/solvane/panel.cfg";
     const std::string world = SOLVANE_SOURCE_DIR "/panels/solvane/world.txt";
@@ -577,21 +627,10 @@ TEST(InteractiveWindow, SetUpKeysWithAFlyingAircraftChangeTheConsoleAndRecordNoS
     constexpr int LabelX = 0, LabelW = 276, ValueX = 276, ValueW = host::StateConsole::Width - 276;
     constexpr int CellH = host::StateConsole::RowHeight;
 
-    VirtualDisplay x;
-    ASSERT_TRUE(x.start(dir, "2800x1800x24")) << readFile(dir / "xvfb.log");
-    auto env = environment({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                            "LSAN_OPTIONS=suppressions=" SOLVANE_WINDOW_LSAN});
-    int fd = -1;
     const fs::path recording = dir / "session.script";
-    pid_t child = spawnPiped({SOLVANE_PANELHOST, "--panel", panel, "--world", world, "--root", dir.string(), "--trace",
-                              "--screenshots", dir.string(), "--record", recording.string()}, env, fd);
-    ASSERT_GT(child, 0);
-    Output out(fd);
-    StopChild stop{child};
-    ASSERT_TRUE(out.waitFor("window open", 60)) << out.all();
-    WindowDriver d(env, dir, out);
-    ASSERT_TRUE(d.find());
-    d.xdo({"windowfocus", "--sync", d.window()});
+    ASSERT_TRUE(w.start({"--panel", panel, "--world", world, "--root", dir.string(), "--record", recording.string()}));
+    WindowDriver& d = *w.d;
+    Output& out = *w.out;
     d.keys({"F6"});
     // Screenshots until the console's row shows what the host's console draws, and still
     // does once the status line's time has moved on five times (half a second: frames have
@@ -649,62 +688,13 @@ TEST(InteractiveWindow, SetUpKeysWithAFlyingAircraftChangeTheConsoleAndRecordNoS
     d.keys({"ctrl+g"});
     ASSERT_TRUE(out.waitFor("window: aircraft at", 30)) << out.all();
     EXPECT_TRUE(shows(groundRow, expected[0].get())) << "on the ground again after Ctrl+G";
-    d.keys({"ctrl+q"});
-    EXPECT_EQ(waitFor(child, 60), 0) << out.all();
-    stop.pid = -1;
+    EXPECT_EQ(w.quit(), 0) << out.all();
     const std::string script = readFile(recording);
     EXPECT_NE(script.find("\naircraft-switch lights 1\n"), std::string::npos) << script;
     EXPECT_NE(script.find(" speed 0\n"), std::string::npos) << "Ctrl+G: on the ground, stopped\n" << script;
     for (const char* stray : {"key 0x1D", "key 0x31", "key 0x1E"})
         EXPECT_EQ(script.find(stray), std::string::npos) << stray << "\n" << script;
-    fs::remove_all(dir);
 }
-
-// Starts panelhost on a panel in a window of a virtual display, its output piped; the
-// window found and focused.
-struct RunningWindow {
-    fs::path dir;
-    VirtualDisplay x;
-    std::vector<std::string> env;
-    pid_t child = -1;
-    std::unique_ptr<Output> out;
-    std::unique_ptr<WindowDriver> d;
-    std::unique_ptr<StopChild> stop;
-
-    bool start(const std::string& name, std::vector<std::string> args) {
-        dir = fs::temp_directory_path() / ("solvane-window-" + name + "-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "vantor");
-        if (!x.start(dir, "2800x1800x24")) return fail("no virtual display: " + readFile(dir / "xvfb.log"));
-        env = environment({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                           "LSAN_OPTIONS=suppressions=" SOLVANE_WINDOW_LSAN});
-        args.insert(args.begin(), SOLVANE_PANELHOST);
-        for (const char* a : {"--trace", "--screenshots"}) args.push_back(a);
-        args.push_back(dir.string());
-        int fd = -1;
-        child = spawnPiped(args, env, fd);
-        if (child <= 0) return fail("panelhost did not start");
-        out = std::make_unique<Output>(fd);
-        stop.reset(new StopChild{child});  // made in place: a copy's end would end the child
-        if (!out->waitFor("window open", 60)) return fail("no window opened:\n" + out->all());
-        d = std::make_unique<WindowDriver>(env, dir, *out);
-        if (!d->find()) return fail("no window appeared:\n" + out->all());
-        d->xdo({"windowfocus", "--sync", d->window()});
-        return true;
-    }
-    bool fail(const std::string& why) {
-        ADD_FAILURE() << why;
-        return false;
-    }
-    // Quits with the quit key; the exit code.
-    int quit() {
-        d->keys({"ctrl+q"});
-        int code = waitFor(child, 60);
-        stop->pid = -1;
-        if (!std::getenv("SOLVANE_KEEP_SHOTS")) fs::remove_all(dir);
-        return code;
-    }
-};
 
 // The status line's fps counts the panel frames run, not the window's repaints: paused, with
 // the state console drawn again five times a second and screenshots taken, it comes to
@@ -712,8 +702,8 @@ struct RunningWindow {
 TEST(InteractiveWindow, TheStatusLineCountsPanelFramesNotRepaints) {
     if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     const std::string panel = SOLVANE_SOURCE_DIR "/panels/switches/panel.cfg";
-    RunningWindow w;
-    ASSERT_TRUE(w.start("fps", {"--panel", panel, "--root", fs::temp_directory_path().string()}));
+    RunningWindow w("fps");
+    ASSERT_TRUE(w.start({"--panel", panel, "--root", w.dir.string()}));
     w.d->keys({"F6", "F2"});
 
     // The status line as the host draws it paused with no frames run, at the window's width,
@@ -762,9 +752,8 @@ TEST(InteractiveWindow, TheStatusLineCountsPanelFramesNotRepaints) {
 // the pointer rests (a second on the status line's clock, past the tooltip's delay).
 TEST(InteractiveWindow, ATooltipGoesWhenItsWindowCloses) {
     if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    RunningWindow w;
-    ASSERT_TRUE(w.start("tooltip", {"--panel", SOLVANE_SOURCE_DIR "/panels/cockpit/panel.cfg", "--root",
-                                    SOLVANE_COCKPIT_ROOT}));
+    RunningWindow w("tooltip");
+    ASSERT_TRUE(w.start({"--panel", SOLVANE_SOURCE_DIR "/panels/cockpit/panel.cfg", "--root", SOLVANE_COCKPIT_ROOT}));
     const int px = 400, py = 300;  // the main panel's picture
     // The tooltip's pale yellow box beside the pointer.
     auto tooltipPixels = [&](cairo_surface_t* shot) {
@@ -809,9 +798,8 @@ TEST(InteractiveWindow, ATooltipGoesWhenItsWindowCloses) {
 // Ctrl+A.
 TEST(InteractiveWindow, ARecordedFlownSessionReplaysWithEveryExpectationHolding) {
     if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    fs::path dir = fs::temp_directory_path() / ("solvane-window-replay-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "vantor");
+    RunningWindow w("replay");
+    const fs::path& dir = w.dir;
     const fs::path world = dir / "airborne world.txt";
     std::ofstream(world) << "variation -1\nground 80\naircraft 51.4775 -0.4614 alt 3000 heading 270 speed 250\n"
                             "dme LON 51.4872 -0.4672 80\n"
@@ -836,21 +824,10 @@ TEST(InteractiveWindow, ARecordedFlownSessionReplaysWithEveryExpectationHolding)
             marked.emplace_back((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2);
         }
     }
-    VirtualDisplay x;
-    ASSERT_TRUE(x.start(dir, "2800x1800x24")) << readFile(dir / "xvfb.log");
-    auto env = environment({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                            "LSAN_OPTIONS=suppressions=" SOLVANE_WINDOW_LSAN});
     const fs::path recording = dir / "flown.script";
-    int fd = -1;
-    pid_t child = spawnPiped({SOLVANE_PANELHOST, "--panel", panel, "--world", world.string(), "--root", dir.string(),
-                              "--trace", "--record", recording.string()}, env, fd);
-    ASSERT_GT(child, 0);
-    Output out(fd);
-    StopChild stop{child};
-    ASSERT_TRUE(out.waitFor("window open", 60)) << out.all();
-    WindowDriver d(env, dir, out);
-    ASSERT_TRUE(d.find());
-    d.xdo({"windowfocus", "--sync", d.window()});
+    ASSERT_TRUE(w.start({"--panel", panel, "--world", world.string(), "--root", dir.string(), "--record", recording.string()}));
+    WindowDriver& d = *w.d;
+    Output& out = *w.out;
     auto markAll = [&] {
         for (auto [px, py] : marked) {
             d.xdo({"mousemove", "--window", d.window(), std::to_string(px), std::to_string(py)});
@@ -861,9 +838,7 @@ TEST(InteractiveWindow, ARecordedFlownSessionReplaysWithEveryExpectationHolding)
     d.keys({"ctrl+a"});
     ASSERT_TRUE(out.waitFor("window: autopilot speed 250", 30)) << out.all();
     markAll();
-    d.keys({"ctrl+q"});
-    EXPECT_EQ(waitFor(child, 60), 0) << out.all();
-    stop.pid = -1;
+    EXPECT_EQ(w.quit(), 0) << out.all();
     const std::string script = readFile(recording);
     EXPECT_NE(script.find("\nworld \"" + fs::absolute(world).string() + "\"\n"), std::string::npos) << script;
     EXPECT_NE(script.find("\naircraft at 51.4775 -0.4614 alt 3000 heading 270 speed 250\n"), std::string::npos) << script;
@@ -872,10 +847,9 @@ TEST(InteractiveWindow, ARecordedFlownSessionReplaysWithEveryExpectationHolding)
 
     int status = 0;
     std::string replay = run({SOLVANE_PANELHOST, "--panel", panel, "--root", dir.string(), "--script", recording.string()},
-                             env, dir, 120, &status);
+                             w.env, dir, 120, &status);
     EXPECT_EQ(status, 0) << replay << "\n" << script;
     EXPECT_NE(replay.find(" passed, 0 failed"), std::string::npos) << replay;
-    fs::remove_all(dir);
 }
 
 
@@ -885,16 +859,12 @@ TEST(InteractiveWindow, ARecordedFlownSessionReplaysWithEveryExpectationHolding)
 // opened past the panel area makes the window grow only as far as the screen allows.
 TEST(InteractiveWindow, TheSolvanePanelFitsALaptopScreenAndAResizeScalesIt) {
     if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    fs::path dir = fs::temp_directory_path() / ("solvane-window-fit-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "vantor");
+    // Made before the headless host below, so that the folder goes after that host has
+    // saved its triple INS store into it.
+    RunningWindow w("fit");
+    const fs::path& dir = w.dir;
     fs::create_directories(dir / "headless" / "vantor");
     const int screenW = 1366, screenH = 768;
-    VirtualDisplay x;
-    ASSERT_TRUE(x.start(dir, std::to_string(screenW) + "x" + std::to_string(screenH) + "x24"))
-        << readFile(dir / "xvfb.log");
-    auto env = environment({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                            "LSAN_OPTIONS=suppressions=" SOLVANE_WINDOW_LSAN});
     const std::string panel = SOLVANE_SOURCE_DIR "/panels/solvane/panel.cfg";
 
     // The same panel headless: what its main window shows at a zoom, and where the open
@@ -909,16 +879,9 @@ TEST(InteractiveWindow, TheSolvanePanelFitsALaptopScreenAndAResizeScalesIt) {
     const host::Size whole = host::openExtent(h, 1);
     ASSERT_GT(whole.width, 0);
 
-    int fd = -1;
-    pid_t child = spawnPiped({SOLVANE_PANELHOST, "--panel", panel, "--root", dir.string(), "--trace", "--screenshots",
-                              dir.string()}, env, fd);
-    ASSERT_GT(child, 0);
-    Output out(fd);
-    StopChild stop{child};
-    ASSERT_TRUE(out.waitFor("window open", 60)) << out.all();
-    WindowDriver d(env, dir, out);
-    ASSERT_TRUE(d.find());
-    d.xdo({"windowfocus", "--sync", d.window()});
+    ASSERT_TRUE(w.start({"--panel", panel, "--root", dir.string()}, std::to_string(screenW) + "x" + std::to_string(screenH) + "x24"));
+    WindowDriver& d = *w.d;
+    Output& out = *w.out;
 
     // At start: the whole panel on the screen, at x1 where it fits.
     cairo_surface_t* start = d.screenshot();
@@ -967,10 +930,7 @@ TEST(InteractiveWindow, TheSolvanePanelFitsALaptopScreenAndAResizeScalesIt) {
     EXPECT_LE(cairo_image_surface_get_height(both), screenH);
     cairo_surface_destroy(both);
 
-    d.keys({"ctrl+q"});
-    EXPECT_EQ(waitFor(child, 60), 0) << out.all();
-    stop.pid = -1;
-    if (!std::getenv("SOLVANE_KEEP_SHOTS")) fs::remove_all(dir);
+    EXPECT_EQ(w.quit(), 0) << out.all();
 }
 
 // A kill (SIGTERM) closes the window as its quit key does: the recorded session is written,
