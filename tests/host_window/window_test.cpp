@@ -561,8 +561,9 @@ int differing(cairo_surface_t* a, int ax, int ay, cairo_surface_t* b, int bx, in
 // With --world the aircraft writes its tokens every frame: the set-up keys act on the
 // aircraft, and the window shows it: the state console's on-ground row reads as the host's
 // own console draws it for the aircraft on the ground, then airborne after Ctrl+A, on the
-// ground again after Ctrl+G; after Ctrl+N the panel is drawn lit for the night. The recording holds those
-// lines but neither Ctrl nor the key-up of a key the host took (Ctrl let go before the N).
+// ground again after Ctrl+G; after Ctrl+N the panel is drawn lit for the night. The
+// recording holds those lines but neither Ctrl nor the key-up of a key the host took (Ctrl
+// let go before the N).
 TEST(InteractiveWindow, SetUpKeysWithAFlyingAircraftChangeTheConsoleAndRecordNoStrayKeys) {
     if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     RunningWindow w("setups");
@@ -590,7 +591,8 @@ TEST(InteractiveWindow, SetUpKeysWithAFlyingAircraftChangeTheConsoleAndRecordNoS
         h.runFrames(18);
         auto rows = host::consoleRows(h);
         auto rowOf = [&](std::int32_t token) {
-            auto r = std::find_if(rows.begin(), rows.end(), [&](const host::ConsoleRow& c) { return c.token && c.number == token; });
+            auto r = std::find_if(rows.begin(), rows.end(),
+                                  [&](const host::ConsoleRow& c) { return c.token && c.number == token; });
             EXPECT_NE(r, rows.end()) << "token " << token << " is not in the console";
             return static_cast<std::size_t>(r - rows.begin());
         };
@@ -623,7 +625,9 @@ TEST(InteractiveWindow, SetUpKeysWithAFlyingAircraftChangeTheConsoleAndRecordNoS
         ASSERT_EQ(expected.size(), 3u);
     }
     // A row's cells: the number and label, and the value.
-    auto cellY = [](std::size_t row) { return host::StateConsole::HeaderHeight + static_cast<int>(row) * host::StateConsole::RowHeight; };
+    auto cellY = [](std::size_t row) {
+        return host::StateConsole::HeaderHeight + static_cast<int>(row) * host::StateConsole::RowHeight;
+    };
     constexpr int LabelX = 0, LabelW = 276, ValueX = 276, ValueW = host::StateConsole::Width - 276;
     constexpr int CellH = host::StateConsole::RowHeight;
 
@@ -662,8 +666,10 @@ TEST(InteractiveWindow, SetUpKeysWithAFlyingAircraftChangeTheConsoleAndRecordNoS
         return false;
     };
     int label = -1;
-    EXPECT_TRUE(shows(groundRow, expected[0].get(), &label)) << "on the ground at the start; label pixels differing " << label;
-    EXPECT_GT(differing(expected[0].get(), ValueX, cellY(groundRow), expected[1].get(), ValueX, cellY(groundRow), ValueW, CellH), 0)
+    EXPECT_TRUE(shows(groundRow, expected[0].get(), &label))
+        << "on the ground at the start; label pixels differing " << label;
+    const int y = cellY(groundRow);
+    EXPECT_GT(differing(expected[0].get(), ValueX, y, expected[1].get(), ValueX, y, ValueW, CellH), 0)
         << "the on-ground row reads otherwise airborne";
     d.keys({"ctrl+a"});
     ASSERT_TRUE(out.waitFor("window: autopilot speed 250", 30)) << out.all();
