@@ -269,6 +269,25 @@ TEST_F(SdlOutputTest, TheCockpitPanelsWiperSoundsAreReadableWaves) {
     out->close();
 }
 
+// Without a sound device the output says why in its error, which the engine prints as its one
+// line; the ALSA library's own error lines are kept off stderr.
+TEST(SdlOutputWithoutDevice, FailsWithItsReasonAndLeavesStderrToTheEngine) {
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ::setenv("ALSA_CONFIG_PATH", SOLVANE_ALSA_NO_DEVICE, 1);
+    Mixer m;
+    auto out = sdlOutput();
+    std::string error;
+    testing::internal::CaptureStderr();
+    const bool opened = out->open(m, error);
+    out->close();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ::unsetenv("ALSA_CONFIG_PATH");
+    ::unsetenv("SDL_AUDIODRIVER");
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(said, "");
+}
+
 // ----- the entry points, as the gauges reach them --------------------------------------------------
 using PlayEntry = int (*)(const char*, const char*, int);
 using StopEntry = int (*)(const char*);
