@@ -348,9 +348,9 @@ TEST_F(EntryPoints, MissingTextsAreRefusedOrReadAsEmpty) {
     EXPECT_EQ(recorded(), std::vector<std::string>{"sound\\a.wav"});
 }
 
-// Unloading the library while its engine has the audio device open ends the engine: the
-// engine goes down inside the unload, under the loader's lock, and nothing its worker does on
-// the way out may wait for that lock (the output closes where the engine is destroyed). Run in
+// Unloading the library while its engine has the audio device open comes back: an unload runs
+// under the loader's lock, which the engine's worker needs to close the audio (the ALSA
+// library and SDL's drivers are unloaded then), so the engine must not end inside it. Run in
 // a child process, which the test ends when the unload has not come back in 30 seconds.
 TEST_F(EntryPoints, UnloadingTheLibraryWithTheDeviceOpenComesBack) {
     plat::releaseLibrary(library);  // loaded afresh in the child, whose unload is watched
