@@ -97,6 +97,7 @@ std::vector<ConsoleRow> consoleRows(Host& host) {
         r.token = false;
         r.name = name;
         r.value = host.vars.read(name).value_or(0);
+        if (const VariableName* info = findVariable(name)) r.unit = info->meaning;
         rows.push_back(std::move(r));
     }
     for (std::int32_t n : host.tokens.readTokens()) {
