@@ -15,7 +15,9 @@
 #endif
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/library.h"
 #include "platform/quoted_input.h"
@@ -27,6 +29,16 @@ GaugeHeader* Module::findGauge(const std::string& gaugeName) const {
     for (int i = 0; i < MaxGaugesPerModule && linkage->gauges[i]; ++i)
         if (linkage->gauges[i]->name && gaugeName == linkage->gauges[i]->name) return linkage->gauges[i];
     return nullptr;
+}
+
+std::string Module::gaugeNamedAlike(const std::string& gaugeName) const {
+    if (!linkage) return {};
+    auto same = [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); };
+    for (int i = 0; i < MaxGaugesPerModule && linkage->gauges[i]; ++i) {
+        const char* gauge = linkage->gauges[i]->name;
+        if (gauge && std::ranges::equal(std::string_view(gauge), gaugeName, same)) return gauge;
+    }
+    return {};
 }
 
 namespace {
