@@ -3,11 +3,11 @@
 #                         [--in-folder FILE]... [--no-outside] [ARG...]
 # Runs an end-to-end script with the Linux panelhost and with the Windows one under Wine
 # (wine_run.sh; the ARGs go to the Windows one, such as --gauges DIR), each in a fresh working
-# folder of its own under ROOT (the Windows one holding a copy of each --in-folder FILE, as the
-# simulator's main folder holds the libraries its DLLs load by name; --no-outside: both
-# panelhosts run with --outside none) (with an empty "vantor" folder when STORE is 1, as the Linux
-# tests give the store scripts), and passes when both print the same and end with the same
-# exit code. The Windows panelhost draws nothing: the commands it skips are named on lines of
+# folder of its own under ROOT, and passes when both print the same and end with the same
+# exit code. Both folders hold an empty "vantor" folder when STORE is 1, as the Linux tests
+# give the store scripts; the Windows one holds a copy of each --in-folder FILE, as the
+# simulator's main folder holds the libraries its DLLs load by name. --no-outside: both
+# panelhosts run with --outside none. The Windows panelhost draws nothing: the commands it skips are named on lines of
 # their own ("FILE:LINE: snapshot skipped: ..."), which are shown here and left out of the
 # comparison, as is the ", N skipped" of its closing line; each skipped expectation counts as
 # passed, as it does where it holds on Linux. A script with a companion (<name>.root.sh
