@@ -2,10 +2,10 @@
 # ./run.sh demo   set up, build, and fly the Solvane cockpit's demo flight headless (prints
 #                 the flight report, writes the snapshots of the main windows to out/solvane/)
 # ./run.sh test   set up, build and run every test: the default build (with the check of the
-#                 simulator's 32-bit DLLs, built first), the Windows test build under wine64,
-#                 then AddressSanitizer with UndefinedBehaviorSanitizer, then ThreadSanitizer
-#                 for the threaded parts, then the fuzzing build (clang), each fuzz target over
-#                 its seed corpus
+#                 simulator's 32-bit DLLs, built first), the 32-bit Windows test build under
+#                 32-bit Wine (with those DLLs), then AddressSanitizer with
+#                 UndefinedBehaviorSanitizer, then ThreadSanitizer for the threaded parts,
+#                 then the fuzzing build (clang), each fuzz target over its seed corpus
 # ./run.sh package  build the simulator's DLLs (preset win32) and write
 #                 out/solvane-gauges-<version>.zip (docs/install-windows.md)
 # ./run.sh bench  build and run the benchmarks
@@ -40,8 +40,8 @@ case "$what" in
     build default
     build win32
     ctest --preset default
-    build win64-test
-    ctest --preset win64-test
+    build win32-test
+    ctest --preset win32-test
     build asan
     ctest --preset asan
     build tsan

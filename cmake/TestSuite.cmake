@@ -7,7 +7,7 @@ include(GoogleTest)
 #                    [TIMEOUT <seconds>] [WINE_EXCLUDE <case pattern>...])
 # One GoogleTest program from its sources, linked with GoogleTest's main and LIBS. On Linux
 # each of its cases is a ctest test of its own, with LABELS and TIMEOUT. In the Windows test
-# build the program lands in <build>/bin beside the platform DLL and runs under wine64 as one
+# build the program lands in <build>/bin beside the platform DLL and runs under Wine as one
 # ctest test of its name (solvane_wine_test), less the WINE_EXCLUDE cases.
 function(solvane_test_suite program)
   cmake_parse_arguments(S "" "TIMEOUT" "SOURCES;LIBS;DEFINITIONS;INCLUDES;DEPENDS;LABELS;WINE_EXCLUDE" ${ARGN})
@@ -42,7 +42,7 @@ function(solvane_test_suite program)
 endfunction()
 
 # solvane_wine_test(NAME <test> TARGET <program> [EXCLUDE <case pattern>...]): runs the
-# program under wine64 (SOLVANE_WINE_RUN, set by tests/wine). GoogleTest's death tests start a
+# program under Wine (SOLVANE_WINE_RUN, set by tests/wine). GoogleTest's death tests start a
 # child process that Wine here never lets finish, so they are left to the Linux run, as are
 # the EXCLUDEd cases.
 function(solvane_wine_test)

@@ -138,7 +138,9 @@ void Host::placeGauges(PanelWindow& window, Placing& placing) {
         }
         GaugeHeader* header = m->findGauge(g.gauge);
         if (!header) {
-            problem(g, "module " + plat::inQuotes(g.module) + " has no gauge " + plat::inQuotes(g.gauge));
+            const std::string alike = m->gaugeNamedAlike(g.gauge);
+            problem(g, "module " + plat::inQuotes(g.module) + " has no gauge " + plat::inQuotes(g.gauge) +
+                           (alike.empty() ? "" : " (did you mean " + plat::inQuotes(alike) + "?)"));
             continue;
         }
         if (!header->elementRoot || !*header->elementRoot) {

@@ -15,7 +15,10 @@
 #endif
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "platform/library.h"
 #include "platform/quoted_input.h"
@@ -27,6 +30,16 @@ GaugeHeader* Module::findGauge(const std::string& gaugeName) const {
     for (int i = 0; i < MaxGaugesPerModule && linkage->gauges[i]; ++i)
         if (linkage->gauges[i]->name && gaugeName == linkage->gauges[i]->name) return linkage->gauges[i];
     return nullptr;
+}
+
+std::string Module::gaugeNamedAlike(const std::string& gaugeName) const {
+    if (!linkage) return {};
+    auto same = [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); };
+    for (int i = 0; i < MaxGaugesPerModule && linkage->gauges[i]; ++i) {
+        const char* gauge = linkage->gauges[i]->name;
+        if (gauge && std::ranges::equal(std::string_view(gauge), gaugeName, same)) return gauge;
+    }
+    return {};
 }
 
 namespace {
@@ -117,9 +130,46 @@ void BitmapCache::prune() {
     std::erase_if(byPng_, [](const auto& entry) { return entry.second.use_count() == 1; });
 }
 
+#ifdef _WIN32
+namespace {
+
+// The size of the module's BITMAP resource of this id, as the simulator's DLLs carry their
+// pictures (they export no GaugeResources table): the header of the packed bitmap. nullptr
+// when the module has no such resource or its header is no bitmap's.
+std::shared_ptr<const Bitmap> resourceBitmap(plat::Library* lib, std::int32_t id) {
+    const std::optional<plat::LibraryImage> image = plat::libraryImage(lib);
+    if (!image || id < 0 || id > 0xFFFF) return nullptr;
+    auto* module = reinterpret_cast<HMODULE>(image->base);
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(2));
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    if (!bytes || SizeofResource(module, found) < sizeof(BITMAPINFOHEADER)) return nullptr;
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, bytes, sizeof header);
+    constexpr LONG MaxSide = 32767;
+    const LONG height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    if (header.biSize < sizeof header || header.biWidth <= 0 || header.biWidth > MaxSide || height == 0 ||
+        height > MaxSide)
+        return nullptr;
+    auto b = std::make_shared<Bitmap>();
+    b->width = static_cast<int>(header.biWidth);
+    b->height = static_cast<int>(height);
+    return b;
+}
+
+}  // namespace
+#endif
+
 const Bitmap* Module::bitmap(std::int32_t id) {
     auto found = bitmaps.find(id);
     if (found != bitmaps.end()) return found->second.get();
+#ifdef _WIN32
+    if (!resources && library) {
+        auto b = resourceBitmap(library, id);
+        if (!b) return nullptr;
+        return bitmaps.emplace(id, std::move(b)).first->second.get();
+    }
+#endif
     if (!resources || !cache) return nullptr;
     for (std::uint32_t i = 0; i < resources->count; ++i) {
         const ResourceBitmap& r = resources->bitmaps[i];

@@ -103,6 +103,9 @@ struct Module {
     std::map<std::int32_t, std::shared_ptr<const Bitmap>> bitmaps;  // by resource id, taken on first use
 
     GaugeHeader* findGauge(const std::string& gaugeName) const;
+    // The name of a gauge of this module that differs from `gaugeName` only in case, or
+    // empty: what a panel line that names no gauge most likely meant.
+    std::string gaugeNamedAlike(const std::string& gaugeName) const;
     // The bitmap of a resource id, or nullptr when the module has none under that id.
     const Bitmap* bitmap(std::int32_t id);
 };

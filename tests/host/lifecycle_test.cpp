@@ -164,6 +164,7 @@ gauge02=noexports!Thing, 0, 0
 gauge03=probe Probe 0 0
 gauge04=../probe!Probe, 0, 0
 gauge05=probe!Probe, 0, 0
+gauge06=probe!PROBE, 0, 0
 visible=2
 )");
     EXPECT_TRUE(reported("panel.cfg:3: module \"nosuchmodule\" not found"));
@@ -171,7 +172,8 @@ visible=2
     EXPECT_TRUE(reported("panel.cfg:5: module \"noexports\" does not export Linkage and ImportTable"));
     EXPECT_TRUE(reported("panel.cfg:6: gauge line without module!name"));
     EXPECT_TRUE(reported("panel.cfg:7: module name \"../probe\" is not a bare name"));
-    EXPECT_TRUE(reported("panel.cfg:9: visible must be 0 or 1"));
+    EXPECT_TRUE(reported("panel.cfg:9: module \"probe\" has no gauge \"PROBE\" (did you mean \"Probe\"?)"));
+    EXPECT_TRUE(reported("panel.cfg:10: visible must be 0 or 1"));
     ASSERT_EQ(host_->placements().size(), 1u);
     host_->runFrame();
     EXPECT_EQ(host_->vars.read("probe.count"), 1);

@@ -3,9 +3,16 @@
 extern "C" {
 __attribute__((visibility("default"), aligned(16))) char misalignedStore[1024] = {};
 }
-#ifdef _WIN32
+#if defined(_WIN32) && !defined(_WIN64)
 // Two symbols one and 513 bytes into the buffer (a DLL's exports carry no size or type; its
-// .def file exports them as data).
+// .def file exports them as data). 32-bit Windows names C symbols with a leading underscore.
+asm(R"(
+    .globl _Linkage
+    .set _Linkage, _misalignedStore + 1
+    .globl _ImportTable
+    .set _ImportTable, _misalignedStore + 513
+)");
+#elif defined(_WIN32)
 asm(R"(
     .globl Linkage
     .set Linkage, misalignedStore + 1

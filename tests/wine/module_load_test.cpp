@@ -1,10 +1,12 @@
-// Every shipped module of the Windows test build loads under the system's loader, by name
-// from the gauges folder, and presents its records: a Linkage with the module id, its
+// Every DLL of the simulator's build (the package's) loads under the system's loader, by
+// name from its gauges folder, and presents its records: a Linkage with the module id, its
 // gauges (each named, with an element tree), an ImportTable waiting for the host's
-// services, and a bitmap for every picture its element tables name. Unloading runs its
-// static destructors; a second load starts the module afresh.
+// services, no GaugeResources table, and a BITMAP resource for every picture its element
+// tables name. Unloading runs its static destructors; a second load starts the module afresh.
 #include "frame/gauge_records.h"
 #include "platform/library.h"
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -41,17 +43,16 @@ TEST_P(ModuleLoad, PresentsItsRecordsAndUnloads) {
         ASSERT_NE(lib, nullptr) << plat::lastLibraryError();
         const auto* linkage = static_cast<const Linkage*>(plat::findSymbol(lib, "Linkage"));
         const auto* imports = static_cast<const ImportTable*>(plat::findSymbol(lib, "ImportTable"));
-        const auto* resources = static_cast<const ResourceTable*>(plat::findSymbol(lib, "GaugeResources"));
         ASSERT_NE(linkage, nullptr);
         ASSERT_NE(imports, nullptr);
-        ASSERT_NE(resources, nullptr);
+        EXPECT_EQ(plat::findSymbol(lib, "GaugeResources"), nullptr);  // the simulator reads the resources
         EXPECT_EQ(linkage->moduleId, ModuleId);
         EXPECT_EQ(imports->panels.id, PanelServicesImportId);
         EXPECT_EQ(imports->panels.services, nullptr);  // the host's to fill
         EXPECT_EQ(imports->end.id, 0u);
         ASSERT_NE(linkage->gauges[0], nullptr);
 
-        std::set<std::int32_t> named, carried;
+        std::set<std::int32_t> named;
         for (int g = 0; g < MaxGaugesPerModule && linkage->gauges[g]; ++g) {
             const GaugeHeader* gauge = linkage->gauges[g];
             ASSERT_NE(gauge->name, nullptr);
@@ -59,8 +60,12 @@ TEST_P(ModuleLoad, PresentsItsRecordsAndUnloads) {
             ASSERT_NE(gauge->elementRoot, nullptr) << gauge->name;
             collectIds(*gauge->elementRoot, named, 0);
         }
-        for (std::uint32_t i = 0; i < resources->count; ++i) carried.insert(resources->bitmaps[i].id);
-        for (std::int32_t id : named) EXPECT_TRUE(carried.count(id)) << GetParam() << ": no bitmap " << id;
+        const std::optional<plat::LibraryImage> image = plat::libraryImage(lib);
+        ASSERT_TRUE(image);
+        auto* module = reinterpret_cast<HMODULE>(image->base);
+        for (std::int32_t id : named)
+            EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(2)), nullptr)
+                << GetParam() << ": no bitmap " << id;
 
         plat::releaseLibrary(lib);
         EXPECT_EQ(plat::libraryReferenceCount(GetParam()), 0);

@@ -3,7 +3,7 @@
 // registry does not hold is found and messaged through the system, a replaced file is
 // moved over its target, the real clock reads the system's
 // counters, a system thread leaves the virtual clock when it ends, and the DirectInput
-// keyboard opens or fails cleanly. Runs under wine64 (with a headless X server, for the
+// keyboard opens or fails cleanly. Runs under 32-bit Wine (with a headless X server, for the
 // windows).
 #include "platform/clock.h"
 #include "platform/files.h"

@@ -1,5 +1,5 @@
 # The drawing services over GDI, and the traffic display's pixel probes on them, run under
-# wine64 in the Windows test build (included from tests/wine/CMakeLists.txt, which has
+# 32-bit Wine in the Windows test build (included from tests/wine/CMakeLists.txt, which has
 # solvane_test_suite). The pixel grid and the probes are the Linux build's own files,
 # unchanged.
 solvane_test_suite(gdi_surface_tests

@@ -224,18 +224,18 @@ TEST(GdiCanvas, PensBeyondTheCacheKeepTheirColoursAndWidths) {
 }
 
 // ----- text ---------------------------------------------------------------------------------------
+int CALLBACK faceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM result) {
+    *reinterpret_cast<bool*>(result) = true;
+    return 0;
+}
+
 bool systemHasFace(const wchar_t* face) {
     LOGFONTW wanted{};
     wanted.lfCharSet = DEFAULT_CHARSET;
     std::wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
     bool found = false;
     HDC dc = CreateCompatibleDC(nullptr);
-    EnumFontFamiliesExW(
-        dc, &wanted, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM result) -> int {
-            *reinterpret_cast<bool*>(result) = true;
-            return 0;
-        },
-        reinterpret_cast<LPARAM>(&found), 0);
+    EnumFontFamiliesExW(dc, &wanted, faceFound, reinterpret_cast<LPARAM>(&found), 0);
     DeleteDC(dc);
     return found;
 }

@@ -3,7 +3,7 @@
 // its bound and releases the module's state, so the unload returns. On Windows that end
 // runs under the loader's lock, which a thread needs to end: a join of the worker's system
 // thread there never returned. Built for Linux (trinav_gauge_tests) and for Windows
-// (module_load_tests, under wine64); the module is loaded from SOLVANE_MODULE_UNLOAD_DIR.
+// (module_load_tests, under 32-bit Wine, on the simulator's build of the module); the module is loaded from SOLVANE_MODULE_UNLOAD_DIR.
 #include "frame/gauge_records.h"
 #include "frame/panel_services.h"
 #include "platform/library.h"
