@@ -532,10 +532,12 @@ bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, Padd
         x0 = std::min(x0, px), y0 = std::min(y0, py), x1 = std::max(x1, px), y1 = std::max(y1, py);
     }
     if (!std::isfinite(x0 + y0 + x1 + y1)) return true;
-    const int landX0 = static_cast<int>(std::max<double>(std::max(0, paint.within.x0), std::floor(x0) - 1));
-    const int landY0 = static_cast<int>(std::max<double>(std::max(0, paint.within.y0), std::floor(y0) - 1));
-    const int landX1 = static_cast<int>(std::min<double>(std::min(outW, paint.within.x1), std::ceil(x1) + 1));
-    const int landY1 = static_cast<int>(std::min<double>(std::min(outH, paint.within.y1), std::ceil(y1) + 1));
+    // (Held to the target before it is made whole numbers: a picture placed far off lands nowhere.)
+    auto land = [](double v, int lo, int hi) { return static_cast<int>(std::min<double>(std::max<double>(v, lo), hi)); };
+    const int landX0 = land(std::floor(x0) - 1, std::max(0, paint.within.x0), outW);
+    const int landY0 = land(std::floor(y0) - 1, std::max(0, paint.within.y0), outH);
+    const int landX1 = land(std::ceil(x1) + 1, 0, std::min(outW, paint.within.x1));
+    const int landY1 = land(std::ceil(y1) + 1, 0, std::min(outH, paint.within.y1));
     if (landX1 <= landX0 || landY1 <= landY0) return true;
     // The painter's picture positions are rounded to 1/65536 of a pixel a step: far less than
     // this, in window pixels, from the true ones anywhere on the picture.
@@ -556,9 +558,8 @@ bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, Padd
     const Sampling sampling{reinterpret_cast<std::uint32_t*>(out), static_cast<std::size_t>(outH) * rowWords, uxStep, vxStep,
                             padded.pixels.data(), padded.width, paint.dim, nightTint()};
     // A sample takes the pixel at (u, v) and the three after it: it shows something only
-    // where one of them is not transparent.
-    // Taken a pixel wider still, which the border leaves transparent, so that the outlines,
-    // which reach just that far, lie within.
+    // where one of them is not transparent, [x0 - 1, x1) x [y0 - 1, y1); taken a pixel wider
+    // still, which the border leaves transparent, so that the outlines lie within.
     const std::int64_t fromU = static_cast<std::int64_t>(padded.x0 - 2) << FractionBits,
                        toU = static_cast<std::int64_t>(padded.x1 + 1) << FractionBits;
     const std::int64_t fromV = static_cast<std::int64_t>(padded.y0 - 2) << FractionBits,

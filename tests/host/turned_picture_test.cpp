@@ -166,4 +166,24 @@ TEST(TurnedPicture, PaintsWhatEachPixelComesToAndKeepsWhatItPaintedOver) {
     }
 }
 
+// A picture placed far beyond the target (a needle's offset or scale gone wild) lands nowhere:
+// nothing is painted, nothing kept.
+TEST(TurnedPicture, APicturePlacedFarOffPaintsNothing) {
+    Draws next{7};
+    host::SurfaceRef pic = needlePicture(40, 10, next);
+    for (double far : {1e12, -1e12, 3e9, -3e9}) {
+        host::SurfaceRef before = background(64, 48, next);
+        host::SurfaceRef target = copyOf(before.get());
+        cairo_matrix_t m;
+        cairo_matrix_init_translate(&m, far, far / 2);
+        host::PaddedPixels padded;
+        host::UnderPixels under;
+        const host::TurnedPaint paint{.target = target.get(), .toWindow = m, .within = {0, 0, 64, 48}, .keep = &under};
+        ASSERT_TRUE(host::paintTurnedPicture(paint, pic.get(), padded)) << far;
+        int at = 0;
+        EXPECT_TRUE(same(target.get(), before.get(), 0xFFFFFFFF, at)) << far;
+        EXPECT_EQ(under.count, 0u) << far;
+    }
+}
+
 }  // namespace
