@@ -122,11 +122,14 @@ void rowsOf(const std::vector<Point>& shown, const std::vector<std::size_t>& end
                     f[r - y0] = std::min({f[r - y0], a[0], b[0]}), t[r - y0] = std::max({t[r - y0], a[0], b[0]});
                 continue;
             }
+            // (Never beyond the edge's own ends, which a nearly flat edge's slope would reach.)
             const double k = (b[0] - a[0]) / dy, reach = std::abs(k) * slack;
+            const double left = std::min(a[0], b[0]), right = std::max(a[0], b[0]);
             const double x0 = a[0] + (r0 + 0.5 - a[1]) * k;
             for (int r = r0; r <= r1; ++r) {  // each row's x worked out on its own, not added up
                 const double x = x0 + (r - r0) * k;
-                f[r - y0] = std::min(f[r - y0], x - reach), t[r - y0] = std::max(t[r - y0], x + reach);
+                f[r - y0] = std::min(f[r - y0], std::max(x - reach, left));
+                t[r - y0] = std::max(t[r - y0], std::min(x + reach, right));
             }
         }
         begin = end;
@@ -564,6 +567,13 @@ bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, Padd
                        toU = static_cast<std::int64_t>(padded.x1 + 1) << FractionBits;
     const std::int64_t fromV = static_cast<std::int64_t>(padded.y0 - 2) << FractionBits,
                        toV = static_cast<std::int64_t>(padded.y1 + 1) << FractionBits;
+    // A row's pixels lie between points of the outlines (within the slack), all of which lie
+    // in the box [x0 - 1, x1] x [y0 - 1, y1] of picture positions; their positions lie within
+    // the slack, in picture pixels, of that box, and so well inside the bounds unless the
+    // picture is drawn many times smaller than its pixels: only then are rows checked.
+    const double shrink = std::sqrt(inverse.xx * inverse.xx + inverse.yx * inverse.yx + inverse.xy * inverse.xy +
+                                    inverse.yy * inverse.yy);
+    const bool checkRows = !(slack * shrink < 0.5);
     // The groups of eight pixels to paint, row by row, then painted one after the other.
     static thread_local std::vector<Group> scratch;  // only grows
     std::vector<Group>& groups = scratch;
@@ -596,7 +606,7 @@ bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, Padd
                 const std::int64_t u = u0 + uxStep * step, v = v0 + vxStep * step;
                 return u >= fromU && u < toU && v >= fromV && v < toV;
             };
-            if (!inside(k.first) || !inside(k.end - 1)) {
+            if (checkRows && (!inside(k.first) || !inside(k.end - 1))) {
                 k.within(u0, uxStep, fromU, toU);
                 k.within(v0, vxStep, fromV, toV);
             }
