@@ -373,8 +373,15 @@ WIDE void paintWide(std::span<const Group> groups, const Sampling& s, UnderPixel
     const __m256i pixel04 = _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4), pixel15 = _mm256_setr_epi32(1, 1, 1, 1, 5, 5, 5, 5);
     const __m256i pixel26 = _mm256_setr_epi32(2, 2, 2, 2, 6, 6, 6, 6), pixel37 = _mm256_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7);
     // Without a branch on what each group shows, which the processor could not foresee:
-    // one that shows nothing writes back what it read and keeps no run.
+    // one that shows nothing writes back what it read and keeps no run. (What the loop reads
+    // of `s` and `keep` is taken once: its writes of pixels could otherwise be any of it.)
     UnderPixels::Run spare;
+    UnderPixels::Run* runs = keep ? keep->runs.data() + keep->count : &spare;
+    std::size_t kept = 0;
+    std::uint32_t* const out = s.out;
+    const std::size_t words = s.words;
+    const bool dim = s.dim;
+    const Tint tint = s.tint;
     for (const Group& g : groups) {
         const __m256i inGroup = _mm256_cmpgt_epi32(_mm256_set1_epi32(g.pixels), lane);
         const __m256i inMask04 = _mm256_permutevar8x32_epi32(inGroup, pixel04), inMask15 = _mm256_permutevar8x32_epi32(inGroup, pixel15);
@@ -409,12 +416,12 @@ WIDE void paintWide(std::span<const Group> groups, const Sampling& s, UnderPixel
         const __m256i sLow = _mm256_unpacklo_epi64(s0, s1), sHigh = _mm256_unpacklo_epi64(s2, s3);
         // What shows: a pixel whose sample has some alpha (one without leaves its pixel as it was).
         const __m256i shows = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_srli_epi32(_mm256_packus_epi16(sLow, sHigh), 24), zero), inGroup);
-        const bool whole = g.at + 8 <= s.words;
-        auto* to = reinterpret_cast<__m256i*>(s.out + g.at);
+        const bool whole = g.at + 8 <= words;
+        auto* to = reinterpret_cast<__m256i*>(out + g.at);
         const __m256i dst = whole ? _mm256_loadu_si256(to) : _mm256_maskload_epi32(reinterpret_cast<int*>(to), inGroup);
         const __m256i d = _mm256_and_si256(dst, colour);
-        const __m256i low = overWide(sLow, _mm256_unpacklo_epi8(d, zero), s.dim, s.tint);
-        const __m256i high = overWide(sHigh, _mm256_unpackhi_epi8(d, zero), s.dim, s.tint);
+        const __m256i low = overWide(sLow, _mm256_unpacklo_epi8(d, zero), dim, tint);
+        const __m256i high = overWide(sHigh, _mm256_unpackhi_epi8(d, zero), dim, tint);
         const __m256i painted =
             _mm256_blendv_epi8(dst, _mm256_and_si256(_mm256_packus_epi16(low, high), colour), shows);
         if (whole)
@@ -422,13 +429,14 @@ WIDE void paintWide(std::span<const Group> groups, const Sampling& s, UnderPixel
         else
             _mm256_maskstore_epi32(reinterpret_cast<int*>(to), inGroup, painted);
         const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(shows));
-        UnderPixels::Run& run = keep ? keep->runs[keep->count] : spare;
+        UnderPixels::Run& run = runs[kept];
         run.at = g.at;
         run.mask = static_cast<std::uint8_t>(mask);
         run.whole = whole;
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.was.data()), dst);
-        if (keep) keep->count += mask != 0;
+        if (keep) kept += mask != 0;
     }
+    if (keep) keep->count += kept;
 }
 
 // Puts back the runs kept, eight pixels at a time where all eight lie in the picture.
