@@ -6,10 +6,10 @@
 // Each pixel's value follows from its own position alone (integer arithmetic from the
 // pixel's coordinates), so painting any part of the picture, in any pieces, gives the same
 // pixels as painting it whole: what repainting only what changed relies on. The work is
-// done only where the picture lands inside the clip, which is why a turned needle costs by
-// the pixels it covers rather than by the box around it.
+// done only along each row between the ends of the picture's outlines, inside the clip,
+// which is why a turned needle costs by the pixels it covers rather than by the box around it.
 //
-// Reads the picture's pixels; writes the pixels of the context's target (an RGB24 image).
+// Reads the picture's pixels; writes the pixels of the target (an RGB24 image).
 #pragma once
 
 #include <cairo.h>
