@@ -191,20 +191,25 @@ bool waitsOnClock(const HANDLE* handles, DWORD count) {
 }
 
 // Looks (a wait of no time) until it finds something other than a timeout, sleeping on
-// the clock in between, at most `ms` of the clock (INFINITE: without a limit).
-template <class Look>
-DWORD waitOnClock(plat::VirtualClock& clock, DWORD ms, Look look) {
+// the clock in between, at most `ms` of the clock (INFINITE: without a limit). A thread
+// waited for that leaves the clock meanwhile (its start routine returned) is waited for in
+// real time from then on: it only has its end to reach, and the clock must not run on
+// while it does.
+template <class Wait>
+DWORD waitOnClock(plat::VirtualClock& clock, const HANDLE* handles, DWORD count, DWORD ms, Wait wait) {
     const std::int64_t deadline = clock.elapsedNs() + static_cast<std::int64_t>(ms) * 1'000'000;
     std::int64_t step = FirstStepNs;
     for (;;) {
-        const DWORD result = look();
+        const DWORD result = wait(0);
         if (result != WAIT_TIMEOUT) return result;
         std::int64_t sleepNs = step;
+        const std::int64_t left = deadline - clock.elapsedNs();
         if (ms != INFINITE) {
-            const std::int64_t left = deadline - clock.elapsedNs();
             if (left <= 0) return WAIT_TIMEOUT;
             sleepNs = std::min(sleepNs, left);
         }
+        if (!waitsOnClock(handles, count))
+            return wait(ms == INFINITE ? INFINITE : static_cast<DWORD>((left + 999'999) / 1'000'000));
         clock.sleepNs(sleepNs);
         step = std::min(step * 2, LastStepNs);
     }
@@ -213,14 +218,15 @@ DWORD waitOnClock(plat::VirtualClock& clock, DWORD ms, Look look) {
 DWORD WINAPI waitForSingleObject(HANDLE handle, DWORD ms) {
     plat::VirtualClock* clock = plat::virtualClock();
     if (ms == 0 || clock == nullptr || !waitsOnClock(&handle, 1)) return WaitForSingleObject(handle, ms);
-    return waitOnClock(*clock, ms, [handle] { return WaitForSingleObject(handle, 0); });
+    return waitOnClock(*clock, &handle, 1, ms, [handle](DWORD limit) { return WaitForSingleObject(handle, limit); });
 }
 
 DWORD WINAPI waitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL all, DWORD ms) {
     plat::VirtualClock* clock = plat::virtualClock();
     if (ms == 0 || clock == nullptr || handles == nullptr || !waitsOnClock(handles, count))
         return WaitForMultipleObjects(count, handles, all, ms);
-    return waitOnClock(*clock, ms, [=] { return WaitForMultipleObjects(count, handles, all, 0); });
+    return waitOnClock(*clock, handles, count, ms,
+                       [=](DWORD limit) { return WaitForMultipleObjects(count, handles, all, limit); });
 }
 
 // ---- sound ------------------------------------------------------------------------------
