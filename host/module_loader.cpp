@@ -3,11 +3,14 @@
 //
 // Reads the module's dynamic symbols `Linkage`, `ImportTable` and `GaugeResources` (their
 // sizes, alignment and type from the module's symbol table); writes the import table's
-// services pointer.
+// services pointer; on Windows points its imports of the system's clock, sleeps, waits,
+// thread start and sound player at the host's own (win32/system_calls.h).
 #include "host/module_loader.h"
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "host/win32/system_calls.h"
 #else
 #include <dlfcn.h>
 #include <elf.h>
@@ -222,6 +225,17 @@ std::unique_ptr<Module> loadModule(const std::vector<std::filesystem::path>& gau
         plat::releaseLibrary(lib);
         return nullptr;
     }
+#ifdef _WIN32
+    // Before the module runs anything of the host's: its clock, sleeps, waits, threads and
+    // sounds are the host's from its ModuleInit on.
+    const std::optional<plat::LibraryImage> image = plat::libraryImage(lib);
+    if (!image || !win32::redirectSystemCalls(image->base, image->size, error)) {
+        error = "module \"" + name + "\" cannot run on this host's clock: " +
+                (image ? error : std::string("its image cannot be found"));
+        plat::releaseLibrary(lib);
+        return nullptr;
+    }
+#endif
     auto m = std::make_unique<Module>();
     m->name = name;
     m->file = file;

@@ -406,6 +406,28 @@ void VirtualClock::unregisterCurrentThread() {
     if (Participant* p = impl_->current()) impl_->unregister(lock, *p);
 }
 
+// A seat is the participant made for the thread (it stays in the clock's list until it
+// unregisters), handed out under a type of its own and only ever turned back into it.
+
+VirtualClock::Seat* VirtualClock::reserveSeat() {
+    SchedulerLock lock;
+    Participant& p = impl_->add(lock);
+    if (Participant* starter = impl_->current()) detail::inheritOwnCpus(p.cpu, starter->cpu);
+    return reinterpret_cast<Seat*>(&p);
+}
+
+void VirtualClock::takeSeat(Seat* seat) {
+    Participant& p = *reinterpret_cast<Participant*>(seat);
+    SchedulerLock lock;
+    impl_->bindCurrentThread(p);
+    impl_->waitForTurn(lock, p);
+}
+
+void VirtualClock::dropSeat(Seat* seat) {
+    SchedulerLock lock;
+    impl_->unregister(lock, *reinterpret_cast<Participant*>(seat));
+}
+
 // ---- the process clock -------------------------------------------------------------
 
 namespace {

@@ -70,6 +70,16 @@ public:
     void registerCurrentThread();    // no-op when already registered
     void unregisterCurrentThread();  // hands the turn on; the thread must not use the clock after
 
+    // A place on this clock for a thread that the caller starts outside the platform (a
+    // module's own thread start, as panelhost redirects it on Windows): taken at this call,
+    // runnable from now on in the order of this call, as plat::startThread registers its
+    // threads. The new thread takes it with takeSeat before it does anything else, and waits
+    // there for its turn; dropSeat gives it back when the thread could not be started.
+    struct Seat;
+    Seat* reserveSeat();
+    void takeSeat(Seat* seat);
+    void dropSeat(Seat* seat);
+
     struct Impl;
 private:
     Impl* impl_;

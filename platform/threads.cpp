@@ -338,6 +338,7 @@ std::optional<Thread> startThread(std::function<void()> body) {
 
 namespace testing {
 void failThreadStarts(int count) { g_failThreadStarts.store(count > 0 ? count : 0); }
+bool takeThreadStartFailure() { return takeInjectedFailure(); }
 }  // namespace testing
 
 }  // namespace plat

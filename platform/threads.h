@@ -60,6 +60,9 @@ std::optional<Thread> startThread(std::function<void()> body);
 namespace testing {
 // The next `count` calls to startThread fail.
 void failThreadStarts(int count);
+// Takes one of those failures for a thread start made outside startThread (panelhost's
+// redirection of a module's own): true when this start is to fail.
+bool takeThreadStartFailure();
 }
 
 }  // namespace plat

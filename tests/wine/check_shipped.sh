@@ -3,8 +3,9 @@
 #
 # The simulator's DLLs that the Windows test build loads are the package's: every MODULE is
 # in WIN32_BUILD/gauges, and the zip that tools/package-windows makes of that build (as
-# ./run.sh package does) holds each of them byte for byte. Fails when the simulator's build
-# is missing (./run.sh test builds it before this one).
+# ./run.sh package does) holds each of them byte for byte. The zip is unpacked into
+# OUT/package, whose sound folder the script runs give the simulator's main folder. Fails
+# when the simulator's build is missing (./run.sh test builds it before this one).
 package=$1 build=$2 out=$3
 shift 3
 if [ ! -d "$build/gauges" ]; then
@@ -23,5 +24,7 @@ for m in "$@"; do
 done
 extra=$(ls "$build/gauges" | grep -c '\.dll$')
 [ "$extra" -eq $# ] || { echo "$build/gauges holds $extra DLLs, not the $# modules"; status=1; }
+mkdir -p "$out/unpacked" && unzip -q "$zip" -d "$out/unpacked" && mv "$out/unpacked/$top" "$out/package" ||
+  { echo "the zip cannot be unpacked into $out/package"; status=1; }
 [ $status -eq 0 ] && echo "the $# DLLs of $build/gauges are the package's, byte for byte"
 exit $status

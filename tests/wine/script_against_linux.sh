@@ -1,12 +1,14 @@
 #!/bin/sh
 # script_against_linux.sh WINE PREFIX LINUX_PANELHOST WINDOWS_PANELHOST PANEL SCRIPT ROOT STORE LIMIT
-#                         [--in-folder FILE]... [--no-outside] [ARG...]
+#                         [--in-folder FILE]... [--sounds DIR] [--no-outside] [ARG...]
 # Runs an end-to-end script with the Linux panelhost and with the Windows one under Wine
 # (wine_run.sh; the ARGs go to the Windows one, such as --gauges DIR), each in a fresh working
 # folder of its own under ROOT, and passes when both print the same and end with the same
 # exit code. Both folders hold an empty "vantor" folder when STORE is 1, as the Linux tests
 # give the store scripts; the Windows one holds a copy of each --in-folder FILE, as the
-# simulator's main folder holds the libraries its DLLs load by name. --no-outside: both
+# simulator's main folder holds the libraries its DLLs load by name, and a copy of the wave
+# files of DIR as its "sound" folder, as the package gives the simulator's main folder the
+# sounds its DLLs play (a DLL plays only a file it finds). --no-outside: both
 # panelhosts run with --outside none. The Windows panelhost draws nothing: the commands it skips are named on lines of
 # their own ("FILE:LINE: snapshot skipped: ..."), which are shown here and left out of the
 # comparison, as is the ", N skipped" of its closing line; each skipped expectation counts as
@@ -16,10 +18,11 @@
 # (Wine with it) in LIMIT kilobytes.
 wine=$1 prefix=$2 linux=$3 windows=$4 panel=$5 script=$6 root=$7 store=$8 windows_limit=$9
 shift 9
-copies="" outside=""
+copies="" sounds="" outside=""
 while [ $# -gt 0 ]; do
     case $1 in
         --in-folder) copies="$copies $2"; shift 2 ;;
+        --sounds) sounds=$2; shift 2 ;;
         --no-outside) outside="--outside none"; shift ;;
         *) break ;;
     esac
@@ -44,6 +47,9 @@ rm -rf "$root"
 mkdir -p "$root/linux" "$root/windows"
 if [ "$store" = 1 ]; then mkdir -p "$root/linux/vantor" "$root/windows/vantor"; fi
 for f in $copies; do cp "$f" "$root/windows/" || exit 1; done
+if [ -n "$sounds" ]; then
+    mkdir -p "$root/windows/sound" && cp "$sounds"/*.wav "$root/windows/sound/" || exit 1
+fi
 
 (cd "$root/linux" && in_folder "$root/linux" 3000000 "$linux" --panel "$panel" --script "$script" \
     --root "$root/linux" $outside > "$root/linux.out")
