@@ -32,6 +32,13 @@ if(NOT SOLVANE_SIMULATOR_DLLS)
   add_subdirectory(host)
 endif()
 
+# The simulator's DLLs as they run, under 32-bit Wine: the simulator-order load test and the
+# panel frame benchmark.
+if(SOLVANE_SIMULATOR_DLLS)
+  enable_testing()
+  add_subdirectory(tests/simulator_load)
+endif()
+
 # The simulator's DLLs are checked from the Linux build (tests/wine/linux_side.cmake):
 # Wine here runs no 32-bit program.
 if(SOLVANE_TESTS AND NOT SOLVANE_SIMULATOR_DLLS)
