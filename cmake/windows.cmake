@@ -37,6 +37,7 @@ endif()
 if(SOLVANE_SIMULATOR_DLLS)
   enable_testing()
   add_subdirectory(tests/simulator_load)
+  add_subdirectory(bench/windows)
 endif()
 
 # The simulator's DLLs are checked from the Linux build (tests/wine/linux_side.cmake):

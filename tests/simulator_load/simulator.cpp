@@ -623,7 +623,9 @@ std::int32_t Simulator::elementListPlot(ElementHeader* root) {
     if (!p) return 0;
     const auto start = std::chrono::steady_clock::now();
     for (Element& s : p->elements) plotElement(*p, s);
-    composeTime += std::chrono::steady_clock::now() - start;
+    const auto spent = std::chrono::steady_clock::now() - start;
+    composeTime += spent;
+    p->composeTime += spent;
     return 0;
 }
 

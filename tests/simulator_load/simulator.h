@@ -79,7 +79,8 @@ struct Placement {
     MouseArea* mouse = nullptr;
     bool mouseActive = false;
     bool installed = false, connected = false;
-    std::chrono::steady_clock::duration frameTime{};  // spent in this gauge's frames
+    std::chrono::steady_clock::duration frameTime{};    // spent in this gauge's frames
+    std::chrono::steady_clock::duration composeTime{};  // of that, the host composing its elements
 
     bool olderHeader() const { return header.version == OlderHeaderVersion; }
 };
