@@ -742,6 +742,13 @@ unsigned long nextTlsIndex() {
     return index;
 }
 
+std::uintptr_t nextHandle() {
+    const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (event == nullptr) return 0;
+    CloseHandle(event);
+    return reinterpret_cast<std::uintptr_t>(event);
+}
+
 AddressSpace addressSpace() {
     AddressSpace a;
     MEMORY_BASIC_INFORMATION m{};

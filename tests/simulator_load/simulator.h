@@ -198,6 +198,10 @@ AddressSpace addressSpace();
 // The thread-local storage index the system would give next (taken and given back at once):
 // it rises while indexes are kept.
 unsigned long nextTlsIndex();
+// The handle the system would give next (an event made and closed at once): Wine gives the
+// lowest free one, so it rises while handles are kept. (Wine's GetProcessHandleCount does
+// not count them.)
+std::uintptr_t nextHandle();
 
 // ----- panel configurations ------------------------------------------------------------------
 

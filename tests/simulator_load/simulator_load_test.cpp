@@ -7,7 +7,8 @@
 // worker is started by a mode selector's knob and must be gone once the module is
 // unloaded (kill, ModuleDeinit, FreeLibrary). Then the whole set is loaded and unloaded a
 // hundred times: the process's private memory stays within a small margin of where it
-// settled after the first ten, and no thread is left behind. (Wine counts no GDI or window
+// settled after the first ten, and no thread, thread-local storage index or handle is left
+// behind. (Wine counts no GDI or window
 // objects, GetGuiResources answers 0, so the GDI objects show only in the memory.)
 #include <gtest/gtest.h>
 
@@ -155,13 +156,18 @@ std::string cycle(int round) {
 }
 
 TEST(SimulatorLoad, AHundredLoadsOfThePackageLeaveMemoryFlatAndNoThread) {
-    // Loads 1 to 10 settle the process (the heap, Wine's own caches); 11 to 100 must not grow it.
+    // Loads 1 to 10 settle the process (the heap, Wine's own caches). Loads 11 to 100 grow it
+    // only by what each image's runtime keeps for good and no call gives back, about 0.4 KB a
+    // DLL a load (its atexit table, the threads library's record of the calling thread on that
+    // library's free list, two mutexes made on first use): some 12 KB a load of the set, 1.1 MB
+    // in 90 loads. The margin passes that and the heap's fragments; half a kilobyte more a DLL
+    // a load (14 KB a load of the set) does not, nor the C++ runtime's reserve for
+    // exceptions left at each unload (18.5 KB a DLL, some 4 KB of it touched).
     constexpr int Settle = 10, Loads = 100;
-    // What a leak of a few kilobytes a load would pass in 90 loads; the heap's own growth
-    // from fragments stays well below it.
     constexpr std::size_t Margin = 2u << 20;
     const int threads = simload::threadCount();
     const unsigned long tlsBefore = simload::nextTlsIndex();
+    const std::uintptr_t handleBefore = simload::nextHandle();
     std::size_t settled = 0, highest = 0, lowest = SIZE_MAX;
     for (int round = 1; round <= Loads; ++round) {
         const std::string problems = cycle(round);
@@ -173,6 +179,8 @@ TEST(SimulatorLoad, AHundredLoadsOfThePackageLeaveMemoryFlatAndNoThread) {
         const unsigned long tls = simload::nextTlsIndex();
         ASSERT_EQ(tls, tlsBefore) << "load " << round << " left " << (tls - tlsBefore)
                                   << " thread-local storage indexes taken";
+        // The threads library's record of each thread that called it holds two handles.
+        ASSERT_EQ(simload::nextHandle(), handleBefore) << "load " << round << " left handles open";
         const std::size_t now = simload::privateBytes();
         std::printf("load %3d: private %zu KiB\n", round, now >> 10);
         if (round == Settle) settled = now;
