@@ -12,6 +12,15 @@
 # the platform layer, libgcc and libstdc++ linked in and imports only system DLLs; the
 # Windows test build keeps GaugeResources for panelhost.
 set(SOLVANE_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/module_exports.map)
+
+# The simulator reads a DLL's two exports, its code and data and its bitmap resources,
+# nothing else: everything of ours (included before any library of the tree) is compiled
+# into a section per function and object, and each module's link keeps only what its
+# exports, its TLS callbacks and its start-up code reach (--gc-sections), with no symbol
+# table (-s). The .def file decides the exports; no other symbol is exported.
+if(WIN32 AND SOLVANE_SIMULATOR_DLLS)
+  add_compile_options(-ffunction-sections -fdata-sections)
+endif()
 set(SOLVANE_EXPORTS_DEF ${CMAKE_CURRENT_LIST_DIR}/module_exports.def)
 set(SOLVANE_TEST_EXPORTS_DEF ${CMAKE_CURRENT_LIST_DIR}/module_exports_test.def)
 
@@ -52,7 +61,14 @@ function(solvane_gauge_module)
   if(WIN32)
     if(SOLVANE_SIMULATOR_DLLS)
       set(def ${SOLVANE_EXPORTS_DEF})
-      target_link_options(${G_NAME} PRIVATE -s)
+      # The platform's import of TlsAlloc (win32/image_unload.cpp) is the image's, ahead of
+      # the system library's.
+      if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        set(tls_import __imp__TlsAlloc@0)
+      else()
+        set(tls_import __imp_TlsAlloc)
+      endif()
+      target_link_options(${G_NAME} PRIVATE -s -Wl,--gc-sections -Wl,--undefined=${tls_import})
     else()
       set(def ${SOLVANE_TEST_EXPORTS_DEF})
     endif()
