@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 #if defined(__SSE2__)
@@ -369,9 +370,13 @@ WIDE void paintWide(std::span<const Group> groups, const Sampling& s, UnderPixel
     // Pixel (iu, iv) of the picture, and below it.
     const std::uint32_t* top = s.texels + Border * s.stride + Border;
     const std::uint32_t* bottom = top + s.stride;
-    // The lanes of pixel 0 and 4, 1 and 5, 2 and 6, 3 and 7, each spread over half a register.
+    // The weights of pixels 0 and 4, 1 and 5, 2 and 6, 3 and 7 (down), each over half a
+    // register; of 0, 1, 4, 5 and of 2, 3, 6, 7 (across), each over a quarter.
     const __m256i pixel04 = _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4), pixel15 = _mm256_setr_epi32(1, 1, 1, 1, 5, 5, 5, 5);
     const __m256i pixel26 = _mm256_setr_epi32(2, 2, 2, 2, 6, 6, 6, 6), pixel37 = _mm256_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7);
+    const __m256i pixels0145 = _mm256_setr_epi32(0, 0, 1, 1, 4, 4, 5, 5), pixels2367 = _mm256_setr_epi32(2, 2, 3, 3, 6, 6, 7, 7);
+    // Lanes past the group read the border's top-left pixels, which are transparent.
+    const __m256i beyond = _mm256_set1_epi32(-(Border * s.stride + Border));
     // Without a branch on what each group shows, which the processor could not foresee:
     // one that shows nothing writes back what it read and keeps no run. (What the loop reads
     // of `s` and `keep` is taken once: its writes of pixels could otherwise be any of it.)
@@ -384,36 +389,36 @@ WIDE void paintWide(std::span<const Group> groups, const Sampling& s, UnderPixel
     const Tint tint = s.tint;
     for (const Group& g : groups) {
         const __m256i inGroup = _mm256_cmpgt_epi32(_mm256_set1_epi32(g.pixels), lane);
-        const __m256i inMask04 = _mm256_permutevar8x32_epi32(inGroup, pixel04), inMask15 = _mm256_permutevar8x32_epi32(inGroup, pixel15);
-        const __m256i inMask26 = _mm256_permutevar8x32_epi32(inGroup, pixel26), inMask37 = _mm256_permutevar8x32_epi32(inGroup, pixel37);
         const __m256i U = _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(g.u)), du);
         const __m256i V = _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(g.v)), dv);
         const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(V, FractionBits), stride),
                                             _mm256_srai_epi32(U, FractionBits));
-        // Each pixel's four picture pixels in one half of a register, two 64-bit loads (the
-        // two across, and the two below them), which costs less than gathering them; lanes
-        // past the group load the picture's first pixels and are cleared.
+        // Each pixel's two picture pixels across (a 64-bit load, broadcast) and the two below
+        // them: four pixels' in two registers, a quarter each, put together by blends, which
+        // leave the processor's one shuffle unit to the rest.
         alignas(32) std::int32_t idx[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(idx), _mm256_and_si256(at, inGroup));
-        auto four = [&](int l) WIDE_LAMBDA {
-            return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + idx[l])),
-                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + idx[l])));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(idx), _mm256_blendv_epi8(beyond, at, inGroup));
+        auto pair = [&](const std::uint32_t* row, int l) WIDE_LAMBDA {
+            std::int64_t bits;
+            std::memcpy(&bits, row + idx[l], sizeof bits);
+            return _mm256_set1_epi64x(bits);
         };
-        auto quad = [&](int a, int b) WIDE_LAMBDA {
-            return _mm256_inserti128_si256(_mm256_castsi128_si256(four(a)), four(b), 1);
+        auto four = [&](const std::uint32_t* row, int a, int b, int c, int d) WIDE_LAMBDA {
+            return _mm256_blend_epi32(_mm256_blend_epi32(pair(row, a), pair(row, b), 0xCC),
+                                      _mm256_blend_epi32(pair(row, c), pair(row, d), 0xCC), 0xF0);
         };
-        const __m256i qa = _mm256_and_si256(quad(0, 4), inMask04), qb = _mm256_and_si256(quad(1, 5), inMask15);
-        const __m256i qc = _mm256_and_si256(quad(2, 6), inMask26), qd = _mm256_and_si256(quad(3, 7), inMask37);
         const __m256i wx = doubled(_mm256_and_si256(_mm256_srli_epi32(U, FractionBits - 8), byte));
         const __m256i wy = doubled(_mm256_and_si256(_mm256_srli_epi32(V, FractionBits - 8), byte));
-        // Down (the left and right pixel at once), then across: the sample in a quarter of
-        // the register, in the lanes unpacking the destination's bytes gives its pixel.
-        auto sample = [&](__m256i q, __m256i which) WIDE_LAMBDA {
-            const __m256i column = lerp(_mm256_unpacklo_epi8(q, zero), _mm256_unpackhi_epi8(q, zero), _mm256_permutevar8x32_epi32(wy, which));
-            return lerp(column, _mm256_unpackhi_epi64(column, column), _mm256_permutevar8x32_epi32(wx, which));
+        // Down (the left and right pixel at once), then across: the samples of pixels a, b,
+        // c, d in the lanes unpacking the destination's bytes gives their pixels.
+        auto samples = [&](int a, int b, int c, int d, __m256i wyAC, __m256i wyBD, __m256i which) WIDE_LAMBDA {
+            const __m256i up = four(top, a, b, c, d), down = four(bottom, a, b, c, d);
+            const __m256i ac = lerp(_mm256_unpacklo_epi8(up, zero), _mm256_unpacklo_epi8(down, zero), _mm256_permutevar8x32_epi32(wy, wyAC));
+            const __m256i bd = lerp(_mm256_unpackhi_epi8(up, zero), _mm256_unpackhi_epi8(down, zero), _mm256_permutevar8x32_epi32(wy, wyBD));
+            return lerp(_mm256_unpacklo_epi64(ac, bd), _mm256_unpackhi_epi64(ac, bd), _mm256_permutevar8x32_epi32(wx, which));
         };
-        const __m256i s0 = sample(qa, pixel04), s1 = sample(qb, pixel15), s2 = sample(qc, pixel26), s3 = sample(qd, pixel37);
-        const __m256i sLow = _mm256_unpacklo_epi64(s0, s1), sHigh = _mm256_unpacklo_epi64(s2, s3);
+        const __m256i sLow = samples(0, 1, 4, 5, pixel04, pixel15, pixels0145);
+        const __m256i sHigh = samples(2, 3, 6, 7, pixel26, pixel37, pixels2367);
         // What shows: a pixel whose sample has some alpha (one without leaves its pixel as it was).
         const __m256i shows = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_srli_epi32(_mm256_packus_epi16(sLow, sHigh), 24), zero), inGroup);
         const bool whole = g.at + 8 <= words;
