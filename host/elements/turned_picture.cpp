@@ -265,13 +265,26 @@ inline std::uint32_t sampleOver(const std::uint32_t* t, int stride, std::uint32_
     return over(dst, blend(t[0], t[1], t[stride], t[stride + 1], wx, wy), dim, tint);
 }
 #endif
-// Up to eight pixels side by side to paint: `pixels` of them from pixel `at` of the picture
-// (y * stride / 4 + x), the first sampling the picture at (u, v).
+// Pixels side by side to paint: `pixels` of them from pixel `at` of the picture (y * stride
+// / 4 + x), the first sampling the picture at (u, v). The painters take them eight at a time
+// (a group), each group kept as one run.
+struct Stretch {
+    std::uint32_t at;
+    std::int32_t pixels;
+    std::int64_t u, v;
+};
 struct Group {
     std::uint32_t at;
     std::int32_t pixels;
     std::int64_t u, v;
 };
+// The groups of a stretch, in turn.
+template <class Paint>
+inline void eachGroup(std::span<const Stretch> stretches, std::int64_t du, std::int64_t dv, Paint&& paint) {
+    for (const Stretch& r : stretches)
+        for (std::int32_t x = 0; x < r.pixels; x += 8)
+            paint(Group{r.at + static_cast<std::uint32_t>(x), std::min(8, r.pixels - x), r.u + du * x, r.v + dv * x});
+}
 
 // What every group shares: the picture painted into (`words` pixels, counting each row's
 // padding), the steps of (u, v) from one pixel to the next, and the picture's padded pixels.
@@ -286,8 +299,8 @@ struct Sampling {
 };
 
 // A pixel at a time: the form every processor has.
-void paintNarrow(std::span<const Group> groups, const Sampling& s, UnderPixels* keep) {
-    for (const Group& g : groups) {
+void paintNarrow(std::span<const Stretch> stretches, const Sampling& s, UnderPixels* keep) {
+    eachGroup(stretches, s.du, s.dv, [&](const Group& g) {
         std::int64_t u = g.u, v = g.v;
         UnderPixels::Run run;
         for (int l = 0; l < g.pixels; ++l, u += s.du, v += s.dv) {
@@ -307,7 +320,7 @@ void paintNarrow(std::span<const Group> groups, const Sampling& s, UnderPixels* 
             run.whole = g.at + 8 <= s.words;
             keep->runs[keep->count++] = run;
         }
-    }
+    });
 }
 
 void restoreRun(std::uint32_t* pixels, const UnderPixels::Run& run) {
@@ -359,7 +372,7 @@ WIDE inline __m256i overWide(__m256i sample, __m256i dst, bool dim, const Tint& 
     return out;
 }
 
-WIDE void paintWide(std::span<const Group> groups, const Sampling& s, UnderPixels* keep) {
+WIDE void paintWide(std::span<const Stretch> stretches, const Sampling& s, UnderPixels* keep) {
     const __m256i zero = _mm256_setzero_si256(), lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i byte = _mm256_set1_epi32(0xFF), colour = _mm256_set1_epi32(0xFFFFFF);
     // (u, v) of each of eight pixels from that of the first: 32 bits hold them where they
@@ -387,7 +400,10 @@ WIDE void paintWide(std::span<const Group> groups, const Sampling& s, UnderPixel
     const std::size_t words = s.words;
     const bool dim = s.dim;
     const Tint tint = s.tint;
-    for (const Group& g : groups) {
+    // (Each stretch's groups in a loop of this function's own, with what it knows of them.)
+    for (const Stretch& r : stretches)
+    for (std::int32_t x = 0; x < r.pixels; x += 8) {
+        const Group g{r.at + static_cast<std::uint32_t>(x), std::min(8, r.pixels - x), r.u + s.du * x, r.v + s.dv * x};
         const __m256i inGroup = _mm256_cmpgt_epi32(_mm256_set1_epi32(g.pixels), lane);
         const __m256i U = _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(g.u)), du);
         const __m256i V = _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(g.v)), dv);
@@ -587,10 +603,11 @@ bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, Padd
     const double shrink = std::sqrt(inverse.xx * inverse.xx + inverse.yx * inverse.yx + inverse.xy * inverse.xy +
                                     inverse.yy * inverse.yy);
     const bool checkRows = !(slack * shrink < 0.5);
-    // The groups of eight pixels to paint, row by row, then painted one after the other.
-    static thread_local std::vector<Group> scratch;  // only grows
-    std::vector<Group>& groups = scratch;
-    std::size_t count = 0;
+    // The stretch of each row to paint, then painted one after the other, eight pixels to a
+    // group.
+    static thread_local std::vector<Stretch> scratch;  // only grows
+    std::vector<Stretch>& rows = scratch;
+    std::size_t count = 0, groups = 0;
     const double* rowFrom = padded.rowFrom.data();
     const double* rowTo = padded.rowTo.data();
     const int pieces = paint.area ? cairo_region_num_rectangles(paint.area) : 1;
@@ -626,15 +643,14 @@ bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, Padd
             const std::uint32_t rowAt = static_cast<std::uint32_t>(y) * rowWords + static_cast<std::uint32_t>(rx0);
             const std::int64_t n = k.end - k.first;
             if (n <= 0) continue;
-            const std::size_t rowGroups = static_cast<std::size_t>((n + 7) / 8);
-            if (groups.size() < count + rowGroups) groups.resize(2 * (count + rowGroups));
-            for (std::int64_t x = k.first; x < k.end; x += 8)
-                groups[count++] = {rowAt + static_cast<std::uint32_t>(x), static_cast<std::int32_t>(std::min<std::int64_t>(8, k.end - x)),
-                                   u0 + uxStep * x, v0 + vxStep * x};
+            if (rows.size() <= count) rows.resize(2 * count + 64);
+            rows[count++] = {rowAt + static_cast<std::uint32_t>(k.first), static_cast<std::int32_t>(n), u0 + uxStep * k.first,
+                             v0 + vxStep * k.first};
+            groups += static_cast<std::size_t>((n + 7) / 8);
         }
     }
-    if (keep && keep->runs.size() < count) keep->runs.resize(count);
-    const std::span<const Group> painted(groups.data(), count);
+    if (keep && keep->runs.size() < groups) keep->runs.resize(groups);
+    const std::span<const Stretch> painted(rows.data(), count);
 #if SOLVANE_WIDE_PAINTER
     if (!paint.narrow && eightAtATime() && padded.width < WideLimit && padded.height < WideLimit)
         paintWide(painted, sampling, keep);
