@@ -33,7 +33,7 @@ cairo_surface_t* pictureSurface(int width, int height) {
     if (!data) return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_surface_t* s = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, width, height, stride);
     static const cairo_user_data_key_t owned{};
-    if (cairo_surface_set_user_data(s, &owned, data, std::free) != CAIRO_STATUS_SUCCESS) {
+    if (cairo_surface_set_user_data(s, &owned, data, [](void* d) { std::free(d); }) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         std::free(data);
         return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);

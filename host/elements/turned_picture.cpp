@@ -273,17 +273,9 @@ struct Stretch {
     std::int32_t pixels;
     std::int64_t u, v;
 };
-struct Group {
-    std::uint32_t at;
-    std::int32_t pixels;
-    std::int64_t u, v;
-};
-// The groups of a stretch, in turn.
-template <class Paint>
-inline void eachGroup(std::span<const Stretch> stretches, std::int64_t du, std::int64_t dv, Paint&& paint) {
-    for (const Stretch& r : stretches)
-        for (std::int32_t x = 0; x < r.pixels; x += 8)
-            paint(Group{r.at + static_cast<std::uint32_t>(x), std::min(8, r.pixels - x), r.u + du * x, r.v + dv * x});
+// The group of up to eight pixels from pixel x of a stretch, whose (u, v) step by (du, dv).
+inline Stretch groupOf(const Stretch& r, std::int32_t x, std::int64_t du, std::int64_t dv) {
+    return {r.at + static_cast<std::uint32_t>(x), std::min(8, r.pixels - x), r.u + du * x, r.v + dv * x};
 }
 
 // What every group shares: the picture painted into (`words` pixels, counting each row's
@@ -300,27 +292,30 @@ struct Sampling {
 
 // A pixel at a time: the form every processor has.
 void paintNarrow(std::span<const Stretch> stretches, const Sampling& s, UnderPixels* keep) {
-    eachGroup(stretches, s.du, s.dv, [&](const Group& g) {
-        std::int64_t u = g.u, v = g.v;
-        UnderPixels::Run run;
-        for (int l = 0; l < g.pixels; ++l, u += s.du, v += s.dv) {
-            // The four pixels blended lie in the padded picture, whose border is transparent.
-            const int iu = static_cast<int>(u >> FractionBits), iv = static_cast<int>(v >> FractionBits);
-            const std::uint32_t* t = s.texels + static_cast<std::ptrdiff_t>(iv + Border) * s.stride + (iu + Border);
-            if ((t[0] | t[1] | t[s.stride] | t[s.stride + 1]) >> 24 == 0) continue;  // all four transparent
-            const std::uint32_t wx = static_cast<std::uint32_t>((u >> (FractionBits - 8)) & 0xFF);
-            const std::uint32_t wy = static_cast<std::uint32_t>((v >> (FractionBits - 8)) & 0xFF);
-            std::uint32_t& pixel = s.out[g.at + static_cast<std::uint32_t>(l)];
-            run.was[static_cast<std::size_t>(l)] = pixel;
-            run.mask = static_cast<std::uint8_t>(run.mask | (1u << l));
-            pixel = sampleOver(t, s.stride, wx, wy, pixel, s.dim, s.tint);
+    for (const Stretch& r : stretches) {
+        for (std::int32_t x = 0; x < r.pixels; x += 8) {
+            const Stretch g = groupOf(r, x, s.du, s.dv);
+            std::int64_t u = g.u, v = g.v;
+            UnderPixels::Run run;
+            for (int l = 0; l < g.pixels; ++l, u += s.du, v += s.dv) {
+                // The four pixels blended lie in the padded picture, whose border is transparent.
+                const int iu = static_cast<int>(u >> FractionBits), iv = static_cast<int>(v >> FractionBits);
+                const std::uint32_t* t = s.texels + static_cast<std::ptrdiff_t>(iv + Border) * s.stride + (iu + Border);
+                if ((t[0] | t[1] | t[s.stride] | t[s.stride + 1]) >> 24 == 0) continue;  // all four transparent
+                const std::uint32_t wx = static_cast<std::uint32_t>((u >> (FractionBits - 8)) & 0xFF);
+                const std::uint32_t wy = static_cast<std::uint32_t>((v >> (FractionBits - 8)) & 0xFF);
+                std::uint32_t& pixel = s.out[g.at + static_cast<std::uint32_t>(l)];
+                run.was[static_cast<std::size_t>(l)] = pixel;
+                run.mask = static_cast<std::uint8_t>(run.mask | (1u << l));
+                pixel = sampleOver(t, s.stride, wx, wy, pixel, s.dim, s.tint);
+            }
+            if (keep && run.mask) {
+                run.at = g.at;
+                run.whole = g.at + 8 <= s.words;
+                keep->runs[keep->count++] = run;
+            }
         }
-        if (keep && run.mask) {
-            run.at = g.at;
-            run.whole = g.at + 8 <= s.words;
-            keep->runs[keep->count++] = run;
-        }
-    });
+    }
 }
 
 void restoreRun(std::uint32_t* pixels, const UnderPixels::Run& run) {
@@ -400,62 +395,62 @@ WIDE void paintWide(std::span<const Stretch> stretches, const Sampling& s, Under
     const std::size_t words = s.words;
     const bool dim = s.dim;
     const Tint tint = s.tint;
-    // (Each stretch's groups in a loop of this function's own, with what it knows of them.)
-    for (const Stretch& r : stretches)
-    for (std::int32_t x = 0; x < r.pixels; x += 8) {
-        const Group g{r.at + static_cast<std::uint32_t>(x), std::min(8, r.pixels - x), r.u + s.du * x, r.v + s.dv * x};
-        const __m256i inGroup = _mm256_cmpgt_epi32(_mm256_set1_epi32(g.pixels), lane);
-        const __m256i U = _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(g.u)), du);
-        const __m256i V = _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(g.v)), dv);
-        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(V, FractionBits), stride),
-                                            _mm256_srai_epi32(U, FractionBits));
-        // Each pixel's two picture pixels across (a 64-bit load, broadcast) and the two below
-        // them: four pixels' in two registers, a quarter each, put together by blends, which
-        // leave the processor's one shuffle unit to the rest.
-        alignas(32) std::int32_t idx[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(idx), _mm256_blendv_epi8(beyond, at, inGroup));
-        auto pair = [&](const std::uint32_t* row, int l) WIDE_LAMBDA {
-            std::int64_t bits;
-            std::memcpy(&bits, row + idx[l], sizeof bits);
-            return _mm256_set1_epi64x(bits);
-        };
-        auto four = [&](const std::uint32_t* row, int a, int b, int c, int d) WIDE_LAMBDA {
-            return _mm256_blend_epi32(_mm256_blend_epi32(pair(row, a), pair(row, b), 0xCC),
-                                      _mm256_blend_epi32(pair(row, c), pair(row, d), 0xCC), 0xF0);
-        };
-        const __m256i wx = doubled(_mm256_and_si256(_mm256_srli_epi32(U, FractionBits - 8), byte));
-        const __m256i wy = doubled(_mm256_and_si256(_mm256_srli_epi32(V, FractionBits - 8), byte));
-        // Down (the left and right pixel at once), then across: the samples of pixels a, b,
-        // c, d in the lanes unpacking the destination's bytes gives their pixels.
-        auto samples = [&](int a, int b, int c, int d, __m256i wyAC, __m256i wyBD, __m256i which) WIDE_LAMBDA {
-            const __m256i up = four(top, a, b, c, d), down = four(bottom, a, b, c, d);
-            const __m256i ac = lerp(_mm256_unpacklo_epi8(up, zero), _mm256_unpacklo_epi8(down, zero), _mm256_permutevar8x32_epi32(wy, wyAC));
-            const __m256i bd = lerp(_mm256_unpackhi_epi8(up, zero), _mm256_unpackhi_epi8(down, zero), _mm256_permutevar8x32_epi32(wy, wyBD));
-            return lerp(_mm256_unpacklo_epi64(ac, bd), _mm256_unpackhi_epi64(ac, bd), _mm256_permutevar8x32_epi32(wx, which));
-        };
-        const __m256i sLow = samples(0, 1, 4, 5, pixel04, pixel15, pixels0145);
-        const __m256i sHigh = samples(2, 3, 6, 7, pixel26, pixel37, pixels2367);
-        // What shows: a pixel whose sample has some alpha (one without leaves its pixel as it was).
-        const __m256i shows = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_srli_epi32(_mm256_packus_epi16(sLow, sHigh), 24), zero), inGroup);
-        const bool whole = g.at + 8 <= words;
-        auto* to = reinterpret_cast<__m256i*>(out + g.at);
-        const __m256i dst = whole ? _mm256_loadu_si256(to) : _mm256_maskload_epi32(reinterpret_cast<int*>(to), inGroup);
-        const __m256i d = _mm256_and_si256(dst, colour);
-        const __m256i low = overWide(sLow, _mm256_unpacklo_epi8(d, zero), dim, tint);
-        const __m256i high = overWide(sHigh, _mm256_unpackhi_epi8(d, zero), dim, tint);
-        const __m256i painted =
-            _mm256_blendv_epi8(dst, _mm256_and_si256(_mm256_packus_epi16(low, high), colour), shows);
-        if (whole)
-            _mm256_storeu_si256(to, painted);
-        else
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(to), inGroup, painted);
-        const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(shows));
-        UnderPixels::Run& run = runs[kept];
-        run.at = g.at;
-        run.mask = static_cast<std::uint8_t>(mask);
-        run.whole = whole;
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.was.data()), dst);
-        if (keep) kept += mask != 0;
+    for (const Stretch& r : stretches) {
+        for (std::int32_t x = 0; x < r.pixels; x += 8) {
+            const Stretch g = groupOf(r, x, s.du, s.dv);
+            const __m256i inGroup = _mm256_cmpgt_epi32(_mm256_set1_epi32(g.pixels), lane);
+            const __m256i U = _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(g.u)), du);
+            const __m256i V = _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(g.v)), dv);
+            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(V, FractionBits), stride),
+                                                _mm256_srai_epi32(U, FractionBits));
+            // Each pixel's two picture pixels across (a 64-bit load, broadcast) and the two below
+            // them: four pixels' in two registers, a quarter each, put together by blends, which
+            // leave the processor's one shuffle unit to the rest.
+            alignas(32) std::int32_t idx[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(idx), _mm256_blendv_epi8(beyond, at, inGroup));
+            auto pair = [&](const std::uint32_t* row, int l) WIDE_LAMBDA {
+                std::int64_t bits;
+                std::memcpy(&bits, row + idx[l], sizeof bits);
+                return _mm256_set1_epi64x(bits);
+            };
+            auto four = [&](const std::uint32_t* row, int a, int b, int c, int d) WIDE_LAMBDA {
+                return _mm256_blend_epi32(_mm256_blend_epi32(pair(row, a), pair(row, b), 0xCC),
+                                          _mm256_blend_epi32(pair(row, c), pair(row, d), 0xCC), 0xF0);
+            };
+            const __m256i wx = doubled(_mm256_and_si256(_mm256_srli_epi32(U, FractionBits - 8), byte));
+            const __m256i wy = doubled(_mm256_and_si256(_mm256_srli_epi32(V, FractionBits - 8), byte));
+            // Down (the left and right pixel at once), then across: the samples of pixels a, b,
+            // c, d in the lanes unpacking the destination's bytes gives their pixels.
+            auto samples = [&](int a, int b, int c, int d, __m256i wyAC, __m256i wyBD, __m256i which) WIDE_LAMBDA {
+                const __m256i up = four(top, a, b, c, d), down = four(bottom, a, b, c, d);
+                const __m256i ac = lerp(_mm256_unpacklo_epi8(up, zero), _mm256_unpacklo_epi8(down, zero), _mm256_permutevar8x32_epi32(wy, wyAC));
+                const __m256i bd = lerp(_mm256_unpackhi_epi8(up, zero), _mm256_unpackhi_epi8(down, zero), _mm256_permutevar8x32_epi32(wy, wyBD));
+                return lerp(_mm256_unpacklo_epi64(ac, bd), _mm256_unpackhi_epi64(ac, bd), _mm256_permutevar8x32_epi32(wx, which));
+            };
+            const __m256i sLow = samples(0, 1, 4, 5, pixel04, pixel15, pixels0145);
+            const __m256i sHigh = samples(2, 3, 6, 7, pixel26, pixel37, pixels2367);
+            // What shows: a pixel whose sample has some alpha (one without leaves its pixel as it was).
+            const __m256i shows = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_srli_epi32(_mm256_packus_epi16(sLow, sHigh), 24), zero), inGroup);
+            const bool whole = g.at + 8 <= words;
+            auto* to = reinterpret_cast<__m256i*>(out + g.at);
+            const __m256i dst = whole ? _mm256_loadu_si256(to) : _mm256_maskload_epi32(reinterpret_cast<int*>(to), inGroup);
+            const __m256i d = _mm256_and_si256(dst, colour);
+            const __m256i low = overWide(sLow, _mm256_unpacklo_epi8(d, zero), dim, tint);
+            const __m256i high = overWide(sHigh, _mm256_unpackhi_epi8(d, zero), dim, tint);
+            const __m256i painted =
+                _mm256_blendv_epi8(dst, _mm256_and_si256(_mm256_packus_epi16(low, high), colour), shows);
+            if (whole)
+                _mm256_storeu_si256(to, painted);
+            else
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(to), inGroup, painted);
+            const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(shows));
+            UnderPixels::Run& run = runs[kept];
+            run.at = g.at;
+            run.mask = static_cast<std::uint8_t>(mask);
+            run.whole = whole;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.was.data()), dst);
+            if (keep) kept += mask != 0;
+        }
     }
     if (keep) keep->count += kept;
 }
