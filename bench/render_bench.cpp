@@ -3,7 +3,7 @@
 // full, once repainting only what changed, with nothing moving and with the brake dial's two
 // needles turning toward a new reading every frame (at most their rate limit, six degrees). The run ends with the
 // ratios to the full redraw: repainting only what changed must be at least five times
-// cheaper when nothing moved, and ten times when only the needles moved.
+// cheaper when nothing moved, and twelve times when only the needles moved.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         const char* name;
         const char* what;
         double times;
-    } goals[] = {{"ChangedOnlyNothingMoved", "nothing moving", 5}, {"ChangedOnlyNeedlesMoving", "needles turning", 10}};
+    } goals[] = {{"ChangedOnlyNothingMoved", "nothing moving", 5}, {"ChangedOnlyNeedlesMoving", "needles turning", 12}};
     for (const Goal& g : goals) {
         auto ratio = reporter.ratio("FullRedraw", g.name);
         if (!ratio) continue;

@@ -4,6 +4,7 @@
 //
 // Reads token 10 (panel lights) for night; writes PNG files for snapshots (host/output_file.h).
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -18,6 +19,27 @@ namespace {
 
 // Accumulated damage beyond this many rectangles is kept as the box around them.
 constexpr int MaxDamageRectangles = 64;
+
+// A window picture of the size. Rows a multiple of 1 KiB apart (windows 256, 512, 1024
+// pixels wide) would put the pixels of one column of every few rows in the same cache set,
+// and make a row's reads wait on the writes of a row above (their addresses alike in their
+// low 12 bits): painting down a needle, a few pixels a row, is then slower by half. Such rows
+// are laid a cache line further apart.
+cairo_surface_t* pictureSurface(int width, int height) {
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+    if (stride <= 0 || height <= 0 || stride % 1024 != 0) return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    stride += 64;
+    auto* data = static_cast<unsigned char*>(std::calloc(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), 1));
+    if (!data) return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_t* s = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, width, height, stride);
+    static const cairo_user_data_key_t owned{};
+    if (cairo_surface_set_user_data(s, &owned, data, [](void* d) { std::free(d); }) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        std::free(data);
+        return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    }
+    return s;
+}
 
 void paintBackground(cairo_t* cr) {
     cairo_set_source_rgb(cr, ((WindowBackground >> 16) & 0xFF) / 255.0, ((WindowBackground >> 8) & 0xFF) / 255.0,
@@ -89,7 +111,7 @@ WindowPicture* Host::paintWindow(std::uint32_t ident, bool full, const PixelBox*
     if (!w->picture) w->picture = std::make_unique<WindowPicture>();
     WindowPicture& pic = *w->picture;
     if (!pic.surface) {
-        pic.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+        pic.surface.reset(pictureSurface(width, height));
         pic.valid = false;
     }
     bool dark = night();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 #if defined(__SSE2__)
@@ -264,13 +265,18 @@ inline std::uint32_t sampleOver(const std::uint32_t* t, int stride, std::uint32_
     return over(dst, blend(t[0], t[1], t[stride], t[stride + 1], wx, wy), dim, tint);
 }
 #endif
-// Up to eight pixels side by side to paint: `pixels` of them from pixel `at` of the picture
-// (y * stride / 4 + x), the first sampling the picture at (u, v).
-struct Group {
+// Pixels side by side to paint: `pixels` of them from pixel `at` of the picture (y * stride
+// / 4 + x), the first sampling the picture at (u, v). The painters take them eight at a time
+// (a group), each group kept as one run.
+struct Stretch {
     std::uint32_t at;
     std::int32_t pixels;
     std::int64_t u, v;
 };
+// The group of up to eight pixels from pixel x of a stretch, whose (u, v) step by (du, dv).
+inline Stretch groupOf(const Stretch& r, std::int32_t x, std::int64_t du, std::int64_t dv) {
+    return {r.at + static_cast<std::uint32_t>(x), std::min(8, r.pixels - x), r.u + du * x, r.v + dv * x};
+}
 
 // What every group shares: the picture painted into (`words` pixels, counting each row's
 // padding), the steps of (u, v) from one pixel to the next, and the picture's padded pixels.
@@ -285,26 +291,29 @@ struct Sampling {
 };
 
 // A pixel at a time: the form every processor has.
-void paintNarrow(std::span<const Group> groups, const Sampling& s, UnderPixels* keep) {
-    for (const Group& g : groups) {
-        std::int64_t u = g.u, v = g.v;
-        UnderPixels::Run run;
-        for (int l = 0; l < g.pixels; ++l, u += s.du, v += s.dv) {
-            // The four pixels blended lie in the padded picture, whose border is transparent.
-            const int iu = static_cast<int>(u >> FractionBits), iv = static_cast<int>(v >> FractionBits);
-            const std::uint32_t* t = s.texels + static_cast<std::ptrdiff_t>(iv + Border) * s.stride + (iu + Border);
-            if ((t[0] | t[1] | t[s.stride] | t[s.stride + 1]) >> 24 == 0) continue;  // all four transparent
-            const std::uint32_t wx = static_cast<std::uint32_t>((u >> (FractionBits - 8)) & 0xFF);
-            const std::uint32_t wy = static_cast<std::uint32_t>((v >> (FractionBits - 8)) & 0xFF);
-            std::uint32_t& pixel = s.out[g.at + static_cast<std::uint32_t>(l)];
-            run.was[static_cast<std::size_t>(l)] = pixel;
-            run.mask = static_cast<std::uint8_t>(run.mask | (1u << l));
-            pixel = sampleOver(t, s.stride, wx, wy, pixel, s.dim, s.tint);
-        }
-        if (keep && run.mask) {
-            run.at = g.at;
-            run.whole = g.at + 8 <= s.words;
-            keep->runs[keep->count++] = run;
+void paintNarrow(std::span<const Stretch> stretches, const Sampling& s, UnderPixels* keep) {
+    for (const Stretch& r : stretches) {
+        for (std::int32_t x = 0; x < r.pixels; x += 8) {
+            const Stretch g = groupOf(r, x, s.du, s.dv);
+            std::int64_t u = g.u, v = g.v;
+            UnderPixels::Run run;
+            for (int l = 0; l < g.pixels; ++l, u += s.du, v += s.dv) {
+                // The four pixels blended lie in the padded picture, whose border is transparent.
+                const int iu = static_cast<int>(u >> FractionBits), iv = static_cast<int>(v >> FractionBits);
+                const std::uint32_t* t = s.texels + static_cast<std::ptrdiff_t>(iv + Border) * s.stride + (iu + Border);
+                if ((t[0] | t[1] | t[s.stride] | t[s.stride + 1]) >> 24 == 0) continue;  // all four transparent
+                const std::uint32_t wx = static_cast<std::uint32_t>((u >> (FractionBits - 8)) & 0xFF);
+                const std::uint32_t wy = static_cast<std::uint32_t>((v >> (FractionBits - 8)) & 0xFF);
+                std::uint32_t& pixel = s.out[g.at + static_cast<std::uint32_t>(l)];
+                run.was[static_cast<std::size_t>(l)] = pixel;
+                run.mask = static_cast<std::uint8_t>(run.mask | (1u << l));
+                pixel = sampleOver(t, s.stride, wx, wy, pixel, s.dim, s.tint);
+            }
+            if (keep && run.mask) {
+                run.at = g.at;
+                run.whole = g.at + 8 <= s.words;
+                keep->runs[keep->count++] = run;
+            }
         }
     }
 }
@@ -358,7 +367,7 @@ WIDE inline __m256i overWide(__m256i sample, __m256i dst, bool dim, const Tint& 
     return out;
 }
 
-WIDE void paintWide(std::span<const Group> groups, const Sampling& s, UnderPixels* keep) {
+WIDE void paintWide(std::span<const Stretch> stretches, const Sampling& s, UnderPixels* keep) {
     const __m256i zero = _mm256_setzero_si256(), lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i byte = _mm256_set1_epi32(0xFF), colour = _mm256_set1_epi32(0xFFFFFF);
     // (u, v) of each of eight pixels from that of the first: 32 bits hold them where they
@@ -369,9 +378,13 @@ WIDE void paintWide(std::span<const Group> groups, const Sampling& s, UnderPixel
     // Pixel (iu, iv) of the picture, and below it.
     const std::uint32_t* top = s.texels + Border * s.stride + Border;
     const std::uint32_t* bottom = top + s.stride;
-    // The lanes of pixel 0 and 4, 1 and 5, 2 and 6, 3 and 7, each spread over half a register.
+    // The weights of pixels 0 and 4, 1 and 5, 2 and 6, 3 and 7 (down), each over half a
+    // register; of 0, 1, 4, 5 and of 2, 3, 6, 7 (across), each over a quarter.
     const __m256i pixel04 = _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4), pixel15 = _mm256_setr_epi32(1, 1, 1, 1, 5, 5, 5, 5);
     const __m256i pixel26 = _mm256_setr_epi32(2, 2, 2, 2, 6, 6, 6, 6), pixel37 = _mm256_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7);
+    const __m256i pixels0145 = _mm256_setr_epi32(0, 0, 1, 1, 4, 4, 5, 5), pixels2367 = _mm256_setr_epi32(2, 2, 3, 3, 6, 6, 7, 7);
+    // Lanes past the group read the border's top-left pixels, which are transparent.
+    const __m256i beyond = _mm256_set1_epi32(-(Border * s.stride + Border));
     // Without a branch on what each group shows, which the processor could not foresee:
     // one that shows nothing writes back what it read and keeps no run. (What the loop reads
     // of `s` and `keep` is taken once: its writes of pixels could otherwise be any of it.)
@@ -382,59 +395,62 @@ WIDE void paintWide(std::span<const Group> groups, const Sampling& s, UnderPixel
     const std::size_t words = s.words;
     const bool dim = s.dim;
     const Tint tint = s.tint;
-    for (const Group& g : groups) {
-        const __m256i inGroup = _mm256_cmpgt_epi32(_mm256_set1_epi32(g.pixels), lane);
-        const __m256i inMask04 = _mm256_permutevar8x32_epi32(inGroup, pixel04), inMask15 = _mm256_permutevar8x32_epi32(inGroup, pixel15);
-        const __m256i inMask26 = _mm256_permutevar8x32_epi32(inGroup, pixel26), inMask37 = _mm256_permutevar8x32_epi32(inGroup, pixel37);
-        const __m256i U = _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(g.u)), du);
-        const __m256i V = _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(g.v)), dv);
-        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(V, FractionBits), stride),
-                                            _mm256_srai_epi32(U, FractionBits));
-        // Each pixel's four picture pixels in one half of a register, two 64-bit loads (the
-        // two across, and the two below them), which costs less than gathering them; lanes
-        // past the group load the picture's first pixels and are cleared.
-        alignas(32) std::int32_t idx[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(idx), _mm256_and_si256(at, inGroup));
-        auto four = [&](int l) WIDE_LAMBDA {
-            return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + idx[l])),
-                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + idx[l])));
-        };
-        auto quad = [&](int a, int b) WIDE_LAMBDA {
-            return _mm256_inserti128_si256(_mm256_castsi128_si256(four(a)), four(b), 1);
-        };
-        const __m256i qa = _mm256_and_si256(quad(0, 4), inMask04), qb = _mm256_and_si256(quad(1, 5), inMask15);
-        const __m256i qc = _mm256_and_si256(quad(2, 6), inMask26), qd = _mm256_and_si256(quad(3, 7), inMask37);
-        const __m256i wx = doubled(_mm256_and_si256(_mm256_srli_epi32(U, FractionBits - 8), byte));
-        const __m256i wy = doubled(_mm256_and_si256(_mm256_srli_epi32(V, FractionBits - 8), byte));
-        // Down (the left and right pixel at once), then across: the sample in a quarter of
-        // the register, in the lanes unpacking the destination's bytes gives its pixel.
-        auto sample = [&](__m256i q, __m256i which) WIDE_LAMBDA {
-            const __m256i column = lerp(_mm256_unpacklo_epi8(q, zero), _mm256_unpackhi_epi8(q, zero), _mm256_permutevar8x32_epi32(wy, which));
-            return lerp(column, _mm256_unpackhi_epi64(column, column), _mm256_permutevar8x32_epi32(wx, which));
-        };
-        const __m256i s0 = sample(qa, pixel04), s1 = sample(qb, pixel15), s2 = sample(qc, pixel26), s3 = sample(qd, pixel37);
-        const __m256i sLow = _mm256_unpacklo_epi64(s0, s1), sHigh = _mm256_unpacklo_epi64(s2, s3);
-        // What shows: a pixel whose sample has some alpha (one without leaves its pixel as it was).
-        const __m256i shows = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_srli_epi32(_mm256_packus_epi16(sLow, sHigh), 24), zero), inGroup);
-        const bool whole = g.at + 8 <= words;
-        auto* to = reinterpret_cast<__m256i*>(out + g.at);
-        const __m256i dst = whole ? _mm256_loadu_si256(to) : _mm256_maskload_epi32(reinterpret_cast<int*>(to), inGroup);
-        const __m256i d = _mm256_and_si256(dst, colour);
-        const __m256i low = overWide(sLow, _mm256_unpacklo_epi8(d, zero), dim, tint);
-        const __m256i high = overWide(sHigh, _mm256_unpackhi_epi8(d, zero), dim, tint);
-        const __m256i painted =
-            _mm256_blendv_epi8(dst, _mm256_and_si256(_mm256_packus_epi16(low, high), colour), shows);
-        if (whole)
-            _mm256_storeu_si256(to, painted);
-        else
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(to), inGroup, painted);
-        const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(shows));
-        UnderPixels::Run& run = runs[kept];
-        run.at = g.at;
-        run.mask = static_cast<std::uint8_t>(mask);
-        run.whole = whole;
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.was.data()), dst);
-        if (keep) kept += mask != 0;
+    for (const Stretch& r : stretches) {
+        for (std::int32_t x = 0; x < r.pixels; x += 8) {
+            const Stretch g = groupOf(r, x, s.du, s.dv);
+            const __m256i inGroup = _mm256_cmpgt_epi32(_mm256_set1_epi32(g.pixels), lane);
+            const __m256i U = _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(g.u)), du);
+            const __m256i V = _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(g.v)), dv);
+            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(V, FractionBits), stride),
+                                                _mm256_srai_epi32(U, FractionBits));
+            // Each pixel's two picture pixels across (a 64-bit load, broadcast) and the two below
+            // them: four pixels' in two registers, a quarter each, put together by blends, which
+            // leave the processor's one shuffle unit to the rest.
+            alignas(32) std::int32_t idx[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(idx), _mm256_blendv_epi8(beyond, at, inGroup));
+            auto pair = [&](const std::uint32_t* row, int l) WIDE_LAMBDA {
+                std::int64_t bits;
+                std::memcpy(&bits, row + idx[l], sizeof bits);
+                return _mm256_set1_epi64x(bits);
+            };
+            auto four = [&](const std::uint32_t* row, int a, int b, int c, int d) WIDE_LAMBDA {
+                return _mm256_blend_epi32(_mm256_blend_epi32(pair(row, a), pair(row, b), 0xCC),
+                                          _mm256_blend_epi32(pair(row, c), pair(row, d), 0xCC), 0xF0);
+            };
+            const __m256i wx = doubled(_mm256_and_si256(_mm256_srli_epi32(U, FractionBits - 8), byte));
+            const __m256i wy = doubled(_mm256_and_si256(_mm256_srli_epi32(V, FractionBits - 8), byte));
+            // Down (the left and right pixel at once), then across: the samples of pixels a, b,
+            // c, d in the lanes unpacking the destination's bytes gives their pixels.
+            auto samples = [&](int a, int b, int c, int d, __m256i wyAC, __m256i wyBD, __m256i which) WIDE_LAMBDA {
+                const __m256i up = four(top, a, b, c, d), down = four(bottom, a, b, c, d);
+                const __m256i ac = lerp(_mm256_unpacklo_epi8(up, zero), _mm256_unpacklo_epi8(down, zero), _mm256_permutevar8x32_epi32(wy, wyAC));
+                const __m256i bd = lerp(_mm256_unpackhi_epi8(up, zero), _mm256_unpackhi_epi8(down, zero), _mm256_permutevar8x32_epi32(wy, wyBD));
+                return lerp(_mm256_unpacklo_epi64(ac, bd), _mm256_unpackhi_epi64(ac, bd), _mm256_permutevar8x32_epi32(wx, which));
+            };
+            const __m256i sLow = samples(0, 1, 4, 5, pixel04, pixel15, pixels0145);
+            const __m256i sHigh = samples(2, 3, 6, 7, pixel26, pixel37, pixels2367);
+            // What shows: a pixel whose sample has some alpha (one without leaves its pixel as it was).
+            const __m256i shows = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_srli_epi32(_mm256_packus_epi16(sLow, sHigh), 24), zero), inGroup);
+            const bool whole = g.at + 8 <= words;
+            auto* to = reinterpret_cast<__m256i*>(out + g.at);
+            const __m256i dst = whole ? _mm256_loadu_si256(to) : _mm256_maskload_epi32(reinterpret_cast<int*>(to), inGroup);
+            const __m256i d = _mm256_and_si256(dst, colour);
+            const __m256i low = overWide(sLow, _mm256_unpacklo_epi8(d, zero), dim, tint);
+            const __m256i high = overWide(sHigh, _mm256_unpackhi_epi8(d, zero), dim, tint);
+            const __m256i painted =
+                _mm256_blendv_epi8(dst, _mm256_and_si256(_mm256_packus_epi16(low, high), colour), shows);
+            if (whole)
+                _mm256_storeu_si256(to, painted);
+            else
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(to), inGroup, painted);
+            const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(shows));
+            UnderPixels::Run& run = runs[kept];
+            run.at = g.at;
+            run.mask = static_cast<std::uint8_t>(mask);
+            run.whole = whole;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.was.data()), dst);
+            if (keep) kept += mask != 0;
+        }
     }
     if (keep) keep->count += kept;
 }
@@ -582,10 +598,11 @@ bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, Padd
     const double shrink = std::sqrt(inverse.xx * inverse.xx + inverse.yx * inverse.yx + inverse.xy * inverse.xy +
                                     inverse.yy * inverse.yy);
     const bool checkRows = !(slack * shrink < 0.5);
-    // The groups of eight pixels to paint, row by row, then painted one after the other.
-    static thread_local std::vector<Group> scratch;  // only grows
-    std::vector<Group>& groups = scratch;
-    std::size_t count = 0;
+    // The stretch of each row to paint, then painted one after the other, eight pixels to a
+    // group.
+    static thread_local std::vector<Stretch> scratch;  // only grows
+    std::vector<Stretch>& rows = scratch;
+    std::size_t count = 0, groups = 0;
     const double* rowFrom = padded.rowFrom.data();
     const double* rowTo = padded.rowTo.data();
     const int pieces = paint.area ? cairo_region_num_rectangles(paint.area) : 1;
@@ -621,15 +638,14 @@ bool paintTurnedPicture(const TurnedPaint& paint, cairo_surface_t* picture, Padd
             const std::uint32_t rowAt = static_cast<std::uint32_t>(y) * rowWords + static_cast<std::uint32_t>(rx0);
             const std::int64_t n = k.end - k.first;
             if (n <= 0) continue;
-            const std::size_t rowGroups = static_cast<std::size_t>((n + 7) / 8);
-            if (groups.size() < count + rowGroups) groups.resize(2 * (count + rowGroups));
-            for (std::int64_t x = k.first; x < k.end; x += 8)
-                groups[count++] = {rowAt + static_cast<std::uint32_t>(x), static_cast<std::int32_t>(std::min<std::int64_t>(8, k.end - x)),
-                                   u0 + uxStep * x, v0 + vxStep * x};
+            if (rows.size() <= count) rows.resize(2 * count + 64);
+            rows[count++] = {rowAt + static_cast<std::uint32_t>(k.first), static_cast<std::int32_t>(n), u0 + uxStep * k.first,
+                             v0 + vxStep * k.first};
+            groups += static_cast<std::size_t>((n + 7) / 8);
         }
     }
-    if (keep && keep->runs.size() < count) keep->runs.resize(count);
-    const std::span<const Group> painted(groups.data(), count);
+    if (keep && keep->runs.size() < groups) keep->runs.resize(groups);
+    const std::span<const Stretch> painted(rows.data(), count);
 #if SOLVANE_WIDE_PAINTER
     if (!paint.narrow && eightAtATime() && padded.width < WideLimit && padded.height < WideLimit)
         paintWide(painted, sampling, keep);
