@@ -45,7 +45,7 @@ BEGIN {
   v["SHIFT"] = sprintf("%.6f", 2 * (pitch > 43 ? 43 : pitch < -43 ? -43 : pitch))
   v["WAYNAV_LAT"] = shown(lat, 2, "N", "s")
   v["WAYNAV_LON"] = shown(lon, 3, "E", "w")
-  v["DME"] = dme
+  v["SLANT"] = sprintf("%.3f", slant)
   v["KEY_POSITION"] = keyed(lat, 2, "275 130", "275 218") "\n" keyed(lon, 3, "318 172", "230 172")
   v["KEY_WAYPOINT"] = keyed(wlat, 2, "275 130", "275 218") "\n" keyed(wlon, 3, "318 172", "230 172")
   v["COURSE"] = sprintf("%.1f", course(lat, lon, wlat, wlon))

@@ -1,14 +1,15 @@
 #!/bin/bash
 # The Solvane cockpit flown on the real FlightGear, end to end:
 #   fly.sh PANELHOST SOURCE_DIR WORK_DIR PANEL_ROOT PORT
-# FlightGear (tools/flightgear) starts in the air near San Francisco with its property server
-# on localhost:PORT; once it sends data its c172p flies straight and level, its fuel held at
-# 220 lb, its DME on the San Francisco VOR-DME, and it is paused in a right turn. What it
-# shows then fills in flight.script.in (the keyed present position, the attitude, the single
-# INS's position, the DME distance, the leg's course), and panelhost runs that script bridged
-# to it. The script's marker pictures drive FlightGear: fly.png lets it fly on, restart.png
-# has it killed and started again (the panel runs on with its last values, says once that
-# FlightGear is gone, and takes its data again when it is back: its fuel, now 330 lb, shows).
+# FlightGear (tools/flightgear) starts on the ground at San Francisco with its property server
+# on localhost:PORT; once it sends data its c172p's fuel is held at 220 lb, its DME tuned to
+# the San Francisco VOR-DME, its parking brake set, and it is paused. What it shows then
+# fills in flight.script.in (the keyed present position, the attitude, the single INS's
+# position, the leg's course), and panelhost runs that script bridged to it. The script's
+# marker pictures drive FlightGear: at air.png it flies on, moved 3000 ft up, its heading
+# hold on (its fuel, 308 lb, tells the script it is there); at restart.png it is killed,
+# and after gone.png started again (the panel runs on with its last values, says once that
+# FlightGear is gone, and takes its data again when it is back: its fuel, 330 lb, shows).
 # FlightGear and its X server are stopped at the end, also when anything fails. Exit 77 (a
 # skip) when FlightGear is not installed.
 set -u
@@ -26,8 +27,8 @@ fi
 sfo_lat=37.61947222 sfo_lon=-122.37388889 sfo_elevation_ft=7 sfo_mhz=115.8
 # Waypoint 1 of the leg flown: 37°50.0' N 122°15.0' W, north-east of the airport.
 waypoint_lat=37.83333333 waypoint_lon=-122.25
-# How long FlightGear may take to send its first data, and the panel its whole script.
-ready_seconds=150 script_seconds=600
+# How long FlightGear may take to send its first data.
+ready_seconds=150
 
 rm -rf "$work/out" "$work/root"
 mkdir -p "$work/out" "$work/root/vantor" "$work/fg-home"
@@ -60,16 +61,14 @@ fail() {
 }
 
 
-# Starts FlightGear in a process group of its own and waits for its first data; then the
-# c172p flies straight and level (flaps up, wings and height held) with its fuel held at
-# TANK1 + TANK2 lb.
+# Starts FlightGear in a process group of its own and waits for its first data; its c172p
+# stands at San Francisco with its fuel held at TANK1 + TANK2 lb and its DME on SFO.
 start_flightgear() {
   local run=$1 tank1=$2 tank2=$3 started=$SECONDS
-  setsid "$fg" run --port "$port" --in-air 280 --geometry 640x480 >"$work/fgfs-$run.log" 2>&1 &
+  setsid "$fg" run --port "$port" --geometry 640x480 >"$work/fgfs-$run.log" 2>&1 &
   fg_pid=$!
   "$fg" wait "$port" "$ready_seconds" || { tail -20 "$work/fgfs-$run.log"; fail "FlightGear sent no data"; }
   echo "FlightGear $run: first data after $((SECONDS - started)) s"
-  "$fg" cruise "$port" || fail "FlightGear took no settings"
   "$fg" set "$port" /consumables/fuel/tank[0]/level-lbs "$tank1" /consumables/fuel/tank[1]/level-lbs "$tank2" \
     /sim/freeze/fuel true /instrumentation/nav[0]/frequencies/selected-mhz "$sfo_mhz" || fail "no fuel set"
 }
@@ -87,17 +86,9 @@ wait_for_marker() {
 
 "$fg" get "$port" /sim/time/elapsed-sec >/dev/null 2>&1 && fail "something already answers on port $port"
 
+# On the ground at San Francisco (runway 10L's threshold), parking brake set, paused.
 start_flightgear 1 100 120
-# Its own heading hold turns it 60 degrees to the right; paused in the turn.
-heading=$("$fg" get "$port" /orientation/heading-magnetic-deg)
-bug=$(awk -v h="$heading" 'BEGIN { b = h + 60; if (b >= 360) b -= 360; printf "%.0f", b }')
-"$fg" set "$port" /autopilot/settings/heading-bug-deg "$bug" /autopilot/KAP140/locks/hdg-hold true \
-  /autopilot/KAP140/locks/roll-mode 2 || fail "no heading hold"
-deadline=$((SECONDS + 60))
-until awk -v r="$("$fg" get "$port" /orientation/roll-deg)" 'BEGIN { exit !(r > 8) }'; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "FlightGear's aircraft does not turn"
-  sleep 0.5
-done
+"$fg" set "$port" /controls/gear/brake-parking 1 || fail "no parking brake"
 "$fg" pause "$port" || fail "FlightGear does not pause"
 read -r -d '' lat lon alt roll pitch dme in_range < <("$fg" get "$port" /position/latitude-deg \
   /position/longitude-deg /position/altitude-ft /orientation/roll-deg /orientation/pitch-deg \
@@ -110,3 +101,31 @@ LC_ALL=C awk -v lat="$lat" -v lon="$lon" -v alt="$alt" -v roll="$roll" -v pitch=
   -v slat="$sfo_lat" -v slon="$sfo_lon" -v selev="$sfo_elevation_ft" -v wlat="$waypoint_lat" \
   -v wlon="$waypoint_lon" -f "$here/fill_script.awk" "$here/flight.script.in" >"$work/flight.script" ||
   fail "FlightGear's DME is off"
+
+"$panelhost" --panel "$top/panels/solvane/panel.cfg" --world "$here/world.txt" \
+  --flightgear "localhost:$port" --script "$work/flight.script" --root "$work/root" \
+  --output "$work/out" >"$work/panel.log" 2>&1 &
+panel_pid=$!
+
+# air.png: unit 1 is coupled; FlightGear flies on, 3000 ft above where it stood, and its fuel
+# (now 308 lb, 140 kg) tells the script it is there.
+wait_for_marker "$work/out/air.png" 300 || fail "the script did not reach the flight"
+"$fg" resume "$port" || fail "FlightGear does not resume"
+"$fg" reposition "$port" air "$lat" "$lon" 280 || fail "FlightGear cannot be moved into the air"
+"$fg" set "$port" /autopilot/KAP140/locks/hdg-hold true /autopilot/KAP140/locks/roll-mode 2 \
+  /consumables/fuel/tank[0]/level-lbs 154 /consumables/fuel/tank[1]/level-lbs 154 || fail "no heading hold"
+
+# restart.png: FlightGear killed, and started again once the script has seen the panel run
+# on; its fuel, 330 lb (150 kg), shows when the panel has its data again.
+wait_for_marker "$work/out/restart.png" 300 || fail "the script did not reach the restart"
+stop_flightgear
+wait_for_marker "$work/out/gone.png" 60 || fail "the script did not see FlightGear gone"
+start_flightgear 2 165 165
+
+wait "$panel_pid"
+rc=$?
+panel_pid=""
+cat "$work/panel.log"
+[ "$rc" -eq 0 ] || fail "the script exited with $rc"
+gone=$(grep -c "no FlightGear at localhost:$port" "$work/panel.log")
+[ "$gone" -eq 1 ] || fail "\"no FlightGear at localhost:$port\" said $gone times, not once"
