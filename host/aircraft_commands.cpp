@@ -111,6 +111,20 @@ void placeAircraft(ScriptRun& r) {
     writeFlightTokens(r.host, f);
 }
 
+void switchAircraft(ScriptRun& r) {
+    const std::string& what = r.word(1);
+    if (what != "power" && what != "engines" && what != "lights")
+        r.fail("aircraft-switch takes power, engines or lights");
+    const bool on = r.flag(2);
+    world::SimulatedFlight& f = placedFlight(r);
+    withAircraft(r, f, [&](aircraft::Aircraft& a) {
+        if (what == "power") a.systems.electricalPower = on;
+        else if (what == "lights") a.systems.panelLights = on;
+        else a.engineRunning.fill(on);
+        return true;
+    }, "");
+}
+
 void setAutopilot(ScriptRun& r) {
     world::SimulatedFlight& f = placedFlight(r);
     const std::string& what = r.word(1);

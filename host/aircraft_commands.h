@@ -7,6 +7,9 @@ namespace host {
 class ScriptRun;
 
 void placeAircraft(ScriptRun& r);   // aircraft at LAT LON alt FT heading DEG speed KT
+// aircraft-switch power|engines|lights 0|1: the aircraft's own switches (its buses, every
+// engine it has, its panel lights), which its tokens follow from then on.
+void switchAircraft(ScriptRun& r);
 void setAutopilot(ScriptRun& r);    // autopilot altitude|vertical-speed|speed|mach|true-speed|heading|hold V
 void takeOffGoAround(ScriptRun& r); // toga
 void landAircraft(ScriptRun& r);    // land

@@ -286,6 +286,7 @@ int runInWindow(CommandLine& c) {
     host::Host h(c.host);
     h.start();
     if (!h.panelRead() || !startWorld(h, c.world)) return 2;
+    if (!c.world.empty()) c.window.world = std::filesystem::absolute(c.world);
     return host::runWindow(h, c.window);
 }
 

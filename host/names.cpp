@@ -1,4 +1,4 @@
-// The tokens and key events of the shipped gauges, with their names, units and signs, and
+// The tokens, key events and named variables of the shipped gauges, with their names, units and signs, and
 // the page docs/tokens.md made from them.
 //
 // Reads and writes nothing.
@@ -35,7 +35,20 @@ constexpr std::string_view Directions = R"(## Angles and turns
   its scale, a needle's angle), `expect element G I shift X Y` the travel in gauge pixels.
 )";
 
+constexpr VariableName Variables[] = {
+    {"Ins.Var1", "whole NM to go", false},
+    {"stop", "wipers 1 on, 0 off", false},
+    {"wipspeed", "wipers 5 slow, 10 fast", true},
+};
+
 }  // namespace
+
+std::span<const VariableName> variableNames() { return Variables; }
+const VariableName* findVariable(std::string_view name) {
+    for (const VariableName& v : Variables)
+        if (v.name == name) return &v;
+    return nullptr;
+}
 
 std::span<const TokenName> tokenNames() { return frame::Tokens; }
 std::span<const EventName> eventNames() { return frame::Events; }
@@ -57,6 +70,15 @@ std::string tokensPage() {
     page += "\n## Key events\n\n| event | name | value |\n|---|---|---|\n";
     for (const EventName& e : frame::Events)
         page += "| " + numbers(e.number) + " | " + std::string(e.name) + " | " + std::string(e.value) + " |\n";
+    page +=
+        "\n## Named variables\n\n"
+        "Set with `var NAME V` in a script or in the window's state console. One published by a\n"
+        "gauge outside this set is owned by panelhost from the start, so the gauges that bind it\n"
+        "find it.\n\n"
+        "| name | values | published by |\n|---|---|---|\n";
+    for (const VariableName& v : Variables)
+        page += "| " + std::string(v.name) + " | " + std::string(v.meaning) + " | " +
+                (v.outside ? "panelhost (outside gauge)" : "a shipped gauge") + " |\n";
     page += "\n";
     page += Directions;
     return page;

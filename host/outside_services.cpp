@@ -7,6 +7,7 @@
 
 #include "host/host.h"
 #include "host/host_flight.h"
+#include "host/names.h"
 
 namespace host {
 namespace {
@@ -59,6 +60,10 @@ std::string OutsideServices::setPanelLighting(std::uint32_t value) {
 void startOutsideServices(Host& host) {
     auto services = std::make_unique<OutsideServices>();
     services->uipc.setPresent(true);
+    // The named variables that outside gauges publish ("wipspeed"), at 0 until a gauge or the
+    // user writes them.
+    for (const VariableName& v : variableNames())
+        if (v.outside && !host.vars.read(std::string(v.name))) host.vars.write(std::string(v.name), 0);
     std::lock_guard lock(registry().mutex);
     registry().services[&host] = std::move(services);
 }

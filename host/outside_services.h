@@ -1,9 +1,11 @@
 // The outside components panelhost starts with every panel, as they run beside the
 // simulator: the "UIPCMAIN" data service fed by the aircraft source's traffic, and the
-// "APS" panel lighting module. One set per host; the host starts them before it loads the
+// "APS" panel lighting module, and the named variables gauges outside this set publish
+// ("wipspeed", see host/names.h). One set per host; the host starts them before it loads the
 // panel, gives the service the traffic on every frame and stops them last.
 //
-// Registers the "UIPCMAIN" window; loads the "APS" library and sets its lighting word.
+// Registers the "UIPCMAIN" window; loads the "APS" library and sets its lighting word; owns
+// the outside named variables.
 #pragma once
 
 #include <string>

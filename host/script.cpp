@@ -7,6 +7,7 @@
 #include "host/script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -70,6 +71,34 @@ std::string describeCount(ArgumentCount n) {
     if (n.most == ArgumentCount::Any) return std::to_string(n.least) + " or more";
     if (n.least == n.most) return std::to_string(n.least);
     return std::to_string(n.least) + " to " + std::to_string(n.most);
+}
+
+// What a name that places no gauge most likely meant: a placed gauge of the same name in
+// another case, or named without its module ("Kesto Brake Pressure" for
+// "brakepsi!Kesto Brake Pressure"), as " (did you mean ...?)" (with the ordinal where it is
+// placed that often); for a gauge placed fewer times than the ordinal asks, how many times
+// it is. Empty when nothing is like it.
+std::string likelyMeant(const Host& host, const std::string& label, int ordinal) {
+    auto folded = [](std::string_view text) {
+        std::string out(text);
+        for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    };
+    auto timesPlaced = [&](const std::string& name) {
+        return std::count_if(host.placements().begin(), host.placements().end(), [&](const auto& p) { return p->label == name; });
+    };
+    if (auto placed = timesPlaced(label); placed > 0)
+        return placed == 1 ? " (it is placed once)" : " (it is placed " + std::to_string(placed) + " times)";
+    const std::string want = folded(label);
+    const bool bare = label.find('!') == std::string::npos;
+    for (const auto& p : host.placements()) {
+        const std::string_view name = bare ? std::string_view(p->label).substr(p->label.find('!') + 1) : p->label;
+        if (folded(name) != want) continue;
+        std::string meant = p->label;
+        if (ordinal > 1 && timesPlaced(p->label) >= ordinal) meant.append(1, '#').append(std::to_string(ordinal));
+        return " (did you mean " + plat::inQuotes(meant) + "?)";
+    }
+    return {};
 }
 
 }  // namespace
@@ -148,7 +177,7 @@ Placement& ScriptRun::gauge(std::size_t i) const {
         label.resize(hash);
     }
     Placement* p = host.findPlacement(label, ordinal);
-    if (!p) fail("no placed gauge " + plat::excerpt(word(i)));
+    if (!p) fail("no placed gauge " + plat::excerpt(word(i)) + likelyMeant(host, label, ordinal));
     return *p;
 }
 

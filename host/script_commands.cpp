@@ -265,6 +265,7 @@ constexpr ScriptCommandRule Commands[] = {
     {"uipcmain", "present|absent|version|identity|reply [V]", serviceState},
     {"aps", "V", panelLighting},
     {"aircraft", "at LAT LON alt FT heading DEG speed KT", placeAircraft},
+    {"aircraft-switch", "power|engines|lights 0|1", switchAircraft},
     {"autopilot", "altitude|vertical-speed|speed|true-speed|mach|heading|hold V", setAutopilot},
     {"toga", "", takeOffGoAround},
     {"land", "[AIRPORT] [RWY]", landAircraft},

@@ -35,30 +35,41 @@ constexpr HostKey HostKeys[] = {
 }  // namespace
 
 // The list is as wide as its longest line; on a window too small for it, it is drawn smaller
-// so that it stays whole.
+// so that it stays whole. Its lines are measured at the size they are drawn, as a smaller
+// font's letters are not simply the larger one's scaled down.
 void drawHelp(Session& s, cairo_t* cr) {
     constexpr const char* Heading = "panelhost keys";
     constexpr const char* Footer = "Every other key goes to the gauges' PC keyboard device.";
     cairo_save(cr);
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 13);
     auto width = [&](const char* text) {
         cairo_text_extents_t e;
         cairo_text_extents(cr, text, &e);
         return e.x_advance;
     };
-    double keyWidth = 0, actionWidth = 0;
-    for (const HostKey& k : HostKeys) {
-        keyWidth = std::max(keyWidth, width(k.key) + 16);
-        actionWidth = std::max(actionWidth, width(k.action));
+    // The key column's width and the box's, at a scale of the 13-pixel font.
+    double keyWidth = 0, w = 0;
+    auto measure = [&](double scale) {
+        cairo_set_font_size(cr, 13 * scale);
+        double actionWidth = 0;
+        keyWidth = 0;
+        for (const HostKey& k : HostKeys) {
+            keyWidth = std::max(keyWidth, width(k.key) + 16 * scale);
+            actionWidth = std::max(actionWidth, width(k.action));
+        }
+        w = 24 * scale + std::max({keyWidth + actionWidth, width(Heading), width(Footer)});
+    };
+    const std::size_t rows = std::size(HostKeys) + 3;
+    const double needH = static_cast<double>(rows) * 19 + 16;
+    const double roomW = std::max(8, s.screen.width - 8), roomH = std::max(8, s.screen.height - 8);
+    double scale = 1;
+    measure(scale);
+    // Smaller until it fits, measured again each time at the size it would be drawn.
+    for (int k = 0; k < 5 && (w > roomW || needH * scale > roomH); ++k) {
+        scale *= std::min(roomW / w, roomH / (needH * scale));
+        measure(scale);
     }
-    double needW = 24 + std::max({keyWidth + actionWidth, width(Heading), width(Footer)});
-    std::size_t rows = std::size(HostKeys) + 3;
-    double needH = static_cast<double>(rows) * 19 + 16;
-    double scale = std::min({1.0, (s.screen.width - 8) / needW, (s.screen.height - 8) / needH});
-    cairo_set_font_size(cr, 13 * scale);
-    double line = 19 * scale, w = needW * scale, h = needH * scale;
-    keyWidth *= scale;
+    double line = 19 * scale, h = needH * scale;
     double x = (s.screen.width - w) / 2, y = std::max(4.0, (s.panelHeight() - h) / 2);
     setRgb(cr, 0x000000, 0.82);
     cairo_rectangle(cr, x, y, w, h);

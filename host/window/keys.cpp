@@ -82,23 +82,28 @@ void markElement(Session& s) {
     s.note = "no element under the pointer to mark";
 }
 
+// Does a set-up's lines; the status line gets its note only when every line was done (a
+// line that fails leaves its error there).
+void doSetup(Session& s, const SetupAction& action) {
+    for (const std::string& line : action.lines)
+        if (!perform(s, line)) return;
+    s.note = action.note;
+}
+
 // Ctrl with Q, N, F11, a digit or a set-up's letter; false for other keys.
 bool controlKey(Session& s, SDL_Scancode sc) {
     if (sc == SDL_SCANCODE_Q) s.quit = true;
-    else if (sc == SDL_SCANCODE_N) perform(s, nightLine(s.host));
+    else if (sc == SDL_SCANCODE_N) doSetup(s, nightAction(s.host));
     else if (sc == SDL_SCANCODE_F11) stepZoom(s, 0);
     else if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) {
         std::size_t n = sc == SDL_SCANCODE_0 ? 9 : static_cast<std::size_t>(sc - SDL_SCANCODE_1);
         if (n < s.layout.windows.size()) perform(s, "toggle " + std::to_string(s.layout.windows[n].ident));
     } else {
-        const char* letter = sc == SDL_SCANCODE_P ? "P" : sc == SDL_SCANCODE_E ? "E" : sc == SDL_SCANCODE_G ? "G"
-                           : sc == SDL_SCANCODE_A ? "A" : nullptr;
+        const char letter = sc == SDL_SCANCODE_P ? 'P' : sc == SDL_SCANCODE_E ? 'E' : sc == SDL_SCANCODE_G ? 'G'
+                          : sc == SDL_SCANCODE_A ? 'A' : 0;
         if (!letter) return false;
         for (const ConsoleSetup& setup : consoleSetups())
-            if (std::string(setup.key) == std::string("Ctrl+") + letter) {
-                for (const char* line : setup.lines) perform(s, line);
-                s.note = setup.name;
-            }
+            if (setup.letter == letter) doSetup(s, setupAction(s.host, setup));
     }
     return true;
 }
@@ -154,13 +159,21 @@ void key(Session& s, const SDL_KeyboardEvent& k) {
         s.dirty = true;
         return;
     }
+    const bool held = sc >= 0 && sc < SDL_NUM_SCANCODES;
+    if (!down && held && s.hostHeld[static_cast<std::size_t>(sc)]) {
+        s.hostHeld[static_cast<std::size_t>(sc)] = false;  // let go after Ctrl was: still the host's key
+        return;
+    }
     if (ownKey(sc, ctrl)) {
         if (!down || k.repeat) return;
+        if (held) s.hostHeld[static_cast<std::size_t>(sc)] = true;
         s.note.clear();
         if (hostKey(s, sc, ctrl, shift)) s.dirty = true;
         return;
     }
     if (k.repeat) return;  // the device reports a held key once
+    // Ctrl is the host's keys' modifier: a gauge gets it only while it holds the keyboard.
+    if ((sc == SDL_SCANCODE_LCTRL || sc == SDL_SCANCODE_RCTRL) && !plat::keyboardHeldExclusively()) return;
     if (std::uint8_t pc = pcScanCode(sc)) {
         plat::pushKey(pc, down);
         if (s.recorder) {

@@ -1,6 +1,7 @@
 // Writing the user's session as a script (see record.h).
 #include "host/window/record.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -9,6 +10,13 @@
 
 namespace host {
 namespace {
+
+// The shortest digits that read back as the same number.
+std::string exact(double v) {
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
 
 std::string number(double v) {
     char buf[40];
@@ -45,15 +53,33 @@ std::string clickLine(const Placement& p, int x, int y, std::uint32_t bits) {
     return {};
 }
 
+namespace {
+
+bool holds(const PixelBox& b, int x, int y) { return !b.empty() && x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1; }
+long area(const PixelBox& b) { return static_cast<long>(b.x1 - b.x0) * (b.y1 - b.y0); }
+
+}  // namespace
+
 int elementAt(const Placement& p, int windowX, int windowY) {
+    int found = -1;
     for (std::size_t i = p.elements.size(); i-- > 0;) {
         const ElementState& s = p.elements[i];
-        if (s.element->imageFlags & ImageHidden) continue;
-        const PixelBox& b = s.painted.box;
-        if (!b.empty() && windowX >= b.x0 && windowX < b.x1 && windowY >= b.y0 && windowY < b.y1)
-            return static_cast<int>(i);
+        if (!(s.element->imageFlags & ImageHidden) && holds(s.painted.box, windowX, windowY)) {
+            found = static_cast<int>(i);
+            break;
+        }
     }
-    return -1;
+    if (found < 0 || p.elements[static_cast<std::size_t>(found)].element->kind != StringElement) return found;
+    // Where texts overlap, the largest is the display a pilot reads; the smaller ones are its
+    // parts (a decimal point, a sign) or lie over its edge.
+    for (std::size_t i = 0; i < p.elements.size(); ++i) {
+        const ElementState& s = p.elements[i];
+        if (s.element->kind == StringElement && !(s.element->imageFlags & ImageHidden) &&
+            holds(s.painted.box, windowX, windowY) &&
+            area(s.painted.box) > area(p.elements[static_cast<std::size_t>(found)].painted.box))
+            found = static_cast<int>(i);
+    }
+    return found;
 }
 
 SessionRecorder::SessionRecorder(Host& host, const std::string& title) : host_(host) {
@@ -66,6 +92,13 @@ std::vector<std::string> SessionRecorder::firedLines() {
     while (auto e = host_.events.next())
         out.push_back("expect event " + std::to_string(e->event) + " " + std::to_string(e->value));
     return out;
+}
+
+void SessionRecorder::flownIn(const std::filesystem::path& file, const std::optional<aircraft::Placement>& start) {
+    action("world " + quotedWord(file.string()));
+    if (start)
+        action("aircraft at " + exact(start->position.latitude) + " " + exact(start->position.longitude) + " alt " +
+               exact(start->altitudeFt) + " heading " + exact(start->trueHeading) + " speed " + exact(start->speedKt));
 }
 
 void SessionRecorder::framesRan(std::int64_t count) {

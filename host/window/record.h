@@ -11,11 +11,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
 #include "host/script_run.h"
+#include "world/aircraft/aircraft.h"
 
 namespace host {
 
@@ -28,13 +30,18 @@ std::string gaugeWord(const Placement& p);
 // MouseRightSingle, MouseLeftDrag, MouseLeftRelease); empty for other bits.
 std::string clickLine(const Placement& p, int x, int y, std::uint32_t bits);
 // The index of the topmost shown element of a placement whose box holds the window point
-// (window pixels); -1 when none does.
+// (window pixels); -1 when none does. Where texts overlap there, the largest is
+// the one (a display, not the decimal point or sign drawn over it).
 int elementAt(const Placement& p, int windowX, int windowY);
 
 class SessionRecorder {
 public:
     // `title` goes into the script's opening comment.
     SessionRecorder(Host& host, const std::string& title);
+    // The world the session was flown in: a `world` line for the file and, where the file
+    // names the aircraft's start, the `aircraft at` line that places it there (the world
+    // command alone does not). Told before the first frame.
+    void flownIn(const std::filesystem::path& file, const std::optional<aircraft::Placement>& start);
     // Frames the host ran since the last call, told as soon as they ran: the events they
     // fired are taken then, to follow their wait.
     void framesRan(std::int64_t count);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/host_flight.h"
 #include "host/output_file.h"
 #include "host/stop_request.h"
 #include "platform/clock.h"
@@ -211,6 +212,12 @@ int run(Session& s) {
     if (s.options.recordFile) {
         s.recorder = std::make_unique<SessionRecorder>(s.host, title(s));
         s.changes.recordInto(s.recorder.get());
+        if (!s.options.world.empty()) {
+            // Read as the start read it: the recording places the aircraft where the world did.
+            std::string error;
+            auto world = loadWorld(s.options.world, error);
+            s.recorder->flownIn(s.options.world, world ? world->start : std::nullopt);
+        }
     }
     std::printf("panelhost: window open; F1 lists the keys\n");
     std::fflush(stdout);

@@ -101,6 +101,7 @@ struct Session {
     std::size_t speed = 0;
     double nextFrame = 0;
     std::string note;  // what the last host key did, on the status line
+    std::array<bool, SDL_NUM_SCANCODES> hostHeld{};  // keys whose key-down the host took: their key-up is its too
     int shots = 0;     // screenshots taken
 
     // The overlays shown, and what the window list and the state console keep.

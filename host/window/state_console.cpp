@@ -8,8 +8,10 @@
 
 #include "frame/tokens.h"
 #include "frame/readings.h"
+#include "host/host_flight.h"
 #include "host/names.h"
 #include "host/window/record.h"
+#include "world/simulated_flight.h"
 
 namespace host {
 namespace {
@@ -25,11 +27,33 @@ constexpr const char* Airborne[] = {"token 60 0", "token 61 250", "token 65 0", 
                                     "token 0x266 914.4", "token 0x227 422"};
 
 constexpr ConsoleSetup Setups[] = {
-    {"Ctrl+P", "aircraft power on (main and standby buses, traffic display, brake lamps)", PowerOn},
-    {"Ctrl+E", "engines running (four)", EnginesRunning},
-    {"Ctrl+G", "on the ground, stopped", OnTheGround},
-    {"Ctrl+A", "airborne: 250 knots, 3000 feet", Airborne},
+    {"Ctrl+P", "aircraft power on (main and standby buses, traffic display, brake lamps)", PowerOn, 'P'},
+    {"Ctrl+E", "engines running (four)", EnginesRunning, 'E'},
+    {"Ctrl+G", "on the ground, stopped", OnTheGround, 'G'},
+    {"Ctrl+A", "airborne: 250 knots, 3000 feet", Airborne, 'A'},
 };
+
+constexpr double AirborneKt = 250, AirborneHeightFt = 3000;
+
+// The aircraft a set-up acts on: the simulated one once it flies (null while none flies);
+// `foreign` when the aircraft comes from elsewhere.
+world::SimulatedFlight* flyingAircraft(Host& host, bool& foreign) {
+    foreign = false;
+    HostFlight* flight = findFlight(host);
+    if (!flight || !flight->source || !flight->source->hasAircraft()) return nullptr;
+    world::SimulatedFlight* simulated = flight->source->simulated();
+    foreign = simulated == nullptr;
+    return simulated;
+}
+
+std::string placeLine(const aircraft::Aircraft& a, double altitudeFt, double speedKt) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "aircraft at %.7f %.7f alt %.1f heading %.2f speed %.0f", a.position.latitude,
+                  a.position.longitude, altitudeFt, a.trueHeading, speedKt);
+    return buf;
+}
+
+constexpr const char* ForeignAircraft = "the aircraft comes from elsewhere: ";
 
 void setRgb(cairo_t* cr, std::uint32_t c) {
     cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
@@ -73,6 +97,7 @@ std::vector<ConsoleRow> consoleRows(Host& host) {
         r.token = false;
         r.name = name;
         r.value = host.vars.read(name).value_or(0);
+        if (const VariableName* info = findVariable(name)) r.unit = info->meaning;
         rows.push_back(std::move(r));
     }
     for (std::int32_t n : host.tokens.readTokens()) {
@@ -96,6 +121,61 @@ std::string settingLine(const ConsoleRow& row, double value) {
 }
 
 std::span<const ConsoleSetup> consoleSetups() { return Setups; }
+
+SetupAction setupAction(Host& host, const ConsoleSetup& setup) {
+    bool foreign = false;
+    world::SimulatedFlight* flying = flyingAircraft(host, foreign);
+    SetupAction action;
+    if (foreign) {
+        action.note = std::string(ForeignAircraft) + setup.key + " (" + setup.name + ") does not apply";
+        return action;
+    }
+    if (!flying) {
+        action.lines.assign(setup.lines.begin(), setup.lines.end());
+        action.note = setup.name;
+        return action;
+    }
+    const aircraft::Aircraft a = flying->snapshot();
+    switch (setup.letter) {
+    case 'P':
+        action.lines = {"aircraft-switch power 1"};
+        action.note = "the aircraft's power on (main and standby buses, traffic display, brake lamps)";
+        break;
+    case 'E':
+        action.lines = {"aircraft-switch engines 1"};
+        action.note = "the aircraft's engines running (" + std::to_string(a.performance.engineCount) + ")";
+        break;
+    case 'G':
+        action.lines = {placeLine(a, a.groundElevationFt, 0)};
+        action.note = "the aircraft on the ground where it was, stopped";
+        break;
+    default: {
+        const double altitude = a.groundElevationFt + AirborneHeightFt;
+        // Placed at 250 knots true, holding 250 indicated from there.
+        action.lines = {placeLine(a, altitude, AirborneKt), "autopilot speed " + shown(AirborneKt, true)};
+        action.note = "the aircraft airborne where it was: 250 knots, 3000 feet above the ground";
+        break;
+    }
+    }
+    return action;
+}
+
+SetupAction nightAction(Host& host) {
+    bool foreign = false;
+    world::SimulatedFlight* flying = flyingAircraft(host, foreign);
+    SetupAction action;
+    if (foreign) {
+        action.note = std::string(ForeignAircraft) + "Ctrl+N (night) does not apply: its panel lights are its own";
+    } else if (flying) {
+        const bool lit = flying->change([](aircraft::Aircraft& a) { return a.systems.panelLights; });
+        action.lines = {lit ? "aircraft-switch lights 0" : "aircraft-switch lights 1"};
+        action.note = lit ? "the aircraft's panel lights off" : "the aircraft's panel lights on";
+    } else {
+        action.lines = {nightLine(host)};
+        action.note = action.lines[0] == "token 10 1" ? "panel lights on (token 10)" : "panel lights off (token 10)";
+    }
+    return action;
+}
 
 std::string nightLine(Host& host) {
     double lights = host.tokens.get(frame::token::PanelLights).value_or(0);

@@ -34,14 +34,28 @@ std::vector<ConsoleRow> consoleRows(Host& host);
 // The script line that sets a row to a value (integers and integer tokens truncated).
 std::string settingLine(const ConsoleRow& row, double value);
 
-// A set-up: one key, its name, and the script lines it comes to.
+// A set-up: one key, its name, and the script lines it comes to while no aircraft flies.
 struct ConsoleSetup {
     const char* key;    // as the key list shows it
     const char* name;
     std::span<const char* const> lines;
+    char letter;        // the key with Ctrl
 };
 std::span<const ConsoleSetup> consoleSetups();
-// Night as a set-up: token 10 (panel lights) to the other value.
+
+// What a set-up key does now. While no aircraft flies, the set-up's token lines; with the
+// simulated aircraft flying (its tokens written every frame), lines that act on the aircraft:
+// its switches (`aircraft-switch power|engines|lights`), or placing it where it is (`aircraft at`);
+// with an aircraft from elsewhere, no lines and `note` says the set-up does not apply.
+// `note` is what the status line shows once the lines are done.
+struct SetupAction {
+    std::vector<std::string> lines;
+    std::string note;
+};
+SetupAction setupAction(Host& host, const ConsoleSetup& setup);
+// Night as a set-up: the panel lights (token 10, or the aircraft's switch) to the other value.
+SetupAction nightAction(Host& host);
+// The token line of night while no aircraft flies.
 std::string nightLine(Host& host);
 
 class StateConsole {

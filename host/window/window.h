@@ -19,6 +19,7 @@ class OutputFile;
 struct WindowOptions {
     std::filesystem::path screenshotDir = ".";  // where the screenshot key writes its PNG files
     std::filesystem::path record;               // where the session is written as a script; empty: not recorded
+    std::filesystem::path world;                // the world the aircraft was started in (--world); a recording loads it first
     // The record file, opened when the program started (so that one that cannot be written
     // is refused before anything is done); the session is written into it at the close.
     OutputFile* recordFile = nullptr;

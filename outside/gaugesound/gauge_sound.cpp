@@ -11,10 +11,13 @@
 // The calling gauge is told apart by the module its call comes from. Results: 1 when the
 // call was taken, 0 when it was refused (a missing path).
 //
-// On Windows the engine lives until the process ends and the DLL stays loaded once it has
-// started: a DLL's static objects are destroyed under the system's loader lock, where the
-// engine's worker could not end for the join (it needs that lock to leave), and a worker
-// left running in an unloaded DLL would run into freed code. gaugesound.def lists the exports.
+// The library stays loaded once its engine has started, and the engine lives until the
+// process ends. An unloaded library's static objects are destroyed under the system's loader
+// lock, where the engine's worker could not end for the join: on Windows a thread needs that
+// lock to leave; on Linux the worker takes it whenever audio loads or unloads a library (SDL
+// its drivers, the ALSA library). On Linux the engine is a static object, ended at exit, when
+// no unload holds the lock; on Windows it is never destroyed, as a DLL's static objects are
+// destroyed under that lock at exit too. gaugesound.def lists the exports.
 #ifdef _WIN32
 #include <windows.h>
 #define GAUGESOUND_EXPORT __attribute__((noinline))
@@ -50,7 +53,17 @@ gaugesound::Owner callerModule(const void* returnAddress) {
     return nullptr;
 }
 #else
+const char moduleAnchor = 0;  // an address inside this library
+
+// Makes this library stay loaded to the end of the process.
+bool pinned() {
+    Dl_info self{};
+    return dladdr(&moduleAnchor, &self) != 0 && self.dli_fname &&
+           dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+}
+
 gaugesound::Engine& engine() {
+    [[maybe_unused]] static const bool stays = pinned();
     static gaugesound::Engine instance;
     return instance;
 }

@@ -1,7 +1,12 @@
 // The machine's audio through SDL2: one output device, float stereo, fed by the mixer from
 // SDL's own audio thread. The audio subsystem is counted by SDL, so other users in the
 // process (the platform's own sound output) are not disturbed by opening or closing it.
+//
+// SDL reaches the sound card through the ALSA library, which prints its own error lines on
+// stderr when there is no device; while the output is open those go nowhere, so the one line
+// the engine prints is all a user without sound sees.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstring>
 
@@ -10,13 +15,45 @@
 namespace gaugesound {
 namespace {
 
+// The ALSA library's error handler, as its header declares it (the library is loaded, as SDL
+// loads it, only where it is installed).
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler);
+
+void alsaSaysNothing(const char*, int, const char*, int, const char*, ...) {}
+
+// Holds the ALSA library with its error lines silenced, and gives them back at release.
+class QuietAlsa {
+public:
+    void silence() {
+        if (library_) return;
+        library_ = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library_) return;
+        setHandler_ = reinterpret_cast<AlsaSetErrorHandler>(::dlsym(library_, "snd_lib_error_set_handler"));
+        if (setHandler_) setHandler_(&alsaSaysNothing);
+    }
+    void release() {
+        if (!library_) return;
+        if (setHandler_) setHandler_(nullptr);  // the library's own handler again
+        ::dlclose(library_);
+        library_ = nullptr;
+        setHandler_ = nullptr;
+    }
+
+private:
+    void* library_ = nullptr;
+    AlsaSetErrorHandler setHandler_ = nullptr;
+};
+
 class SdlOutput final : public AudioOutput {
 public:
     ~SdlOutput() override { close(); }
 
     bool open(Mixer& mixer, std::string& error) override {
+        alsa_.silence();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = SDL_GetError();
+            alsa_.release();
             return false;
         }
         initialised_ = true;
@@ -45,6 +82,7 @@ public:
         device_ = 0;
         if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         initialised_ = false;
+        alsa_.release();
         SDL_TLSCleanup();
     }
 
@@ -93,6 +131,7 @@ private:
 
     SDL_AudioDeviceID device_ = 0;
     bool initialised_ = false;
+    QuietAlsa alsa_;
 };
 
 }  // namespace

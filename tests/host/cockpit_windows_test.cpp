@@ -1,5 +1,5 @@
 // The cockpit panel's windows as the window list shows them: each title names one window,
-// and says "(empty)" exactly where the window holds no gauge; each station's icon-bar window
+// and none says "(empty)" itself (the window list says it of a window without gauges); each station's icon-bar window
 // holds that station's own bar (the flight engineer has none in this set).
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(CockpitWindows, TitlesAreUniqueAndSayWhichWindowsAreEmpty) {
+TEST(CockpitWindows, TitlesAreUniqueAndLeaveEmptinessToTheWindowList) {
     auto cfg = host::loadPanelConfig(SOLVANE_SOURCE_DIR "/panels/cockpit/panel.cfg");
     ASSERT_TRUE(cfg.read);
     EXPECT_TRUE(cfg.problems.empty()) << cfg.problems.front();
@@ -21,8 +21,7 @@ TEST(CockpitWindows, TitlesAreUniqueAndSayWhichWindowsAreEmpty) {
     for (const auto& w : cfg.windows) {
         EXPECT_TRUE(titles.insert(w.title).second) << "two windows are called " << w.title;
         EXPECT_NE(w.title, w.section) << "window " << w.section << " has no title";
-        bool saysEmpty = w.title.ends_with("(empty)");
-        EXPECT_EQ(saysEmpty, w.gauges.empty()) << w.title;
+        EXPECT_EQ(w.title.find("(empty"), std::string::npos) << w.title << ": the window list says it";
         for (const auto& g : w.gauges)
             if (g.module.starts_with("icon")) bars[w.ident] = g.module;
     }

@@ -12,6 +12,7 @@
 
 #include "host/names.h"
 #include "host/script.h"
+#include "host/script_run.h"
 #include "host/stop_request.h"
 #include "host_fixture.h"
 
@@ -127,6 +128,43 @@ TEST_F(ScriptTest, BadCommandsStopTheRunWithExitCodeTwo) {
         "expect frobs",
     };
     for (const char* line : bad) EXPECT_EQ(run(line), 2) << line;
+}
+
+// A gauge name that places no gauge is refused with the name it most likely meant: the
+// same name in another case, or without its module; a placement number past those there
+// are says how many there are. Every command that names a gauge does so.
+TEST_F(ScriptTest, AMisnamedGaugeIsRefusedWithTheNameItMostLikelyMeant) {
+    startPanel(std::string(SwitchesPanel) + "gauge02=brakepsi!Kesto Brake Pressure, 200, 0\n");
+    const struct {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"click goaround!747toga 1 1", "no placed gauge goaround!747toga (did you mean \"goaround!747Toga\"?)"},
+        {"click 747TOGA#2 1 1", "no placed gauge 747TOGA#2 (did you mean \"goaround!747Toga#2\"?)"},
+        {"expect element \"brakepsi!kesto brake pressure#2\" 0 hidden 0",
+         "no placed gauge brakepsi!kesto brake pressure#2 (did you mean \"brakepsi!Kesto Brake Pressure\"?)"},
+        {"until \"Kesto Brake Pressure\" 1 value 0 within 1",
+         "no placed gauge Kesto Brake Pressure (did you mean \"brakepsi!Kesto Brake Pressure\"?)"},
+        {"watch toga goaround!747TOGA 0 hidden",
+         "no placed gauge goaround!747TOGA (did you mean \"goaround!747Toga\"?)"},
+        {"click goaround!747Toga#3 1 1", "no placed gauge goaround!747Toga#3 (it is placed 2 times)"},
+        {"click \"brakepsi!Kesto Brake Pressure#2\" 1 1", "no placed gauge brakepsi!Kesto Brake Pressure#2 (it is placed once)"},
+        {"click nosuch!Gauge 1 1", "no placed gauge nosuch!Gauge"},
+        {"click goaround! 1 1", "no placed gauge goaround!"},
+    };
+    for (const auto& c : cases) {
+        std::vector<host::ScriptCommand> commands;
+        std::string error;
+        ASSERT_TRUE(host::parseScript(c.line, "t.script", commands, error)) << error;
+        host::ScriptRun r(*host_, "t.script", stdout);
+        std::string message;
+        try {
+            r.run(commands.front());
+        } catch (const host::ScriptError& e) {
+            message = e.message;
+        }
+        EXPECT_EQ(message, c.message) << c.line;
+    }
 }
 
 TEST_F(ScriptTest, AGaugeOnAClosedWindowCannotBeClicked) {

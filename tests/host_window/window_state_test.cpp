@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,10 +14,13 @@
 #include <vector>
 
 #include "frame/gauge_records.h"
+#include "frame/tokens.h"
+#include "host/host_flight.h"
 #include "host/host.h"
 #include "host/script.h"
 #include "host/window/outline.h"
 #include "host/window/record.h"
+#include "host/window/session.h"
 #include "host/window/state_console.h"
 #include "platform/keyboard.h"
 #include "tests/host_window/picture_checks.h"
@@ -212,6 +216,57 @@ TEST_F(WindowState, TheConsoleListsWhatTheGaugesReadAndItsChangesKeepTheScriptsR
     EXPECT_TRUE(found);
 }
 
+// With an aircraft flying, its tokens are written every frame: each set-up key acts on the
+// aircraft itself, so what it set is still what the tokens (and the console) show frames later.
+TEST_F(WindowState, SetUpKeysActOnAFlyingAircraft) {
+    std::ofstream(dir_ / "world.txt") << "ground 80\naircraft 51.4775 -0.4614 alt 80 heading 270 speed 0\n";
+    auto h = startHost();
+    std::string error;
+    ASSERT_TRUE(host::startWorld(*h, dir_ / "world.txt", error)) << error;
+    host::ScriptedChanges changes(*h, nullptr);
+    auto setup = [](char letter) {
+        for (const auto& s : host::consoleSetups())
+            if (s.letter == letter) return s;
+        ADD_FAILURE() << "no set-up Ctrl+" << letter;
+        return host::consoleSetups().front();
+    };
+    auto doAction = [&](const host::SetupAction& action) {
+        EXPECT_FALSE(action.lines.empty()) << action.note;
+        for (const auto& line : action.lines) ASSERT_TRUE(changes.perform(line, error)) << line << ": " << error;
+        h->runFrames(30);
+    };
+    ASSERT_TRUE(changes.perform("aircraft-switch power 0", error)) << error;
+    ASSERT_TRUE(changes.perform("aircraft-switch engines 0", error)) << error;
+    h->runFrames(2);
+    ASSERT_EQ(h->tokens.get(frame::token::InstrumentPower), 0.0);
+
+    struct Case {
+        char letter;  // 'N' for night
+        std::int32_t token;
+        double shown, within;
+    };
+    const Case cases[] = {
+        {'P', frame::token::InstrumentPower, 1, 0},
+        {'E', frame::token::Engine1Running, 1, 0},
+        {'E', frame::token::EngineRunning[3], 1, 0},
+        {'A', frame::token::OnGround, 0, 0},
+        {'A', frame::token::Altitude, 3080 * 0.3048, 30},  // 3000 feet above the ground of 80
+        {'A', frame::token::IndicatedAirspeed, 250, 12},
+        {'N', frame::token::PanelLights, 1, 0},
+        {'N', frame::token::PanelLights, 0, 0},
+        {'G', frame::token::OnGround, 1, 0},
+        {'G', frame::token::GroundSpeed, 0, 0.01},
+    };
+    for (const Case& c : cases) {
+        doAction(c.letter == 'N' ? host::nightAction(*h) : host::setupAction(*h, setup(c.letter)));
+        auto v = h->tokens.get(c.token);
+        ASSERT_TRUE(v) << c.letter;
+        EXPECT_NEAR(*v, c.shown, c.within) << "Ctrl+" << c.letter << ", token " << c.token;
+    }
+    // The token lines of the set-ups are for a panel with no aircraft.
+    EXPECT_EQ(host::setupAction(*h, setup('G')).lines.front().rfind("aircraft at ", 0), 0u);
+}
+
 TEST_F(WindowState, AZoomedPanelIsPaintedAtTheZoomAndClicksStayInDesignPixels) {
     auto h = startHost();
     h->setToken(124, 1);
@@ -277,6 +332,107 @@ TEST_F(WindowState, TheOutlineShowsTheMouseAreasWithinTheGauge) {
         }
     }
     EXPECT_TRUE(clickable);
+}
+
+// The F1 list of keys on windows of several sizes (the switches panel's 640 pixels among
+// them): drawn on a plain green screen, its dark box lies on the screen and every letter lies
+// inside the box, the longest line as far from the right edge as the lines are from the left
+// one; nothing is drawn outside it.
+TEST_F(WindowState, TheKeyListFitsItsBoxOnEveryWindowSize) {
+    auto h = startHost();
+    constexpr std::uint32_t Green = 0x00FF00;
+    for (auto [width, height] : {std::pair{640, 422}, {1024, 790}, {420, 300}, {1582, 790}, {2000, 1200}}) {
+        host::window::Session s(*h, {});
+        s.screen.width = width;
+        s.screen.height = height;
+        host::SurfaceRef picture(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+        cairo_surface_t* screen = picture.get();
+        cairo_t* cr = cairo_create(screen);
+        cairo_set_source_rgb(cr, 0, 1, 0);
+        cairo_paint(cr);
+        host::window::drawHelp(s, cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(screen);
+        // The box: where its own colour (black at 0.82 over green) shows.
+        const std::uint32_t box = pixel(screen, width / 2, 2 + s.screen.overlays.at(0).y0);
+        int bx0 = width, by0 = height, bx1 = -1, by1 = -1;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (pixel(screen, x, y) == box) bx0 = std::min(bx0, x), by0 = std::min(by0, y), bx1 = std::max(bx1, x), by1 = std::max(by1, y);
+        ASSERT_GE(bx1, 0) << width;
+        EXPECT_GE(bx0, 0);
+        EXPECT_LT(bx1, width);
+        int outside = 0, letters = 0, lx0 = width, ly0 = height, lx1 = -1, ly1 = -1;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t c = pixel(screen, x, y);
+                // the box's own edge may be a blend of a pixel
+                const bool inBox = x >= bx0 - 1 && x <= bx1 + 1 && y >= by0 - 1 && y <= by1 + 1;
+                const bool edge = inBox && !(x >= bx0 && x <= bx1 && y >= by0 && y <= by1);
+                if (!inBox) outside += c != Green;
+                else if (c != box && !edge) {
+                    ++letters;
+                    lx0 = std::min(lx0, x), ly0 = std::min(ly0, y), lx1 = std::max(lx1, x), ly1 = std::max(ly1, y);
+                }
+            }
+        EXPECT_EQ(outside, 0) << width << " x " << height << ": drawn past the box";
+        EXPECT_GT(letters, 2000) << width << " x " << height;
+        // As much room on the right of the longest line as on the left of every line.
+        const int left = lx0 - bx0, right = bx1 - lx1;
+        EXPECT_GE(right, 5) << width << " x " << height << ": letters at the box's right edge";
+        EXPECT_LE(std::abs(left - right), 3) << width << " x " << height << ": left " << left << ", right " << right;
+        EXPECT_GE(ly0 - by0, 2) << width << " x " << height;
+        EXPECT_GE(by1 - ly1, 2) << width << " x " << height;
+    }
+}
+
+// F7 outlines only what can be clicked: with the second window opened over the TO/GA
+// button, nothing of the outline shows inside that window (its brake gauge has no mouse
+// areas), while the warning lights' areas beside it still show; closed again, the button's
+// outline is back.
+TEST_F(WindowState, TheOutlineLeavesOutTheAreasAWindowAboveCovers) {
+    auto h = startHost();
+    h->runFrames(2);
+    host::window::Session s(*h, {});
+    s.screen.width = s.layout.width;
+    s.screen.height = s.layout.height + host::StatusLineHeight;
+    host::window::followOpenWindows(s);
+    // The pixels the outline draws in a box of the screen (drawn on black).
+    auto outlined = [&](int x0, int y0, int x1, int y1) {
+        host::SurfaceRef screen(cairo_image_surface_create(CAIRO_FORMAT_RGB24, s.screen.width, s.screen.height));
+        cairo_t* cr = cairo_create(screen.get());
+        host::window::drawOutline(s, cr);
+        cairo_destroy(cr);
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += pixel(screen.get(), x, y) != 0;
+        return n;
+    };
+    const host::Placement* toga = h->findPlacement("goaround!747Toga");
+    const host::Placement* lights = h->findPlacement("warnlights!Kesto Solvane Warning Lights");
+    ASSERT_NE(toga, nullptr);
+    ASSERT_NE(lights, nullptr);
+    auto togaBox = [&] { return outlined(toga->x, toga->y, toga->x + toga->width, toga->y + toga->height); };
+    auto lightsBox = [&] { return outlined(lights->x, lights->y, lights->x + lights->width, lights->y + lights->height); };
+    const int uncovered = togaBox();
+    EXPECT_GT(uncovered, 100) << "the button's area is outlined";
+    EXPECT_GT(lightsBox(), 100);
+
+    h->openWindow(7, true);
+    h->applyWindowRequests();
+    host::window::followOpenWindows(s);
+    const host::ScreenPlace* above = host::window::placeOf(s, 7);
+    ASSERT_NE(above, nullptr);
+    ASSERT_LT(above->x, toga->x + toga->width) << "the window lies over the button";
+    ASSERT_LT(above->y, toga->y + toga->height);
+    EXPECT_EQ(outlined(above->x, above->y, above->x + above->width, above->y + above->height), 0)
+        << "nothing outlined under the window on top";
+    EXPECT_GT(lightsBox(), 100) << "the uncovered areas still are";
+
+    h->openWindow(7, false);
+    h->applyWindowRequests();
+    host::window::followOpenWindows(s);
+    EXPECT_EQ(togaBox(), uncovered);
 }
 
 TEST_F(WindowState, AClosedWindowHoldsNoPictureAndIsDrawnAfreshWhenOpened) {
@@ -347,3 +503,83 @@ TEST_F(WindowState, ReinstalledGaugesTakeOnlyThePixelsTheirGaugeNeverChanged) {
 }
 
 }  // namespace
+
+// F8 over a CDU's display marks the display's text, not a decimal point or sign drawn over
+// it; an element that is no part of a larger text stays itself.
+TEST(MarkedElement, OverADisplayIsTheDisplayItself) {
+    host::HostOptions o;
+    o.panel = SOLVANE_SOURCE_DIR "/tests/scripts/gallery/trinav.cfg";
+    o.gauges = {SOLVANE_GAUGES_DIR};
+    o.root = fs::temp_directory_path();
+    host::Host h(o);
+    h.start();
+    h.runFrames(2);
+    host::Placement* p = h.findPlacement("trinav!CDU1");
+    ASSERT_NE(p, nullptr);
+    h.paintWindow(p->window);
+    auto centre = [&](int element) {
+        const auto& b = p->elements.at(static_cast<std::size_t>(element)).painted.box;
+        return std::pair{(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2};
+    };
+    // element under the pointer's point -> the element marked
+    const struct { int over, marked; const char* what; } cases[] = {
+        {5, 1, "a decimal point of the left display"},
+        {1, 1, "the left display's middle"},
+        {9, 8, "a point over the right display's edge"},
+        {10, 8, "a point of the right display"},
+        {8, 8, "the right display's middle"},
+        {6, 6, "the letter N beside the displays"},
+        {15, 15, "the FROM-TO display"},
+        {25, 25, "the data selector knob"},
+    };
+    for (const auto& c : cases) {
+        auto [x, y] = centre(c.over);
+        EXPECT_EQ(host::elementAt(*p, x, y), c.marked) << c.what;
+    }
+}
+
+// The cockpit's main panel station opened from the selection picture: its droop nose and
+// visor window opens last and lies on top, yet covers no gauge of the main panel (the
+// flight-director switch, MASTER WARNING, the wipers, the panel toggle's areas), and none of
+// its own is covered: at points across every gauge of the two windows, the topmost gauge
+// under the point is one of that gauge's window.
+TEST(CockpitMainStation, TheVisorWindowOnTopCoversNoGaugeOfTheMainPanel) {
+    host::HostOptions o;
+    o.panel = SOLVANE_SOURCE_DIR "/panels/cockpit/panel.cfg";
+    o.gauges = {SOLVANE_GAUGES_DIR};
+    o.root = fs::temp_directory_path();
+    host::Host h(o);
+    h.start();
+    host::window::Session s(h, {});
+    s.screen.width = s.layout.width;
+    s.screen.height = s.layout.height + host::StatusLineHeight;
+    host::window::followOpenWindows(s);
+    host::Placement* select = h.findPlacement("selectpanel!selectpanel");
+    ASSERT_NE(select, nullptr);
+    h.click(*select, 396, 312, MouseLeftSingle);  // the main panel's picture
+    h.applyWindowRequests();
+    h.runFrame();
+    host::window::followOpenWindows(s);
+    ASSERT_TRUE(h.windowOpen(17));
+    ASSERT_TRUE(h.windowOpen(57));
+    ASSERT_GT(std::find(s.order.begin(), s.order.end(), 57u) - std::find(s.order.begin(), s.order.end(), 17u), 0)
+        << "opened after the main panel, on top of it";
+    std::set<std::string> checked;
+    for (const auto& p : h.placements()) {
+        if (p->window != 17 && p->window != 57) continue;
+        const host::ScreenPlace* w = host::window::placeOf(s, p->window);
+        ASSERT_NE(w, nullptr);
+        checked.insert(p->label);
+        for (int fy = 0; fy <= 8; ++fy)
+            for (int fx = 0; fx <= 8; ++fx) {
+                const int x = w->x + p->x + (p->width - 1) * fx / 8, y = w->y + p->y + (p->height - 1) * fy / 8;
+                auto targets = host::window::targetsAt(s, x, y);
+                ASSERT_FALSE(targets.empty()) << p->label << " at " << x << ", " << y;
+                EXPECT_EQ(targets.front().placement->window, p->window)
+                    << p->label << " is covered by " << targets.front().placement->label << " at " << x << ", " << y;
+            }
+    }
+    EXPECT_EQ(checked, (std::set<std::string>{"flightdir!flightdir", "masterwarn!masterwarn", "wipermainl!wipermainl",
+                                              "wipermainr!wipermainr", "paneltoggle!paneltoggle",
+                                              "visornose!visornose", "visoralert!visoralert"}));
+}

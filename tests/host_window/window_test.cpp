@@ -18,12 +18,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
+#include "host/window/state_console.h"
+#include "host/window/record.h"
+#include "host/host_flight.h"
+#include "frame/tokens.h"
 #include "host/window/window.h"
+#include "host/window/session.h"
 #include "tests/host_window/picture_checks.h"
 
 extern char** environ;
@@ -266,6 +272,57 @@ struct StopChild {
     }
 };
 
+// A panelhost window on a virtual display, in a folder of its own (with the triple INS's
+// store folder), its output piped: started, found and focused; quit with its key. The folder
+// goes with it (kept with SOLVANE_KEEP_SHOTS).
+struct RunningWindow {
+    explicit RunningWindow(const std::string& name)
+        : dir(fs::temp_directory_path() / ("solvane-window-" + name + "-" + std::to_string(getpid()))) {
+        fs::remove_all(dir);
+        fs::create_directories(dir / "vantor");
+    }
+    ~RunningWindow() {
+        if (!std::getenv("SOLVANE_KEEP_SHOTS")) fs::remove_all(dir);
+    }
+    fs::path dir;
+    VirtualDisplay x;
+    std::vector<std::string> env;
+    pid_t child = -1;
+    std::unique_ptr<Output> out;
+    std::unique_ptr<WindowDriver> d;
+    std::unique_ptr<StopChild> stop;
+
+    // panelhost with `args`, tracing, its screenshots in the folder, on a screen of that size.
+    bool start(std::vector<std::string> args, const std::string& screen = "2800x1800x24") {
+        if (!x.start(dir, screen)) return fail("no virtual display: " + readFile(dir / "xvfb.log"));
+        env = environment({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                           "LSAN_OPTIONS=suppressions=" SOLVANE_WINDOW_LSAN});
+        args.insert(args.begin(), SOLVANE_PANELHOST);
+        for (const std::string& a : {std::string("--trace"), std::string("--screenshots"), dir.string()}) args.push_back(a);
+        int fd = -1;
+        child = spawnPiped(args, env, fd);
+        if (child <= 0) return fail("panelhost did not start");
+        out = std::make_unique<Output>(fd);
+        stop.reset(new StopChild{child});  // made in place: a copy's end would end the child
+        if (!out->waitFor("window open", 60)) return fail("no window opened:\n" + out->all());
+        d = std::make_unique<WindowDriver>(env, dir, *out);
+        if (!d->find()) return fail("no window appeared:\n" + out->all());
+        d->xdo({"windowfocus", "--sync", d->window()});
+        return true;
+    }
+    bool fail(const std::string& why) {
+        ADD_FAILURE() << why;
+        return false;
+    }
+    // Quits with the quit key; the exit code (-1 when it did not end).
+    int quit() {
+        d->keys({"ctrl+q"});
+        int code = waitFor(child, 60);
+        if (code >= 0) stop->pid = -1;
+        return code;
+    }
+};
+
 TEST(InteractiveWindow, ARealClickOnTheTogaButtonFiresItsEventAndTheScreenshotShowsThePanel) {
     if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     fs::path dir = fs::temp_directory_path() / ("solvane-window-" + std::to_string(getpid()));
@@ -354,6 +411,7 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
     std::size_t wipspeedRow = 0, stopRow = 0, captainRow = 0, visorRow = 0;
     std::uint32_t captainIdent = 0;
     host::ScreenLayout one;
+    host::Size mainPanel;
     int captainX = 0, captainY = 0;
     {
         host::HostOptions o;
@@ -375,6 +433,10 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
         for (std::size_t i = 0; i < h.windows().size(); ++i)
             if (h.windows()[i].config.ident == 57) visorRow = i;
         one = host::screenLayout(h);
+        h.openWindow(0, false);
+        for (std::uint32_t id : {17u, 27u, 37u}) h.openWindow(id, true);
+        h.applyWindowRequests();
+        mainPanel = host::openExtent(h, 1);  // the main panel's windows, without the visor's
         for (const auto& w : one.windows)
             if (w.ident == captainIdent) captainX = w.x, captainY = w.y;
     }
@@ -398,8 +460,8 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
     // The main panel station from the selection picture.
     click(400, 300);
     ASSERT_TRUE(out.waitFor("window opened: 17 ", 30)) << out.all();
-    // The station's droop nose and visor window opens over the windscreen: closed from the
-    // window list.
+    // The station's droop nose and visor window opens beside the icon bar: closed from the
+    // window list, the window shrinks to the main panel.
     ASSERT_TRUE(out.waitFor("window opened: 57 ", 30)) << out.all();
     keys({"F5"});
     auto listRow = [](std::size_t row) { return 30 + static_cast<int>(row) * 18 + 9; };
@@ -410,14 +472,14 @@ TEST(InteractiveWindow, TheStateConsoleRunsTheWipersAndTheWindowListAndZoomWork)
     // The console beside the panel: power on, then the wipers' two variables typed in.
     keys({"F6", "ctrl+p"});
     ASSERT_TRUE(out.waitFor("window: token 752 28", 30)) << out.all();
-    const int consoleX = 1024 + 300, rowY = 44 + 9;
+    const int consoleX = mainPanel.width + 300, rowY = 44 + 9;
     click(consoleX, rowY + static_cast<int>(wipspeedRow) * 18);
     xdo({"type", "5"});
     keys({"Return"});
     ASSERT_TRUE(out.waitFor("window: var wipspeed 5", 30)) << out.all();
     cairo_surface_t* parked = screenshot();
     ASSERT_NE(parked, nullptr) << out.all();
-    EXPECT_EQ(cairo_image_surface_get_width(parked), one.width + 380) << "the console lies beside the panel";
+    EXPECT_EQ(cairo_image_surface_get_width(parked), mainPanel.width + 380) << "the console lies beside the panel";
     click(consoleX, rowY + static_cast<int>(stopRow) * 18);
     xdo({"type", "1"});
     keys({"Return", "F3", "F3"});  // and the simulation sixteen times as fast
@@ -487,22 +549,328 @@ double agreement(cairo_surface_t* a, cairo_surface_t* b, int x0, int y0, int x1,
     return all ? static_cast<double>(alike) / all : 0;
 }
 
+// Pixels of a box that differ (more than a few steps a channel) between two pictures, the
+// box at (ax, ay) in the first and (bx, by) in the second.
+int differing(cairo_surface_t* a, int ax, int ay, cairo_surface_t* b, int bx, int by, int width, int height) {
+    int n = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) n += !windowtest::near(pixel(a, ax + x, ay + y), pixel(b, bx + x, by + y));
+    return n;
+}
+
+// With --world the aircraft writes its tokens every frame: the set-up keys act on the
+// aircraft, and the window shows it: the state console's on-ground row reads as the host's
+// own console draws it for the aircraft on the ground, then airborne after Ctrl+A, on the
+// ground again after Ctrl+G; after Ctrl+N the panel is drawn lit for the night. The
+// recording holds those lines but neither Ctrl nor the key-up of a key the host took (Ctrl
+// let go before the N).
+TEST(InteractiveWindow, SetUpKeysWithAFlyingAircraftChangeTheConsoleAndRecordNoStrayKeys) {
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    RunningWindow w("setups");
+    const fs::path& dir = w.dir;
+    fs::create_directories(dir / "headless" / "vantor");
+    const std::string panel = SOLVANE_SOURCE_DIR "/panels/solvane/panel.cfg";
+    const std::string world = SOLVANE_SOURCE_DIR "/panels/solvane/world.txt";
+
+    // The console and the main panel window as the host draws them, for the same panel and
+    // world headless: on the ground where the world starts the aircraft, then airborne 3000
+    // feet above it, then with its panel lights switched on; and which row of the console
+    // shows the on-ground token.
+    constexpr int ConsoleHeight = 600;
+    std::vector<host::SurfaceRef> expected, panelShown;  // the console; the main panel window
+    std::size_t groundRow = 0;
+    {
+        host::HostOptions o;
+        o.panel = panel;
+        o.gauges = {SOLVANE_GAUGES_DIR};
+        o.root = dir / "headless";
+        host::Host h(o);
+        h.start();
+        std::string error;
+        ASSERT_TRUE(host::startWorld(h, world, error)) << error;
+        h.runFrames(18);
+        auto rows = host::consoleRows(h);
+        auto rowOf = [&](std::int32_t token) {
+            auto r = std::find_if(rows.begin(), rows.end(),
+                                  [&](const host::ConsoleRow& c) { return c.token && c.number == token; });
+            EXPECT_NE(r, rows.end()) << "token " << token << " is not in the console";
+            return static_cast<std::size_t>(r - rows.begin());
+        };
+        groundRow = rowOf(frame::token::OnGround);
+        ASSERT_LT(groundRow, static_cast<std::size_t>((ConsoleHeight - 44) / 18));
+        auto draw = [&] {
+            host::StateConsole c;
+            c.refresh(h);
+            host::SurfaceRef out(cairo_image_surface_create(CAIRO_FORMAT_RGB24, host::StateConsole::Width, ConsoleHeight));
+            cairo_t* cr = cairo_create(out.get());
+            c.draw(cr, 0, 0, ConsoleHeight);
+            cairo_destroy(cr);
+            expected.push_back(std::move(out));
+            cairo_surface_t* painted = h.paintWindow(0)->surface.get();
+            host::SurfaceRef copy(cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(painted),
+                                                             cairo_image_surface_get_height(painted)));
+            cr = cairo_create(copy.get());
+            cairo_set_source_surface(cr, painted, 0, 0);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            panelShown.push_back(std::move(copy));
+        };
+        draw();
+        host::ScriptedChanges changes(h, nullptr);
+        for (const char* line : {"aircraft at 51.4775 -0.4614 alt 3080 heading 270 speed 250", "aircraft-switch lights 1"}) {
+            ASSERT_TRUE(changes.perform(line, error)) << line << ": " << error;
+            h.runFrames(18);
+            draw();
+        }
+        ASSERT_EQ(expected.size(), 3u);
+    }
+    // A row's cells: the number and label, and the value.
+    auto cellY = [](std::size_t row) {
+        return host::StateConsole::HeaderHeight + static_cast<int>(row) * host::StateConsole::RowHeight;
+    };
+    constexpr int LabelX = 0, LabelW = 276, ValueX = 276, ValueW = host::StateConsole::Width - 276;
+    constexpr int CellH = host::StateConsole::RowHeight;
+
+    const fs::path recording = dir / "session.script";
+    ASSERT_TRUE(w.start({"--panel", panel, "--world", world, "--root", dir.string(), "--record", recording.string()}));
+    WindowDriver& d = *w.d;
+    Output& out = *w.out;
+    d.keys({"F6"});
+    // Screenshots until the console's row shows what the host's console draws, and still
+    // does once the status line's time has moved on five times (half a second: frames have
+    // run and the console has been drawn again since, so a value the aircraft overwrites at
+    // its next frame does not pass); false when it never does.
+    auto shows = [&](std::size_t row, cairo_surface_t* want, int* labelDiffers = nullptr) {
+        host::SurfaceRef status;
+        int moved = 0;
+        for (int attempt = 0; attempt < 300; ++attempt) {
+            host::SurfaceRef shot(d.screenshot());
+            if (!shot) return false;
+            const int width = cairo_image_surface_get_width(shot.get()), height = cairo_image_surface_get_height(shot.get());
+            const int x0 = width - host::StateConsole::Width, y = cellY(row);
+            const int label = differing(shot.get(), x0 + LabelX, y, want, LabelX, y, LabelW, CellH);
+            const int value = differing(shot.get(), x0 + ValueX, y, want, ValueX, y, ValueW, CellH);
+            if (labelDiffers) *labelDiffers = label;
+            if (label != 0 || value != 0) {
+                status.reset();
+                moved = 0;
+                continue;
+            }
+            const int statusY = height - host::StatusLineHeight;
+            if (!status || differing(shot.get(), 0, statusY, status.get(), 0, statusY, x0, host::StatusLineHeight) > 0) {
+                moved += status != nullptr;
+                status = std::move(shot);
+            }
+            if (moved >= 5) return true;
+        }
+        return false;
+    };
+    int label = -1;
+    EXPECT_TRUE(shows(groundRow, expected[0].get(), &label))
+        << "on the ground at the start; label pixels differing " << label;
+    const int y = cellY(groundRow);
+    EXPECT_GT(differing(expected[0].get(), ValueX, y, expected[1].get(), ValueX, y, ValueW, CellH), 0)
+        << "the on-ground row reads otherwise airborne";
+    d.keys({"ctrl+a"});
+    ASSERT_TRUE(out.waitFor("window: autopilot speed 250", 30)) << out.all();
+    EXPECT_NE(out.all().find("window: aircraft at 51.477"), std::string::npos) << out.all();
+    EXPECT_TRUE(shows(groundRow, expected[1].get())) << "airborne after Ctrl+A";
+    d.xdo({"keydown", "ctrl", "keydown", "n", "keyup", "ctrl", "keyup", "n"});
+    ASSERT_TRUE(out.waitFor("window: aircraft-switch lights 1", 30)) << out.all();
+    EXPECT_EQ(out.all().find("window: token 10"), std::string::npos) << "the aircraft would overwrite it";
+    // The panel drawn lit for the night, as the host draws it with the aircraft's lights on.
+    cairo_surface_t* night = panelShown[2].get();
+    const int panelW = cairo_image_surface_get_width(night), panelH = cairo_image_surface_get_height(night);
+    const double dayAndNight = agreement(panelShown[1].get(), night, 0, 0, panelW, panelH);
+    EXPECT_LT(dayAndNight, 0.85) << "day and night differ";
+    double lit = 0;
+    for (int attempt = 0; attempt < 40 && lit < 0.95; ++attempt) {
+        cairo_surface_t* shot = d.screenshot();
+        ASSERT_NE(shot, nullptr) << out.all();
+        lit = agreement(shot, night, 0, 0, panelW, panelH);
+        cairo_surface_destroy(shot);
+    }
+    EXPECT_GE(lit, 0.95) << "the panel drawn for the night after Ctrl+N (day and night agree in " << dayAndNight << ")";
+    d.keys({"ctrl+g"});
+    ASSERT_TRUE(out.waitFor("window: aircraft at", 30)) << out.all();
+    EXPECT_TRUE(shows(groundRow, expected[0].get())) << "on the ground again after Ctrl+G";
+    EXPECT_EQ(w.quit(), 0) << out.all();
+    const std::string script = readFile(recording);
+    EXPECT_NE(script.find("\naircraft-switch lights 1\n"), std::string::npos) << script;
+    EXPECT_NE(script.find(" speed 0\n"), std::string::npos) << "Ctrl+G: on the ground, stopped\n" << script;
+    for (const char* stray : {"key 0x1D", "key 0x31", "key 0x1E"})
+        EXPECT_EQ(script.find(stray), std::string::npos) << stray << "\n" << script;
+}
+
+// The status line's fps counts the panel frames run, not the window's repaints: paused, with
+// the state console drawn again five times a second and screenshots taken, it comes to
+// "0.0 fps" as the host's own status line draws it, which counting repaints it never would.
+TEST(InteractiveWindow, TheStatusLineCountsPanelFramesNotRepaints) {
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const std::string panel = SOLVANE_SOURCE_DIR "/panels/switches/panel.cfg";
+    RunningWindow w("fps");
+    ASSERT_TRUE(w.start({"--panel", panel, "--root", w.dir.string()}));
+    w.d->keys({"F6", "F2"});
+
+    // The status line as the host draws it paused with no frames run, at the window's width,
+    // and where its fps stands: after "sim H:MM:SS.S    speed x1  (paused)    " (the time's
+    // digits are all as wide).
+    host::SurfaceRef first(w.d->screenshot());
+    ASSERT_TRUE(first) << w.out->all();
+    const int width = cairo_image_surface_get_width(first.get()), height = cairo_image_surface_get_height(first.get());
+    host::HostOptions o;
+    o.panel = panel;
+    o.gauges = {SOLVANE_GAUGES_DIR};
+    o.root = w.dir;
+    host::Host h(o);
+    h.start();
+    host::window::Session s(h, {});
+    s.screen.width = width;
+    s.screen.height = height;
+    s.paused = true;
+    host::SurfaceRef drawn(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    cairo_t* cr = cairo_create(drawn.get());
+    host::window::drawStatusLine(s, cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 12);
+    auto advance = [&](const char* text) {
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, text, &e);
+        return static_cast<int>(e.x_advance);
+    };
+    const int fpsX = 8 + advance("sim 0:00:00.0    speed \u00d71  (paused)    ") - 1, fpsW = advance("0.0 fps") + 3;
+    cairo_destroy(cr);
+    const int top = height - host::StatusLineHeight;
+
+    int differ = -1;
+    for (int attempt = 0; attempt < 200 && differ != 0; ++attempt) {
+        host::SurfaceRef shot(w.d->screenshot());
+        ASSERT_TRUE(shot) << w.out->all();
+        differ = differing(shot.get(), fpsX, top, drawn.get(), fpsX, top, fpsW, host::StatusLineHeight);
+    }
+    EXPECT_EQ(differ, 0) << "the status line shows 0.0 fps while paused";
+    EXPECT_EQ(w.quit(), 0) << w.out->all();
+}
+
+// A tooltip goes with the window whose area it was: the cockpit's selection picture shows
+// "Select Panel" under the resting pointer; a click there closes that window and opens the
+// main panel, whose gauge under the pointer has no tooltip, and no tooltip comes back while
+// the pointer rests (a second on the status line's clock, past the tooltip's delay).
+TEST(InteractiveWindow, ATooltipGoesWhenItsWindowCloses) {
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    RunningWindow w("tooltip");
+    ASSERT_TRUE(w.start({"--panel", SOLVANE_SOURCE_DIR "/panels/cockpit/panel.cfg", "--root", SOLVANE_COCKPIT_ROOT}));
+    const int px = 400, py = 300;  // the main panel's picture
+    // The tooltip's pale yellow box beside the pointer.
+    auto tooltipPixels = [&](cairo_surface_t* shot) {
+        int n = 0;
+        for (int y = py + 18; y < py + 36; ++y)
+            for (int x = px + 12; x < px + 100; ++x) n += pixel(shot, x, y) == 0xFFF8C8;
+        return n;
+    };
+    w.d->xdo({"mousemove", "--window", w.d->window(), std::to_string(px), std::to_string(py)});
+    int shown = 0;
+    for (int attempt = 0; attempt < 200 && shown < 100; ++attempt) {
+        host::SurfaceRef shot(w.d->screenshot());
+        ASSERT_TRUE(shot) << w.out->all();
+        shown = tooltipPixels(shot.get());
+    }
+    ASSERT_GE(shown, 100) << "the selection picture's tooltip";
+
+    w.d->xdo({"click", "1"});
+    ASSERT_TRUE(w.out->waitFor("window closed: 0 ", 30)) << w.out->all();
+    ASSERT_TRUE(w.out->waitFor("window opened: 17 ", 30)) << w.out->all();
+    host::SurfaceRef status;
+    int moved = 0, seen = 0;
+    for (int attempt = 0; attempt < 400 && moved < 10; ++attempt) {
+        host::SurfaceRef shot(w.d->screenshot());
+        ASSERT_TRUE(shot) << w.out->all();
+        seen = std::max(seen, tooltipPixels(shot.get()));
+        const int top = cairo_image_surface_get_height(shot.get()) - host::StatusLineHeight;
+        if (!status || differing(shot.get(), 0, top, status.get(), 0, top, 200, host::StatusLineHeight) > 0) {
+            moved += status != nullptr;
+            status = std::move(shot);
+        }
+    }
+    EXPECT_GE(moved, 10) << "the simulation ran on";
+    EXPECT_EQ(seen, 0) << "a tooltip of the closed window came back";
+    EXPECT_EQ(w.quit(), 0) << w.out->all();
+}
+
+// A session flown in the Solvane panel with --world is written as a script that loads the
+// world and starts the aircraft where the world put it: run headless, every expectation of
+// it holds. The world starts the aircraft airborne, which two of the warning lights show
+// (unplaced, the aircraft would show them as on the ground); they are marked before and after
+// Ctrl+A.
+TEST(InteractiveWindow, ARecordedFlownSessionReplaysWithEveryExpectationHolding) {
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    RunningWindow w("replay");
+    const fs::path& dir = w.dir;
+    const fs::path world = dir / "airborne world.txt";
+    std::ofstream(world) << "variation -1\nground 80\naircraft 51.4775 -0.4614 alt 3000 heading 270 speed 250\n"
+                            "dme LON 51.4872 -0.4672 80\n"
+                            "traffic 4001 alt 3300 speed 250 start 0 route 51.4775 -0.50 51.4775 -0.40\n";
+    const std::string panel = SOLVANE_SOURCE_DIR "/panels/solvane/panel.cfg";
+    const std::string lights = "warnlights!Kesto Solvane Warning Lights";
+    // Where the two lights are, from the host's own picture of the panel.
+    std::vector<std::pair<int, int>> marked;
+    {
+        host::HostOptions o;
+        o.panel = panel;
+        o.gauges = {SOLVANE_GAUGES_DIR};
+        o.root = dir;
+        host::Host h(o);
+        h.start();
+        h.runFrames(1);
+        host::Placement* p = h.findPlacement(lights);
+        ASSERT_NE(p, nullptr);
+        for (int i : {1, 2}) {
+            const auto& b = p->elements.at(static_cast<std::size_t>(i)).painted.box;
+            ASSERT_FALSE(b.empty()) << "light " << i;
+            marked.emplace_back((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2);
+        }
+    }
+    const fs::path recording = dir / "flown.script";
+    ASSERT_TRUE(w.start({"--panel", panel, "--world", world.string(), "--root", dir.string(), "--record", recording.string()}));
+    WindowDriver& d = *w.d;
+    Output& out = *w.out;
+    auto markAll = [&] {
+        for (auto [px, py] : marked) {
+            d.xdo({"mousemove", "--window", d.window(), std::to_string(px), std::to_string(py)});
+            d.keys({"F8"});
+        }
+    };
+    markAll();
+    d.keys({"ctrl+a"});
+    ASSERT_TRUE(out.waitFor("window: autopilot speed 250", 30)) << out.all();
+    markAll();
+    EXPECT_EQ(w.quit(), 0) << out.all();
+    const std::string script = readFile(recording);
+    EXPECT_NE(script.find("\nworld \"" + fs::absolute(world).string() + "\"\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("\naircraft at 51.4775 -0.4614 alt 3000 heading 270 speed 250\n"), std::string::npos) << script;
+    for (const char* light : {" 1 hidden ", " 2 hidden "})
+        EXPECT_NE(script.find("expect element \"" + lights + "\"" + light), std::string::npos) << light << "\n" << script;
+
+    int status = 0;
+    std::string replay = run({SOLVANE_PANELHOST, "--panel", panel, "--root", dir.string(), "--script", recording.string()},
+                             w.env, dir, 120, &status);
+    EXPECT_EQ(status, 0) << replay << "\n" << script;
+    EXPECT_NE(replay.find(" passed, 0 failed"), std::string::npos) << replay;
+}
+
+
 // On a laptop's 1 366 x 768 screen the Solvane panel opens whole; a resize scales it (the
 // screenshot is the host's picture of the panel at the zoom that fills the new size, not a
 // crop of it) and a click still lands on the design pixel under the pointer; a window
 // opened past the panel area makes the window grow only as far as the screen allows.
 TEST(InteractiveWindow, TheSolvanePanelFitsALaptopScreenAndAResizeScalesIt) {
     if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    fs::path dir = fs::temp_directory_path() / ("solvane-window-fit-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "vantor");
+    // Made before the headless host below, so that the folder goes after that host has
+    // saved its triple INS store into it.
+    RunningWindow w("fit");
+    const fs::path& dir = w.dir;
     fs::create_directories(dir / "headless" / "vantor");
     const int screenW = 1366, screenH = 768;
-    VirtualDisplay x;
-    ASSERT_TRUE(x.start(dir, std::to_string(screenW) + "x" + std::to_string(screenH) + "x24"))
-        << readFile(dir / "xvfb.log");
-    auto env = environment({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                            "LSAN_OPTIONS=suppressions=" SOLVANE_WINDOW_LSAN});
     const std::string panel = SOLVANE_SOURCE_DIR "/panels/solvane/panel.cfg";
 
     // The same panel headless: what its main window shows at a zoom, and where the open
@@ -517,16 +885,9 @@ TEST(InteractiveWindow, TheSolvanePanelFitsALaptopScreenAndAResizeScalesIt) {
     const host::Size whole = host::openExtent(h, 1);
     ASSERT_GT(whole.width, 0);
 
-    int fd = -1;
-    pid_t child = spawnPiped({SOLVANE_PANELHOST, "--panel", panel, "--root", dir.string(), "--trace", "--screenshots",
-                              dir.string()}, env, fd);
-    ASSERT_GT(child, 0);
-    Output out(fd);
-    StopChild stop{child};
-    ASSERT_TRUE(out.waitFor("window open", 60)) << out.all();
-    WindowDriver d(env, dir, out);
-    ASSERT_TRUE(d.find());
-    d.xdo({"windowfocus", "--sync", d.window()});
+    ASSERT_TRUE(w.start({"--panel", panel, "--root", dir.string()}, std::to_string(screenW) + "x" + std::to_string(screenH) + "x24"));
+    WindowDriver& d = *w.d;
+    Output& out = *w.out;
 
     // At start: the whole panel on the screen, at x1 where it fits.
     cairo_surface_t* start = d.screenshot();
@@ -575,10 +936,7 @@ TEST(InteractiveWindow, TheSolvanePanelFitsALaptopScreenAndAResizeScalesIt) {
     EXPECT_LE(cairo_image_surface_get_height(both), screenH);
     cairo_surface_destroy(both);
 
-    d.keys({"ctrl+q"});
-    EXPECT_EQ(waitFor(child, 60), 0) << out.all();
-    stop.pid = -1;
-    if (!std::getenv("SOLVANE_KEEP_SHOTS")) fs::remove_all(dir);
+    EXPECT_EQ(w.quit(), 0) << out.all();
 }
 
 // A kill (SIGTERM) closes the window as its quit key does: the recorded session is written,

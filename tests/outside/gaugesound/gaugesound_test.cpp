@@ -1,6 +1,10 @@
 // The GaugeSound library: its mixer, its engine in recording and playing runs, the SDL
 // output on SDL's silent driver, and the three entry points as the gauges reach them.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -269,6 +273,25 @@ TEST_F(SdlOutputTest, TheCockpitPanelsWiperSoundsAreReadableWaves) {
     out->close();
 }
 
+// Without a sound device the output says why in its error, which the engine prints as its one
+// line; the ALSA library's own error lines are kept off stderr.
+TEST(SdlOutputWithoutDevice, FailsWithItsReasonAndLeavesStderrToTheEngine) {
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ::setenv("ALSA_CONFIG_PATH", SOLVANE_ALSA_NO_DEVICE, 1);
+    Mixer m;
+    auto out = sdlOutput();
+    std::string error;
+    testing::internal::CaptureStderr();
+    const bool opened = out->open(m, error);
+    out->close();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ::unsetenv("ALSA_CONFIG_PATH");
+    ::unsetenv("SDL_AUDIODRIVER");
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(said, "");
+}
+
 // ----- the entry points, as the gauges reach them --------------------------------------------------
 using PlayEntry = int (*)(const char*, const char*, int);
 using StopEntry = int (*)(const char*);
@@ -323,6 +346,40 @@ TEST_F(EntryPoints, MissingTextsAreRefusedOrReadAsEmpty) {
     EXPECT_EQ(play("sound\\a.wav", nullptr, 0), 1);
     EXPECT_EQ(stop(nullptr), 1);
     EXPECT_EQ(recorded(), std::vector<std::string>{"sound\\a.wav"});
+}
+
+// Unloading the library while its engine has the audio device open comes back: an unload runs
+// under the loader's lock, which the engine's worker needs to close the audio (the ALSA
+// library and SDL's drivers are unloaded then), so the engine must not end inside it. Run in
+// a child process, which the test ends when the unload has not come back in 30 seconds.
+TEST_F(EntryPoints, UnloadingTheLibraryWithTheDeviceOpenComesBack) {
+    plat::releaseLibrary(library);  // loaded afresh in the child, whose unload is watched
+    library = nullptr;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        plat::setSoundSink(plat::SoundSink::Play);
+        plat::Library* sound = plat::loadLibraryFile(std::filesystem::path(SOLVANE_OUTSIDE_DIR) / "GaugeSound.so");
+        if (!sound) std::_Exit(2);
+        auto playIt = reinterpret_cast<PlayEntry>(plat::findSymbol(sound, "GaugePlaySound"));
+        auto endAll = reinterpret_cast<TerminateEntry>(plat::findSymbol(sound, "TerminateSounds"));
+        if (!playIt || !endAll) std::_Exit(3);
+        playFromA(playIt, "sound\\swish.wav", "swish", LoopMode);
+        endAll();
+        plat::releaseLibrary(sound);
+        std::_Exit(0);
+    }
+    const int watch = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    ASSERT_GE(watch, 0);
+    pollfd p{watch, POLLIN, 0};
+    const bool ended = ::poll(&p, 1, 30000) == 1;
+    ::close(watch);
+    if (!ended) ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(ended) << "the unload did not come back";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
