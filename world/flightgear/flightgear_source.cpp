@@ -67,11 +67,7 @@ std::unique_ptr<FlightGearSource> FlightGearSource::open(const std::string& host
 
 FlightGearSource::FlightGearSource(std::string where, std::size_t trafficCapacity, Now now)
     : where_(std::move(where)), now_(std::move(now)), paths_(allPaths()), traffic_(trafficCapacity) {
-    for (std::size_t i = 0; i < paths_.size(); ++i) {
-        index_.emplace(paths_[i], i);
-        request_ += "get " + paths_[i] + "\r\n";
-    }
-    outgoing_.reserve(request_.size() * 2);
+    outgoing_.reserve(16 * 1024);
 }
 
 FlightGearSource::~FlightGearSource() = default;
@@ -106,9 +102,9 @@ void FlightGearSource::opened(double now) {
     lines_.clear();
     values_.heard.fill(false);
     notNumberSaid_.fill(false);
-    garbageSaid_ = false;
+    garbageSaid_ = brokenSaid_ = false;
     lastElapsed_.reset();
-    outgoing_.clear();
+    outgoing_ = "data\r\n";  // values alone from here on (property_reply.h)
     {
         // What the host tuned goes again to a FlightGear that may have restarted.
         std::lock_guard lock(mutex_);
@@ -117,7 +113,21 @@ void FlightGearSource::opened(double now) {
         outgoing_ += pendingSets_;
         pendingSets_.clear();
     }
-    outgoing_ += request_;
+    ask(now);
+}
+
+// One batch: its marker set, the aircraft's properties and a turn of traffic, the marker got.
+void FlightGearSource::ask(double now) {
+    char marker[24];
+    std::snprintf(marker, sizeof marker, "b%llu", static_cast<unsigned long long>(++batch_));
+    outgoing_.append("set ").append(BatchProperty).append(" ").append(marker).append("\r\n");
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < PropertyCount; ++i) asked_[n++] = i;
+    const std::size_t first = TrafficIndex + trafficTurn_ * TrafficPerBatch * TrafficFieldCount;
+    for (std::size_t i = 0; i < TrafficPerBatch * TrafficFieldCount; ++i) asked_[n++] = first + i;
+    for (std::size_t k = 0; k < n; ++k) outgoing_.append("get ").append(paths_[asked_[k]]).append("\r\n");
+    outgoing_.append("get ").append(BatchProperty).append("\r\n");
+    answer_.start(n, marker);
     awaiting_ = true;
     askedAt_ = now;
     bytesThisBatch_ = 0;
@@ -173,35 +183,40 @@ void FlightGearSource::receive(double now) {
 }
 
 void FlightGearSource::takeLine(std::string_view line) {
-    const auto reply = parseReply(line);
-    if (!reply) {
-        if (line.empty() || line == "/> " || line == "/>") return;
-        if (!garbageSaid_) {
-            note("FlightGear at " + where_ + " sends what is not a property's value: " + plat::inQuotes(line));
-            garbageSaid_ = true;
-        }
-        return;
+    if (!awaiting_) return;  // nothing asked for: not an answer
+    switch (answer_.take(line)) {
+        case BatchAnswer<BatchPathCount>::Took::Value: break;
+        case BatchAnswer<BatchPathCount>::Took::Complete: batchAnswered(); break;
+        case BatchAnswer<BatchPathCount>::Took::Broken:
+            if (!brokenSaid_) {
+                note("FlightGear at " + where_ + " sends lines that do not answer what was asked for (" +
+                     plat::inQuotes(line) + " came after another count of lines); such answers are left out");
+                brokenSaid_ = true;
+            }
+            awaiting_ = false;  // asked again with the next frame
+            break;
     }
-    const auto at = index_.find(reply->path);
-    if (at == index_.end()) return;  // the answer to a set, or nothing asked for
-    const std::size_t i = at->second;
-    if (replyEmpty(*reply)) {
-        values_.heard[i] = false;  // FlightGear has no such property (this aircraft lacks it)
-    } else if (const auto v = replyNumber(*reply)) {
-        values_.value[i] = *v;
-        values_.heard[i] = true;
-    } else if (!notNumberSaid_[i]) {
-        note("FlightGear's " + paths_[i] + " is not a number: " + plat::inQuotes(reply->value) +
-             "; its last value stands");
-        notNumberSaid_[i] = true;
-    }
-    if (i + 1 == paths_.size()) batchAnswered();
 }
 
 void FlightGearSource::batchAnswered() {
     awaiting_ = false;
     absentSaid_ = false;
     retryPause_ = FirstRetrySeconds;
+    for (std::size_t k = 0; k < answer_.lines(); ++k) {
+        const std::size_t i = asked_[k];
+        const ReplyValue& r = answer_[k];
+        if (r.kind == ReplyValue::Number) {
+            values_.value[i] = r.number;
+            values_.heard[i] = true;
+        } else if (r.kind == ReplyValue::Empty) {
+            values_.heard[i] = false;  // FlightGear has no such property (this aircraft lacks it)
+        } else if (!notNumberSaid_[i]) {
+            note("FlightGear's " + paths_[i] + " is not a number" +
+                 (answer_.firstNotNumber() == k ? ": " + plat::inQuotes(answer_.firstNotNumberText()) : "") +
+                 "; its last value stands");
+            notNumberSaid_[i] = true;
+        }
+    }
     const PropertyValues& v = values_;
     if (v.heardOf(Property::Latitude) && v.heardOf(Property::Longitude)) {
         std::lock_guard lock(mutex_);
@@ -216,24 +231,28 @@ void FlightGearSource::batchAnswered() {
         if (lastElapsed_ && elapsed > *lastElapsed_) clock_ += elapsed - *lastElapsed_;
         lastElapsed_ = elapsed;
     }
-    // The traffic as FlightGear has it now; between answers it flies on (Traffic::advance).
-    for (std::size_t kind = 0; kind < TrafficKinds.size(); ++kind)
-        for (std::size_t slot = 0; slot < TrafficSlots; ++slot) {
-            auto field = [&](TrafficField f) { return trafficIndex(kind, slot, f); };
-            const std::uint32_t id = trafficId(kind, slot);
-            const std::size_t lat = field(TrafficField::Latitude), lon = field(TrafficField::Longitude);
-            const bool there = v.heard[field(TrafficField::Valid)] && v.value[field(TrafficField::Valid)] != 0 &&
-                               v.heard[lat] && v.heard[lon] && std::fabs(v.value[lat]) <= 90;
-            if (!there) {
-                traffic_.remove(id);
-                continue;
-            }
-            const double speed = std::clamp(v.value[field(TrafficField::SpeedKt)], 0.0, MaxGroundSpeedKt);
-            const double climb = std::clamp(v.value[field(TrafficField::VerticalSpeedFps)] * 60.0,
-                                            -MaxVerticalSpeedFpm, MaxVerticalSpeedFpm);
-            traffic_.place(id, {false, v.value[lat], v.value[lon], v.value[field(TrafficField::AltitudeFt)]},
-                           v.value[field(TrafficField::Heading)], speed, climb);
-        }
+    for (std::size_t a = 0; a < TrafficPerBatch; ++a) takeTraffic(trafficTurn_ * TrafficPerBatch + a);
+    trafficTurn_ = (trafficTurn_ + 1) % TrafficBatches;
+}
+
+// A traffic aircraft as FlightGear has it now; between answers it flies on (Traffic::advance).
+void FlightGearSource::takeTraffic(std::size_t aircraft) {
+    const std::size_t kind = aircraft / TrafficSlots, slot = aircraft % TrafficSlots;
+    const PropertyValues& v = values_;
+    auto field = [&](TrafficField f) { return trafficIndex(kind, slot, f); };
+    const std::uint32_t id = trafficId(kind, slot);
+    const std::size_t lat = field(TrafficField::Latitude), lon = field(TrafficField::Longitude);
+    const bool there = v.heard[field(TrafficField::Valid)] && v.value[field(TrafficField::Valid)] != 0 &&
+                       v.heard[lat] && v.heard[lon] && std::fabs(v.value[lat]) <= 90;
+    if (!there) {
+        traffic_.remove(id);
+        return;
+    }
+    const double speed = std::clamp(v.value[field(TrafficField::SpeedKt)], 0.0, MaxGroundSpeedKt);
+    const double climb = std::clamp(v.value[field(TrafficField::VerticalSpeedFps)] * 60.0, -MaxVerticalSpeedFpm,
+                                    MaxVerticalSpeedFpm);
+    traffic_.place(id, {false, v.value[lat], v.value[lon], v.value[field(TrafficField::AltitudeFt)]},
+                   v.value[field(TrafficField::Heading)], speed, climb);
 }
 
 void FlightGearSource::step(double, double frameSeconds) {
@@ -263,12 +282,7 @@ void FlightGearSource::step(double, double frameSeconds) {
         outgoing_ += pendingSets_;
         pendingSets_.clear();
     }
-    if (!awaiting_) {
-        outgoing_ += request_;
-        awaiting_ = true;
-        askedAt_ = now;
-        bytesThisBatch_ = 0;
-    }
+    if (!awaiting_) ask(now);
     flush();
     if (link_.state() == TcpLink::State::Open) receive(now);
     if (link_.state() == TcpLink::State::Open && awaiting_ && now - askedAt_ > TimeoutSeconds) {

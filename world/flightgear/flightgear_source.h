@@ -3,10 +3,10 @@
 //
 // Each frame (step) does only what needs no waiting: it connects (trying again with a
 // growing pause while FlightGear is not there), sends what is queued, reads what has come (a
-// bounded amount) and takes the replies in. It asks for every property of property_map.h in
-// one batch of `get` lines and asks again once the batch is answered, so the values are as
-// fresh as FlightGear's property server rate allows; a frame without fresh data keeps the
-// last values. Key events become `set` lines:
+// bounded amount) and takes the replies in. It asks for the aircraft's properties of
+// property_map.h and a turn of its traffic in one batch (property_reply.h) and asks again once
+// the batch is answered, so the values are as fresh as FlightGear's property server rate
+// allows; a frame without fresh data keeps the last values. Key events become `set` lines:
 //
 //   0x101FA heading select   /autopilot/settings/heading-bug-deg = the heading (magnetic)
 //   0x10100 autopilot on     /autopilot/KAP140/locks/roll-axis = true
@@ -37,7 +37,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "world/aircraft_source.h"
@@ -96,8 +95,10 @@ private:
     void lost(double now, const std::string& why);
     void flush();
     void receive(double now);
+    void ask(double now);
     void takeLine(std::string_view line);
     void batchAnswered();
+    void takeTraffic(std::size_t aircraft);
     void note(const std::string& text);
     void queueSet(std::string_view path, std::string_view value);  // under mutex_
     void queueTunes();  // under mutex_: the receivers' tuning, when due
@@ -110,18 +111,20 @@ private:
     bool absentSaid_ = false;  // "no FlightGear" said for this absence
 
     std::vector<std::string> paths_;
-    std::unordered_map<std::string_view, std::size_t> index_;  // path to its place in paths_
-    std::string request_;        // the batch of gets
     std::string outgoing_;       // what is still to send
     bool awaiting_ = false;      // a batch is out and not yet answered
     double askedAt_ = 0;
     std::size_t bytesThisBatch_ = 0;
+    std::uint64_t batch_ = 0;    // batches asked for
+    std::size_t trafficTurn_ = 0;  // the traffic aircraft of this batch: from trafficTurn_ * TrafficPerBatch
     ReplyLines lines_;
+    BatchAnswer<BatchPathCount> answer_;
+    std::array<std::size_t, BatchPathCount> asked_{};  // the batch's lines, as places in paths_
     std::array<char, 64 * 1024> chunk_{};
 
     PropertyValues values_;
     std::array<bool, AllPathCount> notNumberSaid_{};
-    bool garbageSaid_ = false;
+    bool garbageSaid_ = false, brokenSaid_ = false;
     std::atomic<bool> hasAircraft_{false};
     std::optional<double> lastElapsed_;
     double clock_ = 0;

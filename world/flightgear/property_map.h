@@ -41,8 +41,10 @@ constexpr std::size_t PropertyCount = static_cast<std::size_t>(Property::Count);
 // The path of each Property, in its order.
 extern const std::array<std::string_view, PropertyCount> PropertyPaths;
 
-// AI and multiplayer aircraft read, of each kind.
+// AI and multiplayer aircraft read, of each kind; each batch reads TrafficPerBatch of them in
+// turn (all of them every TrafficBatches batches).
 constexpr std::size_t TrafficSlots = 16;
+constexpr std::size_t TrafficPerBatch = 4;
 // What is read of each traffic aircraft, after its kind's path ("/ai/models/aircraft[3]").
 enum class TrafficField : std::size_t {
     Valid, Latitude, Longitude, AltitudeFt, Heading, SpeedKt, VerticalSpeedFps, Count
@@ -63,6 +65,10 @@ constexpr std::size_t trafficIndex(std::size_t kind, std::size_t slot, TrafficFi
     return TrafficIndex + (kind * TrafficSlots + slot) * TrafficFieldCount + static_cast<std::size_t>(f);
 }
 constexpr std::size_t AllPathCount = TrafficIndex + 2 * TrafficSlots * TrafficFieldCount;
+constexpr std::size_t TrafficBatches = 2 * TrafficSlots / TrafficPerBatch;
+static_assert(2 * TrafficSlots % TrafficPerBatch == 0);
+// The most gets of one batch: the aircraft's and a turn of traffic.
+constexpr std::size_t BatchPathCount = PropertyCount + TrafficPerBatch * TrafficFieldCount;
 
 struct PropertyValues {
     std::array<double, AllPathCount> value{};

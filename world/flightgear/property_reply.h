@@ -1,11 +1,17 @@
-// What FlightGear's property server says back, as panelhost reads it. Every `get PATH` (and
-// every `set PATH VALUE`) is answered with one line
+// What FlightGear's property server says back, as panelhost reads it. panelhost puts the
+// server in its data mode (`data`), where every `get PATH` is answered with one line holding
+// the value alone ("37.61354015", "true", "c172p"; an empty line when the property has no
+// value or FlightGear has no such property) and a `set` with nothing, and asks in batches:
 //
-//   PATH = 'VALUE' (TYPE)
+//   set /sim/panelhost/batch bN      the batch's marker, unique to it
+//   get PATH  (K of them)
+//   get /sim/panelhost/batch         answered "bN": the batch is over
 //
-// followed by the prompt "/> " without a line end, so the prompt stands at the start of the
-// next reply's line. A property FlightGear does not have answers "'' (unknown)", a node
-// without a value "'' (none)".
+// A batch counts only when exactly K lines came before its marker; otherwise (a line lost, a
+// line too many, garbage) it is thrown away whole, and the next marker starts afresh, so a
+// bad line never puts a value on the wrong property. The data mode's lines are a fifth of
+// the normal mode's ("PATH = 'VALUE' (TYPE)" and a prompt), and FlightGear sends at most 512
+// bytes each time its server runs.
 //
 // ReplyLines cuts the byte stream into lines in a buffer of its own that never grows: a line
 // longer than MaxReplyLine is dropped whole (and counted), so a peer sending no line ends
@@ -14,31 +20,77 @@
 // Reads nothing: it works on the bytes it is given.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace world::flightgear {
 
-// Far beyond the longest reply panelhost asks for (a path of about 60 bytes and a number).
+// Far beyond the longest value panelhost asks for (a number).
 constexpr std::size_t MaxReplyLine = 512;
+// The property that holds a batch's marker.
+constexpr std::string_view BatchProperty = "/sim/panelhost/batch";
 
-struct PropertyReply {
-    std::string_view path, value, type;
+// A value line as a number: a finite decimal number, or a bool (true 1, false 0); nullopt for
+// anything else (a string, an empty line).
+std::optional<double> replyNumber(std::string_view value);
+
+// What one value line said.
+struct ReplyValue {
+    enum Kind : unsigned char { Empty, Number, NotNumber } kind = Empty;
+    double number = 0;
 };
 
-// One line (without its line end) as a reply; nullopt when it is none (garbage, or a prompt
-// alone). Prompts before the path are skipped.
-std::optional<PropertyReply> parseReply(std::string_view line);
+// The answer to one batch of `lines` gets, line by line.
+template <std::size_t MaxLines>
+class BatchAnswer {
+public:
+    enum class Took { Value, Complete, Broken };
+    // A new batch with this marker ("b17").
+    void start(std::size_t lines, std::string_view marker) {
+        lines_ = std::min(lines, MaxLines);
+        marker_.assign(marker);
+        count_ = 0;
+        overrun_ = false;
+        firstBad_ = MaxLines;
+    }
+    // One line: a value (stored), the marker after all the values (Complete), or the marker
+    // after too few or too many (Broken).
+    Took take(std::string_view line) {
+        if (line == marker_) return overrun_ || count_ != lines_ ? Took::Broken : Took::Complete;
+        if (count_ >= lines_) {
+            overrun_ = true;
+            return Took::Value;
+        }
+        ReplyValue& v = values_[count_];
+        if (auto n = replyNumber(line)) {
+            v = {ReplyValue::Number, *n};
+        } else {
+            v = {line.empty() ? ReplyValue::Empty : ReplyValue::NotNumber, 0};
+            if (!line.empty() && firstBad_ == MaxLines) {
+                firstBad_ = count_;
+                firstBadText_.assign(line.substr(0, 40));
+            }
+        }
+        ++count_;
+        return Took::Value;
+    }
+    std::size_t lines() const { return lines_; }
+    const ReplyValue& operator[](std::size_t i) const { return values_[i]; }
+    // The first line that was not a number (MaxLines for none), and its start.
+    std::size_t firstNotNumber() const { return firstBad_; }
+    const std::string& firstNotNumberText() const { return firstBadText_; }
 
-// The reply's value as a number: a finite decimal number, or a bool (true 1, false 0);
-// nullopt for anything else (a string, no value).
-std::optional<double> replyNumber(const PropertyReply& reply);
-
-// Whether the reply says the property has no value at all ("unknown" or "none").
-bool replyEmpty(const PropertyReply& reply);
+private:
+    std::array<ReplyValue, MaxLines> values_{};
+    std::size_t lines_ = 0, count_ = 0, firstBad_ = MaxLines;
+    bool overrun_ = false;
+    std::string marker_, firstBadText_;
+};
 
 class ReplyLines {
 public:

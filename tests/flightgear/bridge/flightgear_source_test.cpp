@@ -23,8 +23,8 @@ namespace {
 
 using world::flightgear::FlightGearSource;
 
-// A property server on 127.0.0.1: one listening socket (port chosen by the system unless
-// given), one client at a time.
+// A property server on 127.0.0.1 in its data mode: one listening socket (port chosen by the
+// system unless given), one client at a time.
 class FakePeer {
 public:
     explicit FakePeer(std::uint16_t port = 0) {
@@ -48,11 +48,12 @@ public:
     std::uint16_t port() const { return port_; }
     std::string where() const { return "127.0.0.1:" + std::to_string(port_); }
 
-    // What the peer answers: values by path (answered "(double)"); anything else "(unknown)".
+    // What the peer answers: values by path; anything else an empty line.
     std::map<std::string, std::string> values;
     bool answers = true;   // false: reads, but says nothing
-    std::string rawAfterEachBatch;  // sent after each batch's answer (garbage, a flood)
-    std::vector<std::string> sets;  // "PATH VALUE" of each set received
+    std::string rawAfterEachBatch;  // sent after each batch's answer (a flood)
+    std::string rawInNextBatch;     // sent before the next batch's marker, once (garbage)
+    std::vector<std::string> sets;  // "PATH VALUE" of each set received but the batch markers
     int batches = 0, connections = 0;
 
     // One turn: accepts a waiting client, reads what it sent (waiting up to `ms` for it) and
@@ -75,18 +76,26 @@ public:
         std::string reply;
         for (std::size_t end; (end = in_.find("\r\n")) != std::string::npos; in_.erase(0, end + 2)) {
             const std::string line = in_.substr(0, end);
+            if (line == "data") continue;
             if (line.rfind("set ", 0) == 0) {
-                sets.push_back(line.substr(4));
+                const std::string rest = line.substr(4);
+                const std::size_t space = rest.find(' ');
+                if (rest.substr(0, space) == "/sim/panelhost/batch")
+                    marker_ = rest.substr(space + 1);
+                else
+                    sets.push_back(rest);
                 continue;
             }
             if (line.rfind("get ", 0) != 0 || !answers) continue;
             const std::string path = line.substr(4);
-            auto v = values.find(path);
-            reply += path + (v == values.end() ? " = '' (unknown)" : " = '" + v->second + "' (double)") + "\r\n/> ";
-            if (path.find("multiplayer[15]/velocities/vertical-speed-fps") != std::string::npos) {
+            if (path == "/sim/panelhost/batch") {
                 ++batches;
-                reply += rawAfterEachBatch;
+                reply += rawInNextBatch + marker_ + "\r\n" + rawAfterEachBatch;
+                rawInNextBatch.clear();
+                continue;
             }
+            auto v = values.find(path);
+            reply += (v == values.end() ? "" : v->second) + "\r\n";
         }
         out_ += reply;
         while (!out_.empty() && client_ >= 0) {
@@ -106,7 +115,7 @@ public:
 private:
     int listener_ = -1, client_ = -1;
     std::uint16_t port_ = 0;
-    std::string in_, out_;
+    std::string in_, out_, marker_;
 };
 
 constexpr double FrameSeconds = 1.0 / 18;
@@ -225,16 +234,24 @@ TEST_F(Bridge, GarbageAndAPropertyThatIsNotANumberAreSaidOnceAndTheLastValueStan
     standAt(peer, 37.6, -122.4, 1);
     open(peer.where());
     ASSERT_TRUE(frames(&peer, 200, [&] { return source->hasAircraft(); }));
+    // A line too many: the whole answer is left out, the next ones count.
+    peer.values["/position/longitude-deg"] = "-122.45";
+    peer.rawInNextBatch = "\x01garbage \xff\r\n";
+    int before = peer.batches;
+    ASSERT_TRUE(frames(&peer, 400, [&] { return peer.batches >= before + 1; }));
+    EXPECT_DOUBLE_EQ(source->state().position.longitude, -122.4);
+    ASSERT_TRUE(frames(&peer, 400, [&] { return source->state().position.longitude == -122.45; }));
+    // A value that is not a number: the property keeps its last value, the rest goes on.
     peer.values["/position/latitude-deg"] = "north";
     peer.values["/position/longitude-deg"] = "-122.5";
-    peer.rawAfterEachBatch = "\x01garbage \xff\r\n/> ";
-    const int before = peer.batches;
+    before = peer.batches;
+    peer.rawInNextBatch = "1\r\n";
     ASSERT_TRUE(frames(&peer, 400, [&] { return peer.batches >= before + 4; }));
     EXPECT_EQ(notesWith("/position/latitude-deg is not a number: \"north\""), 1);
-    EXPECT_EQ(notesWith("is not a property's value"), 1);
+    EXPECT_EQ(notesWith("do not answer what was asked for"), 1);
     EXPECT_EQ(notes.size(), 2u);
     EXPECT_DOUBLE_EQ(source->state().position.latitude, 37.6);
-    EXPECT_DOUBLE_EQ(source->state().position.longitude, -122.5);  // the rest goes on
+    EXPECT_DOUBLE_EQ(source->state().position.longitude, -122.5);
     EXPECT_TRUE(peer.hasClient());
 }
 
@@ -244,12 +261,13 @@ TEST_F(Bridge, AFloodIsSaidOnceAndTheLinkMadeAgain) {
     open(peer.where());
     ASSERT_TRUE(frames(&peer, 200, [&] { return source->hasAircraft(); }));
     std::string flood;
-    while (flood.size() < world::flightgear::FloodBytes + 1000) flood += "/sim/x = '1' (double)\r\n";
+    while (flood.size() < world::flightgear::FloodBytes + 1000) flood += "1.2345678\r\n";
     peer.rawAfterEachBatch = flood;
     ASSERT_TRUE(frames(&peer, 2000, [&] { return notesWith("far more than was asked for") > 0; }));
     peer.rawAfterEachBatch.clear();
     ASSERT_TRUE(frames(&peer, 400, [&] { return peer.connections == 2 && source->status().rfind("FlightGear", 0) == 0; }));
-    EXPECT_EQ(notes.size(), 1u) << notes.back();
+    EXPECT_EQ(notesWith("far more than was asked for"), 1);
+    EXPECT_EQ(notesWith("no FlightGear"), 0);
     EXPECT_DOUBLE_EQ(source->state().position.latitude, 37.6);
 }
 
@@ -332,7 +350,8 @@ TEST_F(Bridge, AiAndMultiplayerAircraftAreTheTrafficWhileValid) {
     ai("aircraft", 3, "position/latitude-deg", "37.5");
     ai("aircraft", 3, "position/longitude-deg", "-122");
     open(peer.where());
-    ASSERT_TRUE(frames(&peer, 200, [&] { return source->hasAircraft(); }));
+    // Every traffic aircraft has been read once a round of batches is in.
+    ASSERT_TRUE(frames(&peer, 400, [&] { return peer.batches > static_cast<int>(world::flightgear::TrafficBatches); }));
     std::map<std::uint32_t, world::Intruder> seen;
     for (const auto& i : source->traffic().intruders())
         if (i) seen[i->id] = *i;
@@ -346,7 +365,7 @@ TEST_F(Bridge, AiAndMultiplayerAircraftAreTheTrafficWhileValid) {
     EXPECT_GE(seen.at(world::flightgear::trafficId(1, 0)).longitude, -180.0);
     ai("aircraft", 2, "valid", "false");
     const int before = peer.batches;
-    ASSERT_TRUE(frames(&peer, 200, [&] { return peer.batches > before + 1; }));
+    ASSERT_TRUE(frames(&peer, 400, [&] { return peer.batches > before + static_cast<int>(world::flightgear::TrafficBatches); }));
     std::size_t left = 0;
     for (const auto& i : source->traffic().intruders()) left += i.has_value();
     EXPECT_EQ(left, 1u);

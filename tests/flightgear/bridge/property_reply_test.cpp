@@ -1,5 +1,5 @@
-// FlightGear's property server replies as panelhost reads them: real lines captured from
-// FlightGear 2020.3, and what a bad peer could send instead.
+// FlightGear's property server replies in its data mode as panelhost reads them: values,
+// batches closed by their marker, and what a bad peer could send instead.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,70 +9,57 @@
 
 namespace {
 
-using world::flightgear::parseReply;
-using world::flightgear::replyEmpty;
 using world::flightgear::replyNumber;
-
-TEST(PropertyReply, ReadsFlightGearsLinesWithTheirPromptsAndTypes) {
-    struct Case {
-        const char* line;
-        const char* path;
-        const char* value;
-        const char* type;
-    };
-    const Case cases[] = {
-        {"/position/latitude-deg = '37.61354015' (double)", "/position/latitude-deg", "37.61354015", "double"},
-        {"/> /position/longitude-deg = '-122.357218' (double)", "/position/longitude-deg", "-122.357218", "double"},
-        {"/> /> /gear/gear[0]/wow = 'false' (bool)", "/gear/gear[0]/wow", "false", "bool"},
-        {"/sim/aircraft = 'c172p' (string)", "/sim/aircraft", "c172p", "string"},
-        {"/nonexistent/x = '' (unknown)", "/nonexistent/x", "", "unknown"},
-        {"/autopilot/settings/heading-bug-deg = '' (none)", "/autopilot/settings/heading-bug-deg", "", "none"},
-        // A string value may hold what the line's frame is made of.
-        {"/sim/description = 'it's = 'odd' (x)' (string)", "/sim/description", "it's = 'odd' (x)", "string"},
-    };
-    for (const Case& c : cases) {
-        auto r = parseReply(c.line);
-        ASSERT_TRUE(r) << c.line;
-        EXPECT_EQ(r->path, c.path);
-        EXPECT_EQ(r->value, c.value);
-        EXPECT_EQ(r->type, c.type);
-    }
-}
-
-TEST(PropertyReply, GarbageAndHalfLinesAreNoReply) {
-    for (const char* line : {"", "/> ", "/>", "garbage", "/a = '1'", "/a = 1 (double)", "a = '1' (double)",
-                             "/a = ' (double)", "/a b = '1' (double)", "/a = '1' ()", "/a = '1' (dou ble)",
-                             " = '1' (double)", "/a = '1' (double) tail", "\x01\xff/a = '1' (double)"})
-        EXPECT_FALSE(parseReply(line)) << line;
-}
 
 TEST(PropertyReply, NumbersAreFiniteDecimalsOrBools) {
     struct Case {
         const char* line;
         std::optional<double> number;
-        bool empty;
+    };
+    // The first five as FlightGear 2020.3 sent them.
+    const Case cases[] = {
+        {"37.61354015", 37.61354015}, {"5.77932285e-09", 5.77932285e-09}, {"-0", 0.0}, {"73087", 73087.0},
+        {"false", 0.0},               {"true", 1.0},                      {"c172p", std::nullopt},
+        {"", std::nullopt},           {"12abc", std::nullopt},            {"+5", std::nullopt},
+        {"nan", std::nullopt},        {"inf", std::nullopt},              {"1e999", std::nullopt},
+        {" 1", std::nullopt},         {"1 ", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(replyNumber(c.line), c.number) << c.line;
+}
+
+using Answer = world::flightgear::BatchAnswer<4>;
+using world::flightgear::ReplyValue;
+
+TEST(PropertyReply, ABatchCountsOnlyWithAllItsLinesBeforeItsMarker) {
+    Answer a;
+    a.start(3, "b7");
+    EXPECT_EQ(a.take("37.5"), Answer::Took::Value);
+    EXPECT_EQ(a.take(""), Answer::Took::Value);
+    EXPECT_EQ(a.take("north"), Answer::Took::Value);
+    EXPECT_EQ(a.take("b7"), Answer::Took::Complete);
+    EXPECT_EQ(a[0].kind, ReplyValue::Number);
+    EXPECT_EQ(a[0].number, 37.5);
+    EXPECT_EQ(a[1].kind, ReplyValue::Empty);
+    EXPECT_EQ(a[2].kind, ReplyValue::NotNumber);
+    EXPECT_EQ(a.firstNotNumber(), 2u);
+    EXPECT_EQ(a.firstNotNumberText(), "north");
+    // A line lost, a line too many, an old batch's marker: none counts.
+    struct Case {
+        std::vector<std::string> lines;
+        Answer::Took last;
     };
     const Case cases[] = {
-        {"/a = '5.77932285e-09' (double)", 5.77932285e-09, false},
-        {"/a = '-0' (double)", 0.0, false},
-        {"/a = '73087' (int)", 73087.0, false},
-        {"/a = 'true' (bool)", 1.0, false},
-        {"/a = 'false' (bool)", 0.0, false},
-        {"/a = 'c172p' (string)", std::nullopt, false},
-        {"/a = '12abc' (double)", std::nullopt, false},
-        {"/a = '+5' (double)", std::nullopt, false},
-        {"/a = 'nan' (double)", std::nullopt, false},
-        {"/a = 'inf' (double)", std::nullopt, false},
-        {"/a = '1e999' (double)", std::nullopt, false},
-        {"/a = '' (unknown)", std::nullopt, true},
-        {"/a = '' (none)", std::nullopt, true},
-        {"/a = '' (string)", std::nullopt, false},  // an empty string is a value, not a number
+        {{"1", "2", "b8"}, Answer::Took::Broken},
+        {{"1", "2", "3", "4", "b8"}, Answer::Took::Broken},
+        {{"1", "2", "3", "4", "5", "6", "b8"}, Answer::Took::Broken},  // beyond the batch's room
+        {{"1", "2", "b7", "3", "b8"}, Answer::Took::Broken},
+        {{"1", "2", "3", "b8"}, Answer::Took::Complete},
     };
     for (const Case& c : cases) {
-        auto r = parseReply(c.line);
-        ASSERT_TRUE(r) << c.line;
-        EXPECT_EQ(replyNumber(*r), c.number) << c.line;
-        EXPECT_EQ(replyEmpty(*r), c.empty) << c.line;
+        a.start(3, "b8");
+        Answer::Took took = Answer::Took::Value;
+        for (const auto& l : c.lines) took = a.take(l);
+        EXPECT_EQ(took, c.last) << c.lines.size();
     }
 }
 
@@ -80,14 +67,10 @@ TEST(PropertyReply, LinesAreCutAcrossChunksAndOverlongOnesAreDroppedWhole) {
     world::flightgear::ReplyLines lines;
     std::vector<std::string> seen;
     auto take = [&](std::string_view l) { seen.emplace_back(l); };
-    const std::string first = "/a = '1' (double)\r\n/> /b = '2' (dou";
-    lines.feed(first, take);
-    lines.feed(std::string("ble)\r\n/> ") + std::string(world::flightgear::MaxReplyLine + 10, 'x'), take);
-    lines.feed(std::string("\r\n/c = '3' (int)\n"), take);
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[0], "/a = '1' (double)");
-    EXPECT_EQ(seen[1], "/> /b = '2' (double)");
-    EXPECT_EQ(seen[2], "/c = '3' (int)");
+    lines.feed(std::string("37.61354015\r\n-122.35"), take);
+    lines.feed(std::string("7218\r\n") + std::string(world::flightgear::MaxReplyLine + 10, 'x'), take);
+    lines.feed(std::string("\r\n\r\nb3\n"), take);
+    EXPECT_EQ(seen, (std::vector<std::string>{"37.61354015", "-122.357218", "", "b3"}));
     EXPECT_EQ(lines.overlongLines(), 1u);
 }
 
