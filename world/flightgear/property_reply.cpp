@@ -13,7 +13,7 @@ std::optional<double> replyNumber(std::string_view value) {
     if (first == last || *first == '+') return std::nullopt;
     double v = 0;
     auto [end, ec] = std::from_chars(first, last, v);
-    if (ec != std::errc() || end != last || !std::isfinite(v)) return std::nullopt;
+    if (ec != std::errc() || end != last || !(std::fabs(v) <= MaxReplyMagnitude)) return std::nullopt;
     return v;
 }
 

@@ -35,8 +35,12 @@ constexpr std::size_t MaxReplyLine = 512;
 // The property that holds a batch's marker.
 constexpr std::string_view BatchProperty = "/sim/panelhost/batch";
 
-// A value line as a number: a finite decimal number, or a bool (true 1, false 0); nullopt for
-// anything else (a string, an empty line).
+// Beyond any figure panelhost reads (31 years of seconds, feet to the moon): a larger one is no
+// figure of an aircraft, and a token made from it could overflow.
+constexpr double MaxReplyMagnitude = 1e9;
+
+// A value line as a number: a decimal number within MaxReplyMagnitude, or a bool (true 1,
+// false 0); nullopt for anything else (a string, an empty line, nan, 1e300).
 std::optional<double> replyNumber(std::string_view value);
 
 // What one value line said.

@@ -11,7 +11,7 @@ namespace {
 
 using world::flightgear::replyNumber;
 
-TEST(PropertyReply, NumbersAreFiniteDecimalsOrBools) {
+TEST(PropertyReply, NumbersAreBoundedDecimalsOrBools) {
     struct Case {
         const char* line;
         std::optional<double> number;
@@ -22,7 +22,8 @@ TEST(PropertyReply, NumbersAreFiniteDecimalsOrBools) {
         {"false", 0.0},               {"true", 1.0},                      {"c172p", std::nullopt},
         {"", std::nullopt},           {"12abc", std::nullopt},            {"+5", std::nullopt},
         {"nan", std::nullopt},        {"inf", std::nullopt},              {"1e999", std::nullopt},
-        {" 1", std::nullopt},         {"1 ", std::nullopt},
+        {" 1", std::nullopt},         {"1 ", std::nullopt},               {"-1e9", -1e9},
+        {"1.1e9", std::nullopt},  // no figure of an aircraft: its token could overflow
     };
     for (const Case& c : cases) EXPECT_EQ(replyNumber(c.line), c.number) << c.line;
 }
