@@ -383,9 +383,10 @@ void Host::paceFrame() {
     if (wait > 0) plat::clock().sleepMs(static_cast<std::uint32_t>(std::ceil(wait * 1000.0)));
 }
 
-// Scripted runs keep the calls for their expectations; in the window they are only traced.
+// Scripted runs (on either clock) keep the calls for their expectations; in the window they
+// are only traced.
 void Host::takeSounds() {
-    sounds.take(options_.virtualTime, [this](const std::string& m) { trace(m); });
+    sounds.take(options_.virtualTime || options_.realTimeFrames, [this](const std::string& m) { trace(m); });
 }
 
 // A stop asked for from outside (host/stop_request.h) ends the frames here, so that a long
