@@ -157,6 +157,18 @@ void seedRandom(ScriptRun& r) {
 
 void echo(ScriptRun& r) { std::fprintf(r.out, "%s\n", r.wordsFrom(1).c_str()); }
 
+// print token N …: one line "token N = V" for each.
+void printTokens(ScriptRun& r) {
+    if (r.size() < 3 || r.word(1) != "token") r.fail("print token N …");
+    for (std::size_t i = 2; i < r.size(); ++i) {
+        auto v = r.host.tokens.get(r.integer(i));
+        if (!v) r.fail("unknown token " + plat::excerpt(r.word(i)));
+        char line[64];
+        std::snprintf(line, sizeof line, "%.10g", *v);
+        std::fprintf(r.out, "token %s = %s\n", r.word(i).c_str(), line);
+    }
+}
+
 void expect(ScriptRun& r) { r.dispatch(scriptExpectations(), 1, "unknown expectation"); }
 
 // ----- expectations --------------------------------------------------------------------------------
@@ -183,10 +195,15 @@ void expectVar(ScriptRun& r) {
     r.check(*v == r.integer(3), std::to_string(*v));
 }
 
+// expect token N V [within D]: the value, or within D of it.
 void expectToken(ScriptRun& r) {
     auto v = r.host.tokens.get(r.integer(2));
     if (!v) r.fail("unknown token " + plat::excerpt(r.word(2)));
-    r.check(nearlyEqual(*v, r.number(3)), show(*v));
+    if (r.size() == 4) return r.check(nearlyEqual(*v, r.number(3)), show(*v));
+    if (r.size() != 6 || r.word(4) != "within") r.fail("expect token N V [within D]");
+    const double d = r.number(5);
+    if (!(d >= 0)) r.fail("within must not be negative");
+    r.check(std::abs(*v - r.number(3)) <= d, show(*v));
 }
 
 void expectElement(ScriptRun& r) {
@@ -260,6 +277,7 @@ constexpr ScriptCommandRule Commands[] = {
     {"fail", "thread N", failThreads},
     {"seed", "N", seedRandom},
     {"echo", "TEXT…", echo},
+    {"print", "token N …", printTokens},
     {"intruder", "ID at|near A B C HDG GS VS", placeIntruder},
     {"remove-intruder", "ID", removeIntruder},
     {"uipcmain", "present|absent|version|identity|reply [V]", serviceState},
@@ -285,7 +303,7 @@ constexpr ScriptCommandRule Expectations[] = {
     {"event", "N [V]", expectEvent},
     {"no-event", "", expectNoEvent},
     {"var", "NAME V", expectVar},
-    {"token", "N V", expectToken},
+    {"token", "N V [within D]", expectToken},
     {"element", "G I PROP V [Y]", expectElement},
     {"sound", "\"PATH\"", expectSound},
     {"no-sound", "", expectNoSound},
