@@ -69,10 +69,8 @@ start_flightgear() {
   fg_pid=$!
   "$fg" wait "$port" "$ready_seconds" || { tail -20 "$work/fgfs-$run.log"; fail "FlightGear sent no data"; }
   echo "FlightGear $run: first data after $((SECONDS - started)) s"
-  # The battery and avionics on: the DME and the autopilot need them.
   "$fg" set "$port" /consumables/fuel/tank[0]/level-lbs "$tank1" /consumables/fuel/tank[1]/level-lbs "$tank2" \
-    /sim/freeze/fuel true /instrumentation/nav[0]/frequencies/selected-mhz "$sfo_mhz" \
-    /controls/switches/master-bat true /controls/switches/master-avionics true || fail "no fuel set"
+    /sim/freeze/fuel true /instrumentation/nav[0]/frequencies/selected-mhz "$sfo_mhz" || fail "no fuel set"
   local deadline=$((SECONDS + 30))
   until [ "$("$fg" get "$port" /instrumentation/dme/in-range)" = true ]; do
     [ "$SECONDS" -lt "$deadline" ] || fail "FlightGear's DME receives no SFO"

@@ -209,7 +209,10 @@ void FlightGearSource::batchAnswered() {
             values_.value[i] = r.number;
             values_.heard[i] = true;
         } else if (r.kind == ReplyValue::Empty) {
-            values_.heard[i] = false;  // FlightGear has no such property (this aircraft lacks it)
+            // FlightGear has no such property (this aircraft lacks it, or no longer has it):
+            // its fallback, not the last value heard.
+            values_.value[i] = 0;
+            values_.heard[i] = false;
         } else if (!notNumberSaid_[i]) {
             note("FlightGear's " + paths_[i] + " is not a number" +
                  (answer_.firstNotNumber() == k ? ": " + plat::inQuotes(answer_.firstNotNumberText()) : "") +
@@ -223,7 +226,7 @@ void FlightGearSource::batchAnswered() {
         state_ = {{v[Property::Latitude], aircraft::normalizedLongitude(v[Property::Longitude])},
                   v[Property::AltitudeFt],
                   aircraft::normalizedDegrees(v[Property::Heading]),
-                  v[Property::Wow0] != 0 || v[Property::Wow1] != 0 || v[Property::Wow2] != 0};
+                  onGround(v)};
         hasAircraft_ = true;
     }
     if (v.heardOf(Property::ElapsedSeconds)) {

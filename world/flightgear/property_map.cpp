@@ -33,6 +33,9 @@ const std::array<std::string_view, PropertyCount> PropertyPaths{
     "/gear/gear[0]/wow",
     "/gear/gear[1]/wow",
     "/gear/gear[2]/wow",
+    "/fdm/jsbsim/contact/unit[0]/WOW",
+    "/fdm/jsbsim/contact/unit[1]/WOW",
+    "/fdm/jsbsim/contact/unit[2]/WOW",
     "/engines/engine[0]/running",
     "/engines/engine[1]/running",
     "/engines/engine[2]/running",
@@ -88,7 +91,10 @@ constexpr double SecondsPerMinute = 60.0;
 double flag(bool b) { return b ? 1.0 : 0.0; }
 // A 0 to 1 control as a token's whole number of `full`.
 double fraction(double v, double full) { return std::round(std::clamp(v, 0.0, 1.0) * full); }
-bool onGround(V v) { return v[P::Wow0] != 0 || v[P::Wow1] != 0 || v[P::Wow2] != 0; }
+double groundSpeedKt(V v) {
+    const double kt = v[P::GroundSpeedKt];
+    return std::fabs(kt) < StandingKt ? 0.0 : kt;
+}
 // The engines FlightGear has: those whose running flag it answers.
 double engineCount(V v) {
     double n = 0;
@@ -141,7 +147,7 @@ constexpr FlightGearToken table[] = {
     {frame::token::WindSpeed, [](V v, D) { return v[P::WindKt]; }, false},
     {frame::token::WindDirection, [](V v, D) { return aircraft::normalizedDegrees(v[P::WindFrom]); }, false},
     {frame::token::StandbyPower, [](V, D) { return 1.0; }, false},
-    {frame::token::GroundSpeed, [](V v, D) { return v[P::GroundSpeedKt] / KnotsPerGroundSpeedUnit; }, false},
+    {frame::token::GroundSpeed, [](V v, D) { return groundSpeedKt(v) / KnotsPerGroundSpeedUnit; }, false},
     {frame::token::VelocityNorth, [](V v, D) { return v[P::NorthFps]; }, false},
     {frame::token::VelocityEast, [](V v, D) { return v[P::EastFps]; }, false},
     {frame::token::VelocityUp, [](V v, D) { return -v[P::DownFps]; }, false},
@@ -178,6 +184,12 @@ static_assert([] {
 }());
 
 }  // namespace
+
+bool onGround(const PropertyValues& v) {
+    for (P p : {P::Wow0, P::Wow1, P::Wow2, P::Contact0, P::Contact1, P::Contact2})
+        if (v[p] != 0) return true;
+    return false;
+}
 
 double dmeReading(const PropertyValues& v, int receiver) {
     const P inRange = receiver == 0 ? P::Dme0InRange : P::Dme1InRange;

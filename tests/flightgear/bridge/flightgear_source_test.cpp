@@ -87,6 +87,21 @@ TEST_F(Bridge, TheAircraftIsFlightGearsOnceItAnswersAndItsClockRunsOnFlightGears
     EXPECT_TRUE(notes.empty()) << notes.front();
 }
 
+// FlightGear's c172p standing on the runway has its wheels' weight only on JSBSim's contact
+// points, and drops those properties when it is moved into the air.
+TEST_F(Bridge, APropertyFlightGearNoLongerHasReadsItsFallback) {
+    FakePeer peer;
+    standAt(peer, 37.6, -122.4, 1);
+    peer.values["/fdm/jsbsim/contact/unit[1]/WOW"] = "true";
+    open(peer.where());
+    ASSERT_TRUE(frames(&peer, 200, [&] { return source->hasAircraft(); }));
+    EXPECT_EQ(token(frame::token::OnGround), 1);
+    EXPECT_TRUE(source->state().onGround);
+    peer.values.erase("/fdm/jsbsim/contact/unit[1]/WOW");
+    ASSERT_TRUE(frames(&peer, 200, [&] { return !source->state().onGround; }));
+    EXPECT_EQ(token(frame::token::OnGround), 0);
+}
+
 TEST_F(Bridge, AbsentFlightGearIsSaidOnceAndTriedAgainLessAndLessOftenUntilItComes) {
     std::uint16_t port;
     {

@@ -51,6 +51,8 @@ TEST(FlightGearTokens, PropertiesBecomeTokensInTheirUnitsAndSigns) {
         {Property::HeightFt, 500, t::HeightAboveGround, 500 * ftToM},
         {Property::GroundElevationFt, 13, t::GroundElevation, 13 * 76.0},
         {Property::GroundSpeedKt, 120, t::GroundSpeed, 120 / 0.5925311810390022},
+        {Property::GroundSpeedKt, 2.3e-7, t::GroundSpeed, 0},  // a parked aircraft's creep stands still
+        {Property::GroundSpeedKt, 0.2, t::GroundSpeed, 0.2 / 0.5925311810390022},
         {Property::IndicatedKt, 110, t::IndicatedAirspeed, 110},
         {Property::Mach, 0.8, t::Mach, 0.8 * 65536 / 3.2},
         {Property::VerticalSpeedFps, 10, t::VerticalSpeed, 600 / 0.7687499999999999},  // climb positive
@@ -71,6 +73,8 @@ TEST(FlightGearTokens, PropertiesBecomeTokensInTheirUnitsAndSigns) {
         {Property::HeadingBug, 360, t::HeadingBug, 360},
         {Property::HeadingBug, -90, t::HeadingBug, 270},
         {Property::Wow1, 1, t::OnGround, 1},
+        {Property::Contact0, 1, t::OnGround, 1},  // a JSBSim aircraft's wheel
+        {Property::Contact2, 1, t::OnGround, 1},
         {Property::ParkingBrake, 1, t::ParkingBrake, 32767},
         {Property::ParkingBrake, 2, t::ParkingBrake, 32767},  // clamped
         {Property::LeftBrake, 0.5, t::LeftBrake, 8192},
