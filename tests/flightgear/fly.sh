@@ -112,13 +112,29 @@ LC_ALL=C awk -v lat="$lat" -v lon="$lon" -v alt="$alt" -v roll="$roll" -v pitch=
   --output "$work/out" >"$work/panel.log" 2>&1 &
 panel_pid=$!
 
+# ground.png: the paused checks are done; FlightGear runs on, parked (the INS aligns on its
+# clock), and its fuel (242 lb, 110 kg) says so.
+wait_for_marker "$work/out/ground.png" 300 || fail "the script did not reach the alignment"
+"$fg" resume "$port" || fail "FlightGear does not resume"
+"$fg" set "$port" /consumables/fuel/tank[0]/level-lbs 121 /consumables/fuel/tank[1]/level-lbs 121 || fail "no fuel set"
+
 # air.png: unit 1 is coupled; FlightGear flies on, 3000 ft above where it stood, and its fuel
 # (now 308 lb, 140 kg) tells the script it is there.
 wait_for_marker "$work/out/air.png" 300 || fail "the script did not reach the flight"
-"$fg" resume "$port" || fail "FlightGear does not resume"
 "$fg" reposition "$port" air "$lat" "$lon" 280 || fail "FlightGear cannot be moved into the air"
 "$fg" set "$port" /autopilot/KAP140/locks/hdg-hold true /autopilot/KAP140/locks/roll-mode 2 \
   /consumables/fuel/tank[0]/level-lbs 154 /consumables/fuel/tank[1]/level-lbs 154 || fail "no heading hold"
+
+# turning.png: FlightGear paused in the turn (its fuel, 320 lb, says so) until turned.png,
+# what it shows then checked against what the script printed after the run.
+wait_for_marker "$work/out/turning.png" 200 || fail "the script did not reach the turn"
+"$fg" pause "$port" || fail "FlightGear does not pause"
+read -r -d '' turn_lat turn_lon turn_roll turn_pitch < <("$fg" get "$port" /position/latitude-deg \
+  /position/longitude-deg /orientation/roll-deg /orientation/pitch-deg && printf '\0')
+echo "FlightGear paused in the turn at $turn_lat $turn_lon, bank $turn_roll, pitch $turn_pitch"
+"$fg" set "$port" /consumables/fuel/tank[0]/level-lbs 160 /consumables/fuel/tank[1]/level-lbs 160 || fail "no fuel set"
+wait_for_marker "$work/out/turned.png" 60 || fail "the script did not see FlightGear paused"
+"$fg" resume "$port" || fail "FlightGear does not resume"
 
 # restart.png: FlightGear killed, and started again once the script has seen the panel run
 # on; its fuel, 330 lb (150 kg), shows when the panel has its data again.
@@ -132,5 +148,9 @@ rc=$?
 panel_pid=""
 cat "$work/panel.log"
 [ "$rc" -eq 0 ] || fail "the script exited with $rc"
+# In the turn: the bank real, the attitude indicator's bank scale turned by it and its pitch
+# card shifted 2 pixels a degree, the single INS's POS within 0.5 NM of FlightGear's position.
+LC_ALL=C awk -v roll="$turn_roll" -v pitch="$turn_pitch" -v lat="$turn_lat" -v lon="$turn_lon" -f "$here/check_turn.awk" \
+  "$work/panel.log" || fail "the panel did not show FlightGear's aircraft in the turn"
 gone=$(grep -c "no FlightGear at localhost:$port" "$work/panel.log")
 [ "$gone" -eq 1 ] || fail "\"no FlightGear at localhost:$port\" said $gone times, not once"

@@ -289,7 +289,9 @@ void FlightGearSource::step(double, double frameSeconds) {
     flush();
     if (link_.state() == TcpLink::State::Open) receive(now);
     if (link_.state() == TcpLink::State::Open && awaiting_ && now - askedAt_ > TimeoutSeconds) {
-        note("FlightGear at " + where_ + " does not answer; connecting again");
+        // A FlightGear that has not answered since it went away (one starting up listens
+        // before it answers) is the absence already said.
+        if (!absentSaid_) note("FlightGear at " + where_ + " does not answer; connecting again");
         absentSaid_ = true;
         lost(now, "silent");
     }

@@ -136,9 +136,17 @@ TEST_F(Bridge, FlightGearGoneMidFlightLeavesTheLastValuesAndARestartIsFoundAgain
     EXPECT_EQ(source->status(), "no FlightGear at 127.0.0.1:" + std::to_string(port));
     EXPECT_DOUBLE_EQ(token(frame::token::Latitude), 51.5 / aircraft::scale::LatitudeDegreesPerUnit);
     EXPECT_EQ(source->simulatorSeconds(), 10.0);
-    // Restarted: elsewhere, its time from the start again; the clock goes on from where it stood.
+    // Restarted: listening before it answers (FlightGear starting up), which is the same
+    // absence and not said again; then elsewhere, its time from the start again; the clock
+    // goes on from where it stood.
     FakePeer again(port);
     standAt(again, 52, -1, 3);
+    again.answers = false;
+    frames(&again, static_cast<int>(18 * (world::flightgear::LastRetrySeconds + world::flightgear::TimeoutSeconds + 1)),
+           [] { return false; });
+    EXPECT_GE(again.connections, 1);
+    EXPECT_EQ(notes.size(), 1u) << notes.back();
+    again.answers = true;
     ASSERT_TRUE(frames(&again, 18 * 10, [&] { return source->state().position.latitude == 52; }));
     again.values["/sim/time/elapsed-sec"] = "4";
     ASSERT_TRUE(frames(&again, 200, [&] { return source->simulatorSeconds() == 11.0; }));
