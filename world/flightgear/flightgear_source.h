@@ -47,7 +47,7 @@
 namespace world::flightgear {
 
 // A silent FlightGear is taken as gone after this long without a whole answer.
-constexpr double TimeoutSeconds = 5.0;
+constexpr double TimeoutSeconds = 15.0;
 // The pause before connecting again: doubled at each failure, from the first to the last.
 constexpr double FirstRetrySeconds = 0.5, LastRetrySeconds = 8.0;
 // Read at most this much a frame; the rest waits for the next frame.

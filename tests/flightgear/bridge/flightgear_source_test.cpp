@@ -142,12 +142,14 @@ TEST_F(Bridge, FlightGearGoneMidFlightLeavesTheLastValuesAndARestartIsFoundAgain
     FakePeer again(port);
     standAt(again, 52, -1, 3);
     again.answers = false;
-    frames(&again, static_cast<int>(18 * (world::flightgear::LastRetrySeconds + world::flightgear::TimeoutSeconds + 1)),
-           [] { return false; });
+    frames(&again, static_cast<int>(18 * (world::flightgear::LastRetrySeconds + 1)), [&] { return again.connections > 0; });
+    frames(&again, static_cast<int>(18 * (world::flightgear::TimeoutSeconds + 1)), [] { return false; });
     EXPECT_GE(again.connections, 1);
     EXPECT_EQ(notes.size(), 1u) << notes.back();
     again.answers = true;
-    ASSERT_TRUE(frames(&again, 18 * 10, [&] { return source->state().position.latitude == 52; }));
+    // (The silent link's batch is never answered: it is left after the timeout.)
+    ASSERT_TRUE(frames(&again, static_cast<int>(18 * (world::flightgear::TimeoutSeconds + 5)),
+                       [&] { return source->state().position.latitude == 52; }));
     again.values["/sim/time/elapsed-sec"] = "4";
     ASSERT_TRUE(frames(&again, 200, [&] { return source->simulatorSeconds() == 11.0; }));
     EXPECT_EQ(source->status(), "FlightGear at 127.0.0.1:" + std::to_string(port));
