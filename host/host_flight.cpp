@@ -162,7 +162,8 @@ std::optional<double> shownAngle(const std::string& text) {
         else if (c != ' ')
             return std::nullopt;
     if (digits.size() < 3 || digits.size() > 6) return std::nullopt;
-    const double degrees = std::stod(digits.substr(0, digits.size() - 3));
+    // "MMT" alone: no degrees.
+    const double degrees = digits.size() == 3 ? 0.0 : std::stod(digits.substr(0, digits.size() - 3));
     const double minutes = std::stod(digits.substr(digits.size() - 3)) / 10.0;
     if (minutes >= 60.0 || degrees + minutes / 60.0 > 180.0) return std::nullopt;
     return degrees + minutes / 60.0;

@@ -91,9 +91,17 @@ wait_for_marker() {
 
 "$fg" get "$port" /sim/time/elapsed-sec >/dev/null 2>&1 && fail "something already answers on port $port"
 
-# On the ground at San Francisco (runway 10L's threshold), parking brake set, paused.
+# On the ground at San Francisco (runway 10L's threshold), parking brake set, paused once
+# the c172p's start-up is over: FlightGear stalls for seconds in its first half minute of
+# flight, and the INS, whose clock is FlightGear's, is to align after the pause on a
+# FlightGear that runs on smoothly.
 start_flightgear 1 100 120
 "$fg" set "$port" /controls/gear/brake-parking 1 || fail "no parking brake"
+deadline=$((SECONDS + 120))
+until [ "$("$fg" get "$port" /sim/time/elapsed-sec | cut -d. -f1)" -ge 45 ] 2>/dev/null; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "FlightGear's clock does not reach 45 s"
+  sleep 1
+done
 "$fg" pause "$port" || fail "FlightGear does not pause"
 read -r -d '' lat lon alt roll pitch dme in_range < <("$fg" get "$port" /position/latitude-deg \
   /position/longitude-deg /position/altitude-ft /orientation/roll-deg /orientation/pitch-deg \
