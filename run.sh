@@ -1,7 +1,8 @@
 #!/bin/sh
 # ./run.sh demo   set up, build, and fly the Solvane cockpit's demo flight headless (prints
 #                 the flight report, writes the snapshots of the main windows to out/solvane/)
-# ./run.sh test   set up, build and run every test: the default build (with the check of the
+# ./run.sh test   set up (FlightGear included: the default build runs the cockpit against it),
+#                 build and run every test: the default build (with the check of the
 #                 simulator's 32-bit DLLs, built first), the Windows test build under wine64,
 #                 then AddressSanitizer with UndefinedBehaviorSanitizer, then ThreadSanitizer
 #                 for the threaded parts, then the fuzzing build (clang), each fuzz target over
@@ -21,7 +22,8 @@
 set -e
 cd "$(dirname "$0")"
 what=${1:-demo}
-if [ "$what" = flightgear ]; then
+if [ "$what" = flightgear ] || [ "$what" = test ]; then
+  # The tests include the one against FlightGear.
   ./tools/install-deps --flightgear
 else
   ./tools/install-deps

@@ -96,12 +96,14 @@ wait_for_marker() {
 # flight, and the INS, whose clock is FlightGear's, is to align after the pause on a
 # FlightGear that runs on smoothly.
 start_flightgear 1 100 120
-"$fg" set "$port" /controls/gear/brake-parking 1 || fail "no parking brake"
 deadline=$((SECONDS + 120))
 until [ "$("$fg" get "$port" /sim/time/elapsed-sec | cut -d. -f1)" -ge 45 ] 2>/dev/null; do
   [ "$SECONDS" -lt "$deadline" ] || fail "FlightGear's clock does not reach 45 s"
   sleep 1
 done
+# The parking brake: the c172p's autostart lets it go, and its own lever
+# (/sim/model/c172p/brake-parking) sets FlightGear's.
+"$fg" set "$port" /sim/model/c172p/brake-parking 1 /controls/gear/brake-parking 1 || fail "no parking brake"
 "$fg" pause "$port" || fail "FlightGear does not pause"
 read -r -d '' lat lon alt roll pitch dme in_range < <("$fg" get "$port" /position/latitude-deg \
   /position/longitude-deg /position/altitude-ft /orientation/roll-deg /orientation/pitch-deg \

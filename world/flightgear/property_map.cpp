@@ -33,9 +33,6 @@ const std::array<std::string_view, PropertyCount> PropertyPaths{
     "/gear/gear[0]/wow",
     "/gear/gear[1]/wow",
     "/gear/gear[2]/wow",
-    "/fdm/jsbsim/contact/unit[0]/WOW",
-    "/fdm/jsbsim/contact/unit[1]/WOW",
-    "/fdm/jsbsim/contact/unit[2]/WOW",
     "/engines/engine[0]/running",
     "/engines/engine[1]/running",
     "/engines/engine[2]/running",
@@ -186,9 +183,8 @@ static_assert([] {
 }  // namespace
 
 bool onGround(const PropertyValues& v) {
-    for (P p : {P::Wow0, P::Wow1, P::Wow2, P::Contact0, P::Contact1, P::Contact2})
-        if (v[p] != 0) return true;
-    return false;
+    if (v[P::Wow0] != 0 || v[P::Wow1] != 0 || v[P::Wow2] != 0) return true;
+    return v.heardOf(P::HeightFt) && v[P::HeightFt] < OnGroundBelowFt;
 }
 
 double dmeReading(const PropertyValues& v, int receiver) {

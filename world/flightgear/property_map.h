@@ -28,7 +28,7 @@ enum class Property : std::size_t {
     GroundSpeedKt, IndicatedKt, Mach, VerticalSpeedFps, NorthFps, EastFps, DownFps,
     Heading, Pitch, Roll, MagneticVariation,
     WindKt, WindFrom, TemperatureC,
-    Wow0, Wow1, Wow2, Contact0, Contact1, Contact2,
+    Wow0, Wow1, Wow2,
     Engine0, Engine1, Engine2, Engine3,
     ParkingBrake, LeftBrake, RightBrake,
     Fuel0, Fuel1, Fuel2, Fuel3, FuelTotal,
@@ -77,12 +77,14 @@ struct PropertyValues {
     bool heardOf(Property p) const { return heard[static_cast<std::size_t>(p)]; }
 };
 
-// On the ground: a wheel carrying weight, as FlightGear's gear flags say (/gear/gear[n]/wow) or,
-// for a JSBSim aircraft, its first three contact points (its wheels; FlightGear 2020.3's c172p
-// standing on the runway has every gear flag false and these true).
+// On the ground: a wheel carrying weight as FlightGear's gear flags say (/gear/gear[n]/wow), or
+// the aircraft's reference point less than OnGroundBelowFt above the ground. FlightGear
+// 2020.3's c172p standing on the runway has every gear flag false (JSBSim's own wheel flags
+// too, or its wheels' contact points now there, now not) at 3.5 ft above the ground.
 bool onGround(const PropertyValues& v);
 // Ground speeds below this are standing still (FlightGear's parked aircraft creeps at some 1e-7 kt).
 constexpr double StandingKt = 0.1;
+constexpr double OnGroundBelowFt = 10.0;
 
 // What a DME receiver reads from its properties: the indicated distance in range, else -1.
 double dmeReading(const PropertyValues& v, int receiver);

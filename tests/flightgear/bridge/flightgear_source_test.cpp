@@ -87,17 +87,17 @@ TEST_F(Bridge, TheAircraftIsFlightGearsOnceItAnswersAndItsClockRunsOnFlightGears
     EXPECT_TRUE(notes.empty()) << notes.front();
 }
 
-// FlightGear's c172p standing on the runway has its wheels' weight only on JSBSim's contact
-// points, and drops those properties when it is moved into the air.
+// A property FlightGear drops (as its c172p drops JSBSim's wheel contacts when moved into the
+// air) holds its fallback, not the last value heard.
 TEST_F(Bridge, APropertyFlightGearNoLongerHasReadsItsFallback) {
     FakePeer peer;
     standAt(peer, 37.6, -122.4, 1);
-    peer.values["/fdm/jsbsim/contact/unit[1]/WOW"] = "true";
+    peer.values["/gear/gear[1]/wow"] = "true";
     open(peer.where());
     ASSERT_TRUE(frames(&peer, 200, [&] { return source->hasAircraft(); }));
     EXPECT_EQ(token(frame::token::OnGround), 1);
     EXPECT_TRUE(source->state().onGround);
-    peer.values.erase("/fdm/jsbsim/contact/unit[1]/WOW");
+    peer.values.erase("/gear/gear[1]/wow");
     ASSERT_TRUE(frames(&peer, 200, [&] { return !source->state().onGround; }));
     EXPECT_EQ(token(frame::token::OnGround), 0);
 }

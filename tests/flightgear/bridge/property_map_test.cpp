@@ -73,8 +73,8 @@ TEST(FlightGearTokens, PropertiesBecomeTokensInTheirUnitsAndSigns) {
         {Property::HeadingBug, 360, t::HeadingBug, 360},
         {Property::HeadingBug, -90, t::HeadingBug, 270},
         {Property::Wow1, 1, t::OnGround, 1},
-        {Property::Contact0, 1, t::OnGround, 1},  // a JSBSim aircraft's wheel
-        {Property::Contact2, 1, t::OnGround, 1},
+        {Property::HeightFt, 3.5, t::OnGround, 1},  // the c172p standing, every gear flag false
+        {Property::HeightFt, 10, t::OnGround, 0},
         {Property::ParkingBrake, 1, t::ParkingBrake, 32767},
         {Property::ParkingBrake, 2, t::ParkingBrake, 32767},  // clamped
         {Property::LeftBrake, 0.5, t::LeftBrake, 8192},
