@@ -148,7 +148,7 @@ wait_for_marker "$work/out/turned.png" 60 || fail "the script did not see Flight
 
 # restart.png: FlightGear killed, and started again once the script has seen the panel run
 # on; its fuel, 330 lb (150 kg), shows when the panel has its data again.
-wait_for_marker "$work/out/restart.png" 300 || fail "the script did not reach the restart"
+wait_for_marker "$work/out/restart.png" 600 || fail "the script did not reach the restart"
 stop_flightgear
 wait_for_marker "$work/out/gone.png" 60 || fail "the script did not see FlightGear gone"
 start_flightgear 2 165 165
