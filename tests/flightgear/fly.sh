@@ -65,7 +65,11 @@ fail() {
 # stands at San Francisco with its fuel held at TANK1 + TANK2 lb and its DME on SFO.
 start_flightgear() {
   local run=$1 tank1=$2 tank2=$3 started=$SECONDS
-  setsid "$fg" run --port "$port" --geometry 640x480 >"$work/fgfs-$run.log" 2>&1 &
+  # Nothing of the outside world drawn (the processor draws it under a virtual display): on
+  # two cores FlightGear's clock otherwise falls behind the real one.
+  setsid "$fg" run --port "$port" --geometry 640x480 -- --prop:/sim/rendering/draw-mask/terrain=false \
+    --prop:/sim/rendering/draw-mask/models=false --prop:/sim/rendering/draw-mask/aircraft=false \
+    --prop:/sim/rendering/draw-mask/clouds=false >"$work/fgfs-$run.log" 2>&1 &
   fg_pid=$!
   "$fg" wait "$port" "$ready_seconds" || { tail -20 "$work/fgfs-$run.log"; fail "FlightGear sent no data"; }
   echo "FlightGear $run: first data after $((SECONDS - started)) s"
