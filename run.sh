@@ -1,7 +1,8 @@
 #!/bin/sh
 # ./run.sh demo   set up, build, and fly the Solvane cockpit's demo flight headless (prints
 #                 the flight report, writes the snapshots of the main windows to out/solvane/)
-# ./run.sh test   set up, build and run every test: the default build (with the check of the
+# ./run.sh test   set up (FlightGear included: the default build runs the cockpit against it),
+#                 build and run every test: the default build (with the check of the
 #                 simulator's 32-bit DLLs, built first), the 32-bit Windows test build under
 #                 32-bit Wine (with those DLLs), then AddressSanitizer with
 #                 UndefinedBehaviorSanitizer, then ThreadSanitizer for the threaded parts,
@@ -14,10 +15,19 @@
 #                 INS for INPUTS interleaved inputs on the real clock (default 1000000)
 # ./run.sh gallery  build and take the day and night pictures of the gauge pages again
 #                 (docs/gauges/img/, from the scripts of tests/scripts/gallery/)
+# ./run.sh flightgear [PORT]  build, start FlightGear (tools/flightgear, its property server on
+#                 PORT, default 5401) and the Solvane cockpit in the window beside it, flying
+#                 on FlightGear's aircraft (docs/flying-with-flightgear.md); closing the
+#                 window stops FlightGear
 set -e
 cd "$(dirname "$0")"
 what=${1:-demo}
-./tools/install-deps
+if [ "$what" = flightgear ] || [ "$what" = test ]; then
+  # The tests include the one against FlightGear.
+  ./tools/install-deps --flightgear
+else
+  ./tools/install-deps
+fi
 jobs=$(nproc)
 
 build() {
@@ -81,12 +91,35 @@ case "$what" in
       exit 1
     fi
     ;;
+  flightgear)
+    build default
+    port=${2:-5401}
+    if [ -z "$DISPLAY" ]; then
+      echo "no display: run it on a desktop, or under a virtual one:" >&2
+      echo "  xvfb-run -a -s '-screen 0 1920x1080x24' ./run.sh flightgear" >&2
+      exit 1
+    fi
+    # The cockpit's working folder: the sounds the gauges play and the INS's store folder.
+    mkdir -p out/flightgear/vantor
+    cp -R build/default/panels/solvane/sound out/flightgear/
+    # FlightGear in a process group of its own, stopped with its session bus (and X server)
+    # when the cockpit's window closes or the run is interrupted.
+    setsid ./tools/flightgear run --port "$port" -- --prop:/sim/startup/xpos=0 \
+      --prop:/sim/startup/ypos=0 >out/flightgear/fgfs.log 2>&1 &
+    fgfs=$!
+    trap 'kill -TERM -- -$fgfs 2>/dev/null || true' EXIT INT TERM
+    echo "FlightGear starting (its log: out/flightgear/fgfs.log); the cockpit shows" \
+      "\"no FlightGear at localhost:$port\" until it answers"
+    # The cockpit's window to the right of FlightGear's 800x600.
+    SDL_VIDEO_WINDOW_POS=810,0 build/default/host/panelhost --panel panels/solvane/panel.cfg \
+      --flightgear "localhost:$port" --root out/flightgear --output out/flightgear
+    ;;
   package)
     build win32
     ./tools/package-windows build/win32 out
     ;;
   *)
-    echo "usage: $0 demo|test|bench|gallery|package|fuzz [SECONDS]|soak [INPUTS]" >&2
+    echo "usage: $0 demo|test|bench|gallery|package|flightgear [PORT]|fuzz [SECONDS]|soak [INPUTS]" >&2
     exit 2
     ;;
 esac

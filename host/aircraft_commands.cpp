@@ -186,9 +186,10 @@ void tuneReceiver(ScriptRun& r) {
     const int receiver = r.integer(1);
     if (receiver != 1 && receiver != 2) r.fail("dme takes receiver 1 or 2");
     const std::string ident = r.word(2) == "off" ? "" : r.word(2);
-    world::SimulatedFlight& f = simulatedFlight(r);
-    if (!f.tuneDme(receiver - 1, ident)) r.fail("no DME station " + plat::inQuotes(ident) + " in the world");
-    if (f.placed()) writeFlightTokens(r.host, f);
+    world::AircraftSource& source = *flightOf(r.host).source;
+    std::string why;
+    if (!source.tuneDme(receiver - 1, ident, why)) r.fail(why);
+    if (source.hasAircraft()) writeFlightTokens(r.host, source);
 }
 
 void loadWorldFile(ScriptRun& r) {
@@ -198,7 +199,7 @@ void loadWorldFile(ScriptRun& r) {
     std::string error;
     auto read = loadWorld(file, error);
     if (!read) r.fail(error);
-    simulatedFlight(r).useWorld(std::move(*read));
+    flightOf(r.host).source->useWorld(std::move(*read));
 }
 
 void fly(ScriptRun& r) {

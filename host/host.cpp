@@ -343,7 +343,8 @@ void Host::reload(bool unloadModules) {
 }
 
 void Host::updateHostTokens() {
-    double t = simSeconds();
+    // A source that keeps its own clock (FlightGear) gives the simulated time.
+    double t = flightClock(*this).value_or(simSeconds());
     tokens.set(frame::token::SimSeconds, t);
     tokens.set(frame::token::TickCount, std::floor(t * TicksPerSecond + 1e-9));
 }
@@ -362,14 +363,32 @@ void Host::runFrame() {
         std::int64_t deadline = static_cast<std::int64_t>(frames_) * frameNs_;
         std::int64_t now = v->elapsedNs();
         if (deadline > now) v->sleepNs(deadline - now);
+    } else if (options_.realTimeFrames) {
+        paceFrame();
     }
     // Between frames the host tokens show the time reached.
     updateHostTokens();
 }
 
-// Scripted runs keep the calls for their expectations; in the window they are only traced.
+// The frame's real time: the frames since the pacing began at the frame rate. A run that fell
+// more than a second behind (a slow machine, a long click) starts its pacing afresh rather
+// than racing to catch up.
+void Host::paceFrame() {
+    const double perSecond = static_cast<double>(plat::clock().perfFrequency());
+    auto now = [&] { return static_cast<double>(plat::clock().perfCounter()) / perSecond; };
+    if (pacedFrom_ < 0 || now() - (pacedFrom_ + static_cast<double>(pacedFrames_) / options_.frameRate) > 1.0) {
+        pacedFrom_ = now();
+        pacedFrames_ = 0;
+    }
+    ++pacedFrames_;
+    const double wait = pacedFrom_ + static_cast<double>(pacedFrames_) / options_.frameRate - now();
+    if (wait > 0) plat::clock().sleepMs(static_cast<std::uint32_t>(std::ceil(wait * 1000.0)));
+}
+
+// Scripted runs (on either clock) keep the calls for their expectations; in the window they
+// are only traced.
 void Host::takeSounds() {
-    sounds.take(options_.virtualTime, [this](const std::string& m) { trace(m); });
+    sounds.take(options_.virtualTime || options_.realTimeFrames, [this](const std::string& m) { trace(m); });
 }
 
 // A stop asked for from outside (host/stop_request.h) ends the frames here, so that a long

@@ -74,6 +74,9 @@ struct HostOptions {
     int frameRate = 18;
     bool trace = false;          // print every event, sound and window change as it happens
     bool virtualTime = true;
+    // On the real clock without a window (a script flying with FlightGear): each frame waits
+    // for its time, so that the frames keep the frame rate.
+    bool realTimeFrames = false;
 };
 
 // The most frames one `frame K` or `wait S` of a script may run: 10^9, over a year and a
@@ -243,6 +246,7 @@ private:
     void frame(Placement& p);
     void callback(Placement& p, ServiceCode code, std::uint32_t extra = 0);
     void updateHostTokens();
+    void paceFrame();
     Placement* placementFor(const ElementHeader* root);
     void layout(Placement& p);
 
@@ -257,6 +261,8 @@ private:
     Placement* current_ = nullptr;
     std::uint64_t frames_ = 0;
     std::int64_t frameNs_;
+    double pacedFrom_ = -1;      // real seconds at the first paced frame (realTimeFrames)
+    std::uint64_t pacedFrames_ = 0;
     std::uint32_t mainWindow_ = 0;
 
     std::mutex requestMutex_;

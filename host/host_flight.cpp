@@ -15,6 +15,7 @@
 #include "host/outside_commands.h"
 #include "host/text_file.h"
 #include "outside/uipcmain/uipc_service.h"
+#include "world/flightgear/flightgear_source.h"
 #include "world/simulated_flight.h"
 
 namespace host {
@@ -78,6 +79,23 @@ HostFlight* findFlight(const Host& host) {
     return it == registry().flights.end() ? nullptr : it->second.get();
 }
 
+bool flyWithFlightGear(Host& host, const std::string& hostPort, std::string& error) {
+    auto source = world::flightgear::FlightGearSource::open(hostPort, outside::UipcSlotCapacity, error);
+    if (!source) return false;
+    flightOf(host).source = std::move(source);
+    return true;
+}
+
+std::optional<double> flightClock(const Host& host) {
+    const HostFlight* f = findFlight(host);
+    return f ? f->source->simulatorSeconds() : std::nullopt;
+}
+
+std::string flightStatus(const Host& host) {
+    const HostFlight* f = findFlight(host);
+    return f ? f->source->status() : std::string();
+}
+
 void stopFlight(Host& host) {
     std::unique_ptr<HostFlight> gone;
     std::lock_guard lock(registry().mutex);
@@ -97,6 +115,8 @@ void advanceFlight(Host& host) {
     HostFlight* f = findFlight(host);
     if (!f) return;
     f->source->step(host.simSeconds(), 1.0 / host.frameRate());
+    for (const std::string& note : f->source->takeNotes())
+        std::fprintf(stderr, "panelhost: [%8.2f s] %s\n", host.simSeconds(), note.c_str());
     if (f->source->hasAircraft()) writeFlightTokens(host, *f->source);
     noteWatches(host, *f);
 }
@@ -118,8 +138,8 @@ bool startWorld(Host& host, const std::filesystem::path& file, std::string& erro
     HostFlight& f = flightOf(host);
     world::SimulatedFlight* model = f.source->simulated();
     if (!model) {
-        error = file.string() + ": the aircraft source flies in no world of ours";
-        return false;
+        f.source->useWorld(std::move(*read));
+        return true;
     }
     const auto start = read->start;
     model->useWorld(std::move(*read));
@@ -142,7 +162,8 @@ std::optional<double> shownAngle(const std::string& text) {
         else if (c != ' ')
             return std::nullopt;
     if (digits.size() < 3 || digits.size() > 6) return std::nullopt;
-    const double degrees = std::stod(digits.substr(0, digits.size() - 3));
+    // "MMT" alone: no degrees.
+    const double degrees = digits.size() == 3 ? 0.0 : std::stod(digits.substr(0, digits.size() - 3));
     const double minutes = std::stod(digits.substr(digits.size() - 3)) / 10.0;
     if (minutes >= 60.0 || degrees + minutes / 60.0 > 180.0) return std::nullopt;
     return degrees + minutes / 60.0;

@@ -59,6 +59,16 @@ struct HostFlight {
     std::vector<PositionShown> positions;
 };
 
+// Flies with the FlightGear at HOST:PORT (world/flightgear/) instead of the simulated
+// aircraft; false with `error` set when the address cannot be used. Nothing waits for it to
+// answer: the frames connect.
+bool flyWithFlightGear(Host& host, const std::string& hostPort, std::string& error);
+// The simulated seconds of a source that keeps its own clock (the host's clock tokens follow
+// them), or nullopt.
+std::optional<double> flightClock(const Host& host);
+// What the status line says of the source (empty: nothing).
+std::string flightStatus(const Host& host);
+
 // The host's flight, made at the first call.
 HostFlight& flightOf(Host& host);
 // The host's flight, or null when nothing has asked for one.
@@ -68,15 +78,17 @@ void stopFlight(Host& host);
 // Writes the source's tokens into the host's store (every frame does it too once there is
 // an aircraft).
 void writeFlightTokens(Host& host, world::AircraftSource& source);
-// One frame of the flight (the host calls it at the start of every frame).
+// One frame of the flight (the host calls it at the start of every frame). What the source
+// says went wrong is printed, each note once.
 void advanceFlight(Host& host);
 // A key event fired by a gauge: the source answers its own.
 void answerFlightEvent(Host& host, std::uint32_t event, std::uint32_t value);
 
 // Reads and parses a world file (a regular file within the host's text file limit).
 std::optional<world::World> loadWorld(const std::filesystem::path& file, std::string& error);
-// Reads a world file and gives it to the simulated aircraft; where it names the aircraft's
-// start, the aircraft is placed there. False with `error` set ("FILE:LINE: message") when
+// Reads a world file and gives it to the aircraft source; where it names the aircraft's
+// start, the simulated aircraft is placed there (another source takes only what it flies in:
+// FlightGear the DME stations). False with `error` set ("FILE:LINE: message") when
 // the file is bad.
 bool startWorld(Host& host, const std::filesystem::path& file, std::string& error);
 

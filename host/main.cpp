@@ -73,6 +73,7 @@ struct CommandLine {
     host::ScriptOptions scriptOptions;
     std::string script;
     std::filesystem::path world;
+    std::string flightgear;  // HOST:PORT of a FlightGear to fly with, when given
     bool gaugesGiven = false, outsideGiven = false, screenshotsGiven = false;
 };
 
@@ -97,6 +98,10 @@ constexpr Option Options[] = {
      [](CommandLine& c, const std::string& v, Action&) { return c.script = v, true; }},
     {"--world", "FILE", "the world the aircraft flies in (DME stations, traffic, where it starts)",
      [](CommandLine& c, const std::string& v, Action&) { return c.world = v, true; }},
+    {"--flightgear", "HOST:PORT",
+     "fly on the aircraft of a FlightGear running there (its property server, --telnet); the panel then runs on "
+     "the real clock, with a script too",
+     [](CommandLine& c, const std::string& v, Action&) { return c.flightgear = v, true; }},
     {"--root", "DIR", "the simulator's working folder, which must exist (module files and sounds resolve there)",
      [](CommandLine& c, const std::string& v, Action&) { return c.host.root = v, true; }},
     {"--output", "DIR",
@@ -260,6 +265,15 @@ bool startWorld(host::Host& h, const std::filesystem::path& world) {
     return false;
 }
 
+// The aircraft of --flightgear, when given; false (with the message printed) when the
+// address cannot be used.
+bool startFlightGear(host::Host& h, const std::string& flightgear) {
+    std::string error;
+    if (flightgear.empty() || host::flyWithFlightGear(h, flightgear, error)) return true;
+    std::fprintf(stderr, "panelhost: %s\n", error.c_str());
+    return false;
+}
+
 // Interactive: real time in a window.
 int runInWindow(CommandLine& c) {
     // A record file that cannot be written is found now, not when the session is over.
@@ -284,13 +298,15 @@ int runInWindow(CommandLine& c) {
     // In the window the gauges' sounds are heard; scripted runs record them instead.
     plat::setSoundSink(plat::SoundSink::Play);
     host::Host h(c.host);
+    if (!startFlightGear(h, c.flightgear)) return 2;
     h.start();
     if (!h.panelRead() || !startWorld(h, c.world)) return 2;
     if (!c.world.empty()) c.window.world = std::filesystem::absolute(c.world);
     return host::runWindow(h, c.window);
 }
 
-// Headless: the script on the virtual clock; its verdict is the exit code.
+// Headless: the script on the virtual clock (the real one with FlightGear); its verdict is the
+// exit code.
 int runScriptFile(const CommandLine& c) {
     std::string error;
     auto text = host::readTextFile(c.script, "script", error);
@@ -304,7 +320,11 @@ int runScriptFile(const CommandLine& c) {
         return 2;
     }
     lineBufferedOutput();
-    host::Host h(c.host);
+    host::HostOptions options = c.host;
+    // FlightGear owns time: the script's frames and waits run on the real clock.
+    if (!c.flightgear.empty()) options.virtualTime = false, options.realTimeFrames = true;
+    host::Host h(options);
+    if (!startFlightGear(h, c.flightgear)) return 2;
     h.start();
     if (!h.panelRead() || !startWorld(h, c.world)) return 2;
     return host::runScript(h, commands, c.script, stdout, c.scriptOptions).exitCode();

@@ -89,14 +89,19 @@ struct ArgumentCount {
 constexpr ArgumentCount countArguments(std::string_view arguments) {
     ArgumentCount n;
     constexpr std::string_view Ellipsis = "…";
+    bool optional = false;  // within "[...]", which may span words ("[within D]")
     while (!arguments.empty()) {
         std::size_t end = arguments.find(' ');
         std::string_view word = arguments.substr(0, end);
         arguments = end == std::string_view::npos ? std::string_view() : arguments.substr(end + 1);
         if (word.empty()) continue;
+        const bool opens = word.front() == '[';
+        const bool inGroup = optional || opens;
+        if (opens) optional = true;
+        if (word.back() == ']') optional = false;
         if (word.ends_with(Ellipsis)) {
             n.most = ArgumentCount::Any;
-        } else if (word.front() == '[') {
+        } else if (inGroup) {
             if (n.most != ArgumentCount::Any) ++n.most;
         } else {
             ++n.least;

@@ -183,46 +183,101 @@ void expectVar(ScriptRun& r) {
     r.check(*v == r.integer(3), std::to_string(*v));
 }
 
+// expect token N V [within D]: the value, or within D of it.
 void expectToken(ScriptRun& r) {
     auto v = r.host.tokens.get(r.integer(2));
     if (!v) r.fail("unknown token " + plat::excerpt(r.word(2)));
-    r.check(nearlyEqual(*v, r.number(3)), show(*v));
+    if (r.size() == 4) return r.check(nearlyEqual(*v, r.number(3)), show(*v));
+    if (r.size() != 6 || r.word(4) != "within") r.fail("expect token N V [within D]");
+    const double d = r.number(5);
+    if (!(d >= 0)) r.fail("within must not be negative");
+    r.check(std::abs(*v - r.number(3)) <= d, show(*v));
+}
+
+// Element I (word `at` + 1) of gauge G (word `at`).
+const ElementState& elementOf(ScriptRun& r, std::size_t at) {
+    Placement& p = r.gauge(at);
+    int index = r.integer(at + 1);
+    if (index < 0 || index >= static_cast<int>(p.elements.size()))
+        r.fail("gauge " + plat::excerpt(r.word(at)) + " has no element " + plat::excerpt(r.word(at + 1)) + " (it has " +
+               std::to_string(p.elements.size()) + ")");
+    return p.elements[static_cast<std::size_t>(index)];
+}
+
+// What an element shows of one property: `x` (and `y` for a shift) or `text`, and `shown`,
+// as a script's output says it.
+struct ElementReading {
+    double x = 0, y = 0;
+    std::string text, shown;
+};
+ElementReading readElement(ScriptRun& r, const ElementState& s, const std::string& property, const std::string& word) {
+    ElementReading v;
+    if (property == "hidden") {
+        const bool hidden = (s.element->imageFlags & ImageHidden) || (s.element->kind == Icon && s.picture < 0);
+        v.x = hidden;
+        v.shown = std::string(1, hidden ? '1' : '0');
+    } else if (property == "picture") {
+        if (s.element->kind != Icon) r.fail("element " + plat::excerpt(word) + " is not an icon");
+        v.x = s.picture;
+        v.shown = std::to_string(s.picture);
+    } else if (property == "value") {
+        v.x = s.value;
+        v.shown = show(s.value);
+    } else if (property == "text") {
+        v.text = s.text;
+        v.shown = "\"" + s.text + "\"";
+    } else if (property == "turn") {
+        const ElementKindRules& kind = kindRules(s.element->kind);
+        if (!kind.turn) r.fail("element " + plat::excerpt(word) + " (" + kind.name + ") does not turn");
+        v.x = kind.turn(s);
+        v.shown = show(v.x);
+    } else if (property == "shift") {
+        const ElementKindRules& kind = kindRules(s.element->kind);
+        if (!kind.shift) r.fail("element " + plat::excerpt(word) + " (" + kind.name + ") does not move");
+        kind.shift(s, v.x, v.y);
+        v.shown = show(v.x) + " " + show(v.y);
+    } else {
+        r.fail("element property must be hidden, picture, value, text, turn or shift");
+    }
+    return v;
 }
 
 void expectElement(ScriptRun& r) {
-    Placement& p = r.gauge(2);
-    int index = r.integer(3);
-    if (index < 0 || index >= static_cast<int>(p.elements.size()))
-        r.fail("gauge " + plat::excerpt(r.word(2)) + " has no element " + plat::excerpt(r.word(3)) + " (it has " +
-               std::to_string(p.elements.size()) + ")");
-    const ElementState& s = p.elements[static_cast<std::size_t>(index)];
+    const ElementState& s = elementOf(r, 2);
     const std::string& property = r.word(4);
     if (property != "shift" && r.size() > 6) r.fail(plat::inQuotes("expect element G I " + property) + " takes one value");
-    if (property == "hidden") {
-        bool hidden = (s.element->imageFlags & ImageHidden) || (s.element->kind == Icon && s.picture < 0);
-        r.check(hidden == r.flag(5), hidden ? "1" : "0");
-    } else if (property == "picture") {
-        if (s.element->kind != Icon) r.fail("element " + plat::excerpt(r.word(3)) + " is not an icon");
-        r.check(s.picture == r.integer(5), std::to_string(s.picture));
-    } else if (property == "value") {
-        r.check(nearlyEqual(s.value, r.number(5)), show(s.value));
-    } else if (property == "text") {
-        r.check(s.text == r.word(5), "\"" + s.text + "\"");
-    } else if (property == "turn") {
-        const ElementKindRules& kind = kindRules(s.element->kind);
-        if (!kind.turn) r.fail("element " + plat::excerpt(r.word(3)) + " (" + kind.name + ") does not turn");
-        double turn = kind.turn(s);
-        r.check(std::abs(turn - r.number(5)) <= MovingPartTolerance, show(turn));
-    } else if (property == "shift") {
-        const ElementKindRules& kind = kindRules(s.element->kind);
-        if (!kind.shift) r.fail("element " + plat::excerpt(r.word(3)) + " (" + kind.name + ") does not move");
-        if (r.size() < 7) r.fail("\"expect element G I shift\" takes X and Y");
-        double x, y;
-        kind.shift(s, x, y);
-        r.check(std::abs(x - r.number(5)) <= MovingPartTolerance && std::abs(y - r.number(6)) <= MovingPartTolerance,
-                show(x) + " " + show(y));
-    } else {
-        r.fail("element property must be hidden, picture, value, text, turn or shift");
+    if (property == "shift" && r.size() < 7) r.fail("\"expect element G I shift\" takes X and Y");
+    const ElementReading v = readElement(r, s, property, r.word(3));
+    if (property == "hidden")
+        r.check(v.x == r.flag(5), v.shown);
+    else if (property == "picture")
+        r.check(v.x == r.integer(5), v.shown);
+    else if (property == "value")
+        r.check(nearlyEqual(v.x, r.number(5)), v.shown);
+    else if (property == "text")
+        r.check(v.text == r.word(5), v.shown);
+    else if (property == "turn")
+        r.check(std::abs(v.x - r.number(5)) <= MovingPartTolerance, v.shown);
+    else
+        r.check(std::abs(v.x - r.number(5)) <= MovingPartTolerance && std::abs(v.y - r.number(6)) <= MovingPartTolerance,
+                v.shown);
+}
+
+// print token N …: one line "token N = V" for each; print element G I PROP: "element G I PROP = V".
+void printTokens(ScriptRun& r) {
+    if (r.size() == 5 && r.word(1) == "element") {
+        const std::string shown = readElement(r, elementOf(r, 2), r.word(4), r.word(3)).shown;
+        std::fprintf(r.out, "element %s %s %s = %s\n", r.word(2).c_str(), r.word(3).c_str(), r.word(4).c_str(),
+                     shown.c_str());
+        return;
+    }
+    if (r.size() < 3 || r.word(1) != "token") r.fail("print token N … | print element G I PROP");
+    for (std::size_t i = 2; i < r.size(); ++i) {
+        auto v = r.host.tokens.get(r.integer(i));
+        if (!v) r.fail("unknown token " + plat::excerpt(r.word(i)));
+        char line[64];
+        std::snprintf(line, sizeof line, "%.10g", *v);
+        std::fprintf(r.out, "token %s = %s\n", r.word(i).c_str(), line);
     }
 }
 
@@ -260,6 +315,7 @@ constexpr ScriptCommandRule Commands[] = {
     {"fail", "thread N", failThreads},
     {"seed", "N", seedRandom},
     {"echo", "TEXT…", echo},
+    {"print", "token|element …", printTokens},
     {"intruder", "ID at|near A B C HDG GS VS", placeIntruder},
     {"remove-intruder", "ID", removeIntruder},
     {"uipcmain", "present|absent|version|identity|reply [V]", serviceState},
@@ -285,7 +341,7 @@ constexpr ScriptCommandRule Expectations[] = {
     {"event", "N [V]", expectEvent},
     {"no-event", "", expectNoEvent},
     {"var", "NAME V", expectVar},
-    {"token", "N V", expectToken},
+    {"token", "N V [within D]", expectToken},
     {"element", "G I PROP V [Y]", expectElement},
     {"sound", "\"PATH\"", expectSound},
     {"no-sound", "", expectNoSound},

@@ -6,17 +6,22 @@
 // same class.
 //
 // Script commands that place or fly the simulated aircraft reach it through simulated(),
-// which a source that is not the model answers with null.
+// which a source that is not the model answers with null. A source that keeps its own clock
+// (a simulator that owns time) gives it, and the host's clock tokens follow it; one that can
+// lose its aircraft (a peer on the network) says so in its status and its notes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "world/aircraft/aircraft_tokens.h"
 #include "world/aircraft/earth.h"
 #include "world/traffic.h"
+#include "world/world_file.h"
 
 namespace world {
 
@@ -50,6 +55,18 @@ public:
     virtual AircraftState state() const = 0;
     // The traffic around the aircraft, by slot, for the traffic service. On the host's thread.
     virtual Traffic& traffic() = 0;
+    // Takes a world (a world file's items, as far as the source flies in them: the stations
+    // the DME receivers tune at least).
+    virtual void useWorld(World next) = 0;
+    // Tunes DME receiver 0 or 1 to a station of the world (empty: off); false with `why` set
+    // when it cannot.
+    virtual bool tuneDme(int receiver, const std::string& ident, std::string& why) = 0;
+    // The simulated seconds of a source that keeps the clock itself (nullopt: the host's).
+    virtual std::optional<double> simulatorSeconds() const { return std::nullopt; }
+    // What the status line shows of the source (empty: nothing).
+    virtual std::string status() const { return {}; }
+    // What went wrong since the last call, each said once (on the host's thread).
+    virtual std::vector<std::string> takeNotes() { return {}; }
     // The simulated aircraft behind this source, or null when it is not the model.
     virtual SimulatedFlight* simulated() { return nullptr; }
 };

@@ -175,15 +175,15 @@ bool SimulatedFlight::approach(const std::string& airport, const std::string& de
     return true;
 }
 
-bool SimulatedFlight::tuneDme(int receiver, const std::string& ident) {
-    if (receiver < 0 || receiver > 1) return false;
+bool SimulatedFlight::tuneDme(int receiver, const std::string& ident, std::string& why) {
+    if (receiver < 0 || receiver > 1) return why = "no DME receiver " + std::to_string(receiver + 1), false;
     auto& slot = tuned_[static_cast<std::size_t>(receiver)];
     if (ident.empty()) {
         slot.reset();
         return true;
     }
     const DmeStation* s = world_.station(ident);
-    if (!s) return false;
+    if (!s) return why = "no DME station " + plat::inQuotes(ident) + " in the world", false;
     slot = *s;
     return true;
 }

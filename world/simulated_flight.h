@@ -78,12 +78,12 @@ public:
 
     // Takes a world: its variation and ground, its traffic from now on; the receivers keep
     // their stations only when the new world has them.
-    void useWorld(World next);
+    void useWorld(World next) override;
     // An approach to a runway of the world (aircraft::approachRunway); false with `why` set
     // for a runway the world does not have or an aircraft that cannot fly it.
     bool approach(const std::string& airport, const std::string& designator, std::string& why);
     // Tunes receiver 0 or 1 to a station of the world (empty: off); false for an unknown one.
-    bool tuneDme(int receiver, const std::string& ident);
+    bool tuneDme(int receiver, const std::string& ident, std::string& why) override;
 
     // The route the report measures the aircraft against, and how far off it it has been.
     void setRoute(std::vector<aircraft::GeoPoint> route);

@@ -96,7 +96,11 @@ void readStation(LineWords& w, World& world) {
         throw WorldProblem{"more than " + std::to_string(MaxWorldStations) + " stations"};
     s.position = point(w);
     s.elevationFt = w.number("elevation", -1500, 30000);
-    if (!w.done()) s.rangeNm = w.number("range", 1, MaxDmeRangeNm);
+    if (!w.done() && w.peek() != "mhz") s.rangeNm = w.number("range", 1, MaxDmeRangeNm);
+    if (!w.done()) {
+        w.keyword("mhz");
+        s.frequencyMhz = w.number("frequency", LeastDmeMhz, MostDmeMhz);
+    }
     w.end();
     world.stations.push_back(std::move(s));
 }

@@ -4,9 +4,12 @@
 //
 //   variation DEG                      magnetic variation, degrees east (west negative)
 //   ground FT                          elevation of the flat ground, feet
-//   dme IDENT LAT LON ELEV [RANGE]     a DME station: identifier (1 to 5 letters or digits),
+//   dme IDENT LAT LON ELEV [RANGE] [mhz FREQ]
+//                                      a DME station: identifier (1 to 5 letters or digits),
 //                                      degrees north and east, elevation in feet, the range
-//                                      it is received at in NM (default 200)
+//                                      it is received at in NM (default 200), and its
+//                                      frequency in MHz, 108 to 118 (what a FlightGear
+//                                      receiver is tuned to)
 //   wind DIR KT                        the wind: true direction it blows from, knots
 //   aircraft LAT LON alt FT heading DEG speed KT
 //                                      where the aircraft starts when the world is given
@@ -42,6 +45,7 @@ constexpr std::size_t MaxRoutePoints = 64;
 constexpr std::size_t MaxIdentLength = 5;
 constexpr double DefaultDmeRangeNm = 200.0;
 constexpr double MaxDmeRangeNm = 400.0;
+constexpr double LeastDmeMhz = 108.0, MostDmeMhz = 118.0;
 constexpr std::size_t MaxWorldRunways = 256;
 constexpr std::size_t MaxAirportLength = 4;
 constexpr std::size_t MaxAirportNameLength = 40;
@@ -51,6 +55,7 @@ struct DmeStation {
     aircraft::GeoPoint position;
     double elevationFt = 0.0;
     double rangeNm = DefaultDmeRangeNm;
+    std::optional<double> frequencyMhz;  // 108 to 118
 };
 
 struct TrafficRoute {

@@ -1,8 +1,11 @@
 // The status line below the panel: the simulated time, the speed (and whether paused), the
-// panel frames run per second, night, recording, and what the last host key did.
+// panel frames run per second, night, recording, what the aircraft source says of itself
+// ("no FlightGear at HOST:PORT"), and what the last host key did.
 //
 // Reads and writes nothing; draws into the screen picture.
 #include "host/window/session.h"
+
+#include "host/host_flight.h"
 
 #include <cmath>
 #include <cstdio>
@@ -22,11 +25,12 @@ void drawStatusLine(Session& s, cairo_t* cr) {
     double fps = r.fps > 0 || since < 0.05 ? r.fps : r.counted / since;  // before the first full second
     int h = static_cast<int>(t / 3600), m = static_cast<int>(std::fmod(t, 3600) / 60);
     double sec = std::fmod(t, 60);
-    char text[400];
-    std::snprintf(text, sizeof text, "sim %d:%02d:%04.1f    speed \u00d7%d%s    %.1f fps%s%s%s    %s", h, m, sec,
+    const std::string source = flightStatus(s.host);
+    char text[600];
+    std::snprintf(text, sizeof text, "sim %d:%02d:%04.1f    speed \u00d7%d%s    %.1f fps%s%s%s%s    %s", h, m, sec,
                   Speeds[s.speed], s.paused ? "  (paused)" : "", fps, s.host.night() ? "    night" : "",
-                  s.recorder ? "    recording" : "", s.note.empty() ? "" : ("    " + s.note).c_str(),
-                  s.note.empty() ? "F1 keys" : "");
+                  s.recorder ? "    recording" : "", source.empty() ? "" : ("    " + source).c_str(),
+                  s.note.empty() ? "" : ("    " + s.note).c_str(), s.note.empty() ? "F1 keys" : "");
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 12);
     setRgb(cr, s.paused ? 0xE0B040 : 0xC8CCD0);

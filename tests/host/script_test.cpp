@@ -62,6 +62,19 @@ TEST_F(ScriptTest, PassesAndFailuresAreCountedAndFailuresNamed) {
               "0 passed, 2 failed\n");
 }
 
+// print: what a token holds and what an element shows, as an expectation's "saw" says it.
+TEST_F(ScriptTest, PrintSaysWhatATokenHoldsAndAnElementShows) {
+    startPanel(SwitchesPanel);
+    EXPECT_EQ(run("token 124 0\nframe\nprint token 124\nprint element goaround!747Toga 1 hidden\n"
+                  "print element goaround!747Toga 1 picture\n"),
+              0);
+    EXPECT_EQ(output,
+              "token 124 = 0\n"
+              "element goaround!747Toga 1 hidden = 1\n"
+              "element goaround!747Toga 1 picture = 0\n"
+              "0 passed, 0 failed\n");
+}
+
 TEST_F(ScriptTest, SecondPlacementIsNamedWithASuffix) {
     startPanel(SwitchesPanel);
     EXPECT_EQ(run("click goaround!747Toga#2 1 1\nexpect event 65861\nclick goaround!747Toga#3 1 1\n"), 2);
@@ -126,6 +139,9 @@ TEST_F(ScriptTest, BadCommandsStopTheRunWithExitCodeTwo) {
         "expect element goaround!747Toga 0 hidden 0 1",  // one value only
         "expect element goaround!747Toga 0 turn 0 1",
         "expect frobs",
+        "print element goaround!747Toga 0 turn",  // a static image does not turn
+        "print element goaround!747Toga 9 hidden",
+        "print frobs 1",
     };
     for (const char* line : bad) EXPECT_EQ(run(line), 2) << line;
 }

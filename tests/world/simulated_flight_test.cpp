@@ -99,7 +99,7 @@ TEST_F(FlightTest, TheReceiversReadTheirStationsInRangeAndMinusOneBeyond) {
         aircraft::Aircraft at;
         at.position = {51.5, 0};
         at.altitudeFt = c.altitudeFt;
-        const world::DmeStation s{"X", {c.stationLatitude, 0}, 0, world::DefaultDmeRangeNm};
+        const world::DmeStation s{"X", {c.stationLatitude, 0}, 0, world::DefaultDmeRangeNm, std::nullopt};
         EXPECT_EQ(world::dmeReading(at, s) >= 0, c.heard) << c.altitudeFt << " " << c.stationLatitude;
     }
 }

@@ -18,6 +18,7 @@ TEST(WorldFile, ReadsStationsVariationGroundWindStartAndTraffic) {
                               "aircraft 51.47 -0.45 alt 83 heading 270 speed 0\n"
                               "dme LON 51.4875 -0.4667 80\n"
                               "dme CPT 51.4926 -1.2195 700 120\n"
+                              "dme SFO 37.6195 -122.3738 13 mhz 115.8\n"
                               "traffic 7 alt 12000 speed 300 start 60 route 51 -1 51 -2 52 -2\n",
                               "w.txt", error);
     ASSERT_TRUE(w) << error;
@@ -25,9 +26,12 @@ TEST(WorldFile, ReadsStationsVariationGroundWindStartAndTraffic) {
     EXPECT_DOUBLE_EQ(w->groundElevationFt.value(), 83);
     EXPECT_DOUBLE_EQ(w->wind->directionDeg, 270);
     EXPECT_DOUBLE_EQ(w->start->position.longitude, -0.45);
-    ASSERT_EQ(w->stations.size(), 2u);
+    ASSERT_EQ(w->stations.size(), 3u);
     EXPECT_DOUBLE_EQ(w->station("LON")->rangeNm, world::DefaultDmeRangeNm);
     EXPECT_DOUBLE_EQ(w->station("CPT")->rangeNm, 120);
+    EXPECT_FALSE(w->station("CPT")->frequencyMhz);
+    EXPECT_DOUBLE_EQ(w->station("SFO")->rangeNm, world::DefaultDmeRangeNm);
+    EXPECT_DOUBLE_EQ(w->station("SFO")->frequencyMhz.value(), 115.8);
     EXPECT_EQ(w->station("XXX"), nullptr);
     ASSERT_EQ(w->traffic.size(), 1u);
     EXPECT_EQ(w->traffic[0].id, 7u);
@@ -49,7 +53,10 @@ TEST(WorldFile, TheFirstProblemIsNamedWithItsLine) {
         {"dme A-B 50 0 0\n", "w.txt:1: identifier \"A-B\" may hold only letters and digits"},
         {"dme ABC 50 0 0\ndme ABC 51 0 0\n", "w.txt:2: station ABC is already there"},
         {"dme ABC 50 0 0 0\n", "w.txt:1: range 0 is outside 1 to 400"},
-        {"dme ABC 50 0 0 100 9\n", "w.txt:1: unexpected \"9\" at the end of the line"},
+        {"dme ABC 50 0 0 100 9\n", "w.txt:1: expected \"mhz\", found \"9\""},
+        {"dme ABC 50 0 0 mhz 107.9\n", "w.txt:1: frequency 107.9 is outside 108 to 118"},
+        {"dme ABC 50 0 0 100 mhz\n", "w.txt:1: missing frequency"},
+        {"dme ABC 50 0 0 100 mhz 110 x\n", "w.txt:1: unexpected \"x\" at the end of the line"},
         {"dme ABC 50 nan 0\n", "w.txt:1: longitude \"nan\" is not a number"},
         {"traffic 0 alt 1 speed 1 route 0 0 1 1\n", "w.txt:1: traffic id 0 is outside 1 to 4.29497e+09"},
         {"traffic 1.5 alt 1 speed 1 route 0 0 1 1\n", "w.txt:1: traffic id must be a whole number"},

@@ -13,17 +13,9 @@
 namespace aircraft {
 namespace {
 
-// The gauges' factors, as they apply them to the raw token.
-constexpr double LatitudeDegreesPerUnit = 8.998425275459816e-06;    // triple INS (0x47)
-constexpr double LongitudeDegreesPerUnit = 1.278976924368144e-12;   // triple INS (0x48)
-constexpr double KnotsPerGroundSpeedUnit = 0.5925311810390022;      // triple INS (0x227)
-constexpr double MachUnitsPerMach = 65536.0 / 3.2;                  // triple INS, standby Mach (0x40)
-constexpr double FpmPerVerticalSpeedUnit = 0.7687499999999999;      // traffic display (0x41)
-constexpr double GroundAltitudeUnitsPerFoot = 76.0;                 // warning lights (token 2)
-constexpr double ParkingBrakeSet = 32767.0;                         // the INS takes above 32000 as set
-constexpr double FullBrake = 16384.0;                               // brake pressure gauge's full scale
-constexpr double LampSupplyVolts = 28.0;
 constexpr double TicksPerSecond = 18.0;
+
+using namespace scale;
 
 double flag(bool b) { return b ? 1.0 : 0.0; }
 double metres(double feet) { return feet * MetresPerFoot; }
