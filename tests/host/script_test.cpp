@@ -126,6 +126,9 @@ TEST_F(ScriptTest, BadCommandsStopTheRunWithExitCodeTwo) {
         "expect element goaround!747Toga 0 hidden 0 1",  // one value only
         "expect element goaround!747Toga 0 turn 0 1",
         "expect frobs",
+        "expect uipcmain visits 1",
+        "expect uipcmain client v1100",
+        "expect uipcmain requests",
     };
     for (const char* line : bad) EXPECT_EQ(run(line), 2) << line;
 }
