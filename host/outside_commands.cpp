@@ -1,7 +1,7 @@
 // The outside components as a script drives them: intruders added, moved and removed; the
 // "UIPCMAIN" service made absent, older, another simulator's or failing, and what it saw of
-// its clients; the lighting word of "APS". And `expect pixels`, which counts the pixels of a colour in a box of a panel
-// window, so a script can read what a gauge draws itself.
+// its clients; the lighting word of "APS". And `expect pixels`, which counts the pixels of a
+// colour in a box of a panel window, so a script can read what a gauge draws itself.
 //
 // Writes the aircraft source's traffic and the outside services; reads the panel window's
 // picture and, for an intruder placed near the own aircraft, its position tokens.
@@ -126,7 +126,7 @@ void serviceState(ScriptRun& r) {
 }
 
 // What the service has seen of its clients, which a script reads where it cannot read the
-// traffic display's pixels: the client version last written (or none), the requests answered.
+// traffic display's pixels: the client version last written (or none), the requests sent.
 void expectService(ScriptRun& r) {
     const outside::UipcService& uipc = services(r).uipc;
     const std::string& what = r.word(2);

@@ -28,8 +28,8 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/sound.h"
-#include "platform/win32/surface_gdi.h"
 #include "platform/threads.h"
+#include "platform/win32/surface_gdi.h"
 
 namespace host::win32 {
 

@@ -7,8 +7,6 @@
 // Makes and destroys: the window (its class is registered once per process).
 #pragma once
 
-#include <cstdint>
-
 namespace outside {
 
 class UipcService;
