@@ -9,6 +9,9 @@
 
 #include "host/elements/element_kind.h"
 #include "host/host.h"
+#ifdef _WIN32
+#include "host/win32/system_calls.h"
+#endif
 
 namespace host {
 namespace {
@@ -38,11 +41,18 @@ void collectElements(Host& host, Placement& p, ElementHeader* e, int parent, int
 }
 
 // The image record an element with a picture gets: over its own pixels when it has them
-// (static images), else only the bitmap's size.
-void attachImageRecord(ElementState& s) {
+// (static images), else only the bitmap's size. The drawing context is the pixels' Surface,
+// but for a module of the simulator's build the system's device context of those pixels,
+// as the simulator gives it (platform/drawing_context.h).
+void attachImageRecord(ElementState& s, const Module& m) {
     if (s.own) {
         s.record.size = {s.own->width(), s.own->height()};
+#ifdef _WIN32
+        s.record.drawingContext = m.ownPlatform ? win32::deviceContextOf(*s.own) : s.own.get();
+#else
+        (void)m;
         s.record.drawingContext = s.own.get();
+#endif
         s.record.pixels = s.own->row(0);
         s.record.stride = s.own->stride();
         s.element->image = &s.record;
@@ -69,7 +79,7 @@ std::int32_t Host::elementListInstall(ElementHeader* root) {
             rules.install(in, s);
         else
             loadElementBitmap(in, s);
-        attachImageRecord(s);
+        attachImageRecord(s, *p->module);
     }
     return 0;
 }

@@ -229,7 +229,8 @@ std::unique_ptr<Module> loadModule(const std::vector<std::filesystem::path>& gau
     // Before the module runs anything of the host's: its clock, sleeps, waits, threads and
     // sounds are the host's from its ModuleInit on.
     const std::optional<plat::LibraryImage> image = plat::libraryImage(lib);
-    if (!image || !win32::redirectSystemCalls(image->base, image->size, error)) {
+    bool sharesPlatform = false;
+    if (!image || !win32::redirectSystemCalls(image->base, image->size, error, &sharesPlatform)) {
         error = "module \"" + name + "\" cannot run on this host's clock: " +
                 (image ? error : std::string("its image cannot be found"));
         plat::releaseLibrary(lib);
@@ -244,6 +245,9 @@ std::unique_ptr<Module> loadModule(const std::vector<std::filesystem::path>& gau
     m->imports = imports;
     m->resources = resources;
     m->cache = &cache;
+#ifdef _WIN32
+    m->ownPlatform = !sharesPlatform;
+#endif
     imports->panels.services = services;
     if (linkage->moduleInit) linkage->moduleInit();
     return m;

@@ -100,6 +100,9 @@ struct Module {
     struct ImportTable* imports = nullptr;
     const ResourceTable* resources = nullptr;
     BitmapCache* cache = nullptr;  // the host's, where the bitmaps are decoded
+    // Windows: a DLL of the simulator's build, with a copy of the platform of its own (it does
+    // not import the host's platform DLL); its drawing contexts are the system's.
+    bool ownPlatform = false;
     std::map<std::int32_t, std::shared_ptr<const Bitmap>> bitmaps;  // by resource id, taken on first use
 
     GaugeHeader* findGauge(const std::string& gaugeName) const;

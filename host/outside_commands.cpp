@@ -1,7 +1,7 @@
 // The outside components as a script drives them: intruders added, moved and removed; the
-// "UIPCMAIN" service made absent, older, another simulator's or failing; the lighting word
-// of "APS". And `expect pixels`, which counts the pixels of a colour in a box of a panel
-// window, so a script can read what a gauge draws itself.
+// "UIPCMAIN" service made absent, older, another simulator's or failing, and what it saw of
+// its clients; the lighting word of "APS". And `expect pixels`, which counts the pixels of a
+// colour in a box of a panel window, so a script can read what a gauge draws itself.
 //
 // Writes the aircraft source's traffic and the outside services; reads the panel window's
 // picture and, for an intruder placed near the own aircraft, its position tokens.
@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "frame/tokens.h"
@@ -122,6 +123,24 @@ void serviceState(ScriptRun& r) {
         uipc.setReply(r.integer(2));
     else
         r.fail("uipcmain takes present, absent, version V, identity V or reply V");
+}
+
+// What the service has seen of its clients, which a script reads where it cannot read the
+// traffic display's pixels: the client version last written (or none), the requests sent.
+void expectService(ScriptRun& r) {
+    const outside::UipcService& uipc = services(r).uipc;
+    const std::string& what = r.word(2);
+    if (what == "client") {
+        const std::optional<std::uint32_t> wanted =
+            r.word(3) == "none" ? std::nullopt : std::optional<std::uint32_t>(word(r, 3));
+        const std::optional<std::uint16_t> v = uipc.clientVersion();
+        r.check(v ? wanted == *v : !wanted, v ? std::to_string(*v) : "none");
+    } else if (what == "requests") {
+        const std::uint64_t n = uipc.requests();
+        r.check(static_cast<double>(n) == r.number(3), std::to_string(n));
+    } else {
+        r.fail("\"expect uipcmain\" takes client V|none or requests N");
+    }
 }
 
 void panelLighting(ScriptRun& r) {

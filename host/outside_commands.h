@@ -18,6 +18,7 @@ void placeIntruder(ScriptRun& r);   // intruder ID at|near A B C HDG GS VS
 void removeIntruder(ScriptRun& r);  // remove-intruder ID
 void serviceState(ScriptRun& r);    // uipcmain present|absent|version|identity|reply [V]
 void panelLighting(ScriptRun& r);   // aps V
+void expectService(ScriptRun& r);   // expect uipcmain client V|none / expect uipcmain requests N
 void expectPixels(ScriptRun& r);    // expect pixels W X Y WIDTH HEIGHT RGB MIN [MAX]
 
 }  // namespace host

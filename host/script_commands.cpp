@@ -346,6 +346,7 @@ constexpr ScriptCommandRule Expectations[] = {
     {"sound", "\"PATH\"", expectSound},
     {"no-sound", "", expectNoSound},
     {"pixels", "W X Y WIDTH HEIGHT RGB MIN [MAX]", expectPixels},
+    {"uipcmain", "client|requests V", expectService},
     {"aircraft", "near|heading|landed …", expectAircraft},
     {"position", "NAME within NM", expectPosition},
 };

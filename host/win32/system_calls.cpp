@@ -29,6 +29,7 @@
 #include "platform/files.h"
 #include "platform/sound.h"
 #include "platform/threads.h"
+#include "platform/win32/surface_gdi.h"
 
 namespace host::win32 {
 
@@ -286,6 +287,23 @@ const Redirect Redirects[] = {
     {"winmm.dll", "PlaySoundA", address(&playSound)},
 };
 
+// The file name of the platform DLL this host runs on (the one holding the platform's
+// clock), which a module of this build imports.
+const std::string& hostPlatformLibrary() {
+    static const std::string name = [] {
+        HMODULE platform = nullptr;
+        char path[MAX_PATH];
+        if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                reinterpret_cast<LPCSTR>(&plat::useRealClock), &platform))
+            return std::string();
+        const DWORD n = GetModuleFileNameA(platform, path, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH) return std::string();
+        const std::string_view full(path, n);
+        return std::string(full.substr(full.find_last_of("\\/") + 1));
+    }();
+    return name;
+}
+
 bool sameLetters(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
                return std::tolower(x) == std::tolower(y);
@@ -382,8 +400,9 @@ std::string soundPathInFolder(const std::string& file, const std::string& folder
     return path.substr(prefix.size());
 }
 
-bool redirectSystemCalls(std::uintptr_t base, std::size_t size, std::string& error) {
+bool redirectSystemCalls(std::uintptr_t base, std::size_t size, std::string& error, bool* sharesPlatform) {
     const Image image(base, size);
+    if (sharesPlatform) *sharesPlatform = false;
     IMAGE_DOS_HEADER dos{};
     if (!image.read(0, dos) || dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew < 0) {
         error = "its image has no DOS header";
@@ -417,9 +436,12 @@ bool redirectSystemCalls(std::uintptr_t base, std::size_t size, std::string& err
             error = "an imported library's name runs past the end of its image";
             return false;
         }
+        if (sharesPlatform && sameLetters(name, hostPlatformLibrary())) *sharesPlatform = true;
         const bool ours = std::ranges::any_of(Redirects, [name](const Redirect& r) { return sameLetters(name, r.library); });
         if (ours && !redirectLibrary(image, library, name, error)) return false;
     }
 }
+
+void* deviceContextOf(const plat::Surface& surface) { return plat::gdi::deviceContext(surface); }
 
 }  // namespace host::win32

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/surface.h"
+
 namespace host::win32 {
 
 // Points the imports, by name, of the loaded image at [base, base + size) at panelhost's
@@ -24,7 +26,14 @@ namespace host::win32 {
 // PlaySoundA. Every header and descriptor is checked to lie inside the image before it is
 // read. False, with `error`, when the image's headers or import descriptors are not those
 // of a well-formed image of this system, or an import cannot be written.
-bool redirectSystemCalls(std::uintptr_t base, std::size_t size, std::string& error);
+// `sharesPlatform`, when given, tells whether the image imports the host's platform DLL (a
+// module of this build) or not (a DLL of the simulator's build, with a platform of its own).
+bool redirectSystemCalls(std::uintptr_t base, std::size_t size, std::string& error, bool* sharesPlatform = nullptr);
+
+// The device context of a Surface of the host's pixels (a DIB section's), as the simulator
+// gives its modules an element's drawing context: what a DLL of the simulator's build draws
+// on.
+void* deviceContextOf(const plat::Surface& surface);
 
 // The relative path a module named for a file that PlaySoundA got as `file` (the module's
 // platform resolves its relative paths against the working folder): what follows the

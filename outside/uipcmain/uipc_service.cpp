@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#ifdef _WIN32
+#include "outside/uipcmain/service_window.h"
+#endif
+
 namespace outside {
 namespace {
 
@@ -43,7 +47,14 @@ void UipcService::setPresent(bool present) {
                                        [this](std::uint32_t msg, std::uintptr_t w, std::intptr_t l) noexcept {
                                            return handle(msg, w, l);
                                        });
+#ifdef _WIN32
+        systemWindow_ = openServiceWindow(*this);
+#endif
     } else {
+#ifdef _WIN32
+        closeServiceWindow(systemWindow_);
+        systemWindow_ = nullptr;
+#endif
         plat::unregisterWindow(*window_);
         window_.reset();
     }

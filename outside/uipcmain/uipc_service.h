@@ -1,8 +1,9 @@
 // The "UIPCMAIN" inter-process data service as panelhost plays it: a window of class
-// "UIPCMAIN" in the platform's window registry that answers message 0x47F over a flat,
-// offset-addressed memory of 64 KiB. The message carries a buffer of records (read: kind 1,
-// offset, byte count, destination, data; write: kind 2, offset, byte count, data; end: 0);
-// the service executes them in order, filling the data of each read, and answers 1.
+// "UIPCMAIN" in the platform's window registry (on Windows a window of the system's as well,
+// service_window.h) that answers message 0x47F over a flat, offset-addressed memory of
+// 64 KiB. The message carries a buffer of records (read: kind 1, offset, byte count,
+// destination, data; write: kind 2, offset, byte count, data; end: 0); the service executes
+// them in order, filling the data of each read, and answers 1.
 //
 // Memory laid out here:
 //   0x3304  u32  service version (0x19980005 unless a script changes it)
@@ -81,6 +82,7 @@ private:
     mutable std::mutex mutex_;
     std::array<std::byte, UipcMemorySize> memory_{};
     std::optional<plat::WindowId> window_;
+    void* systemWindow_ = nullptr;  // on Windows, the system's window of the service as well
     std::intptr_t reply_ = 1;
     std::optional<std::uint16_t> clientVersion_;
     std::uint64_t requests_ = 0;

@@ -142,6 +142,9 @@ TEST_F(ScriptTest, BadCommandsStopTheRunWithExitCodeTwo) {
         "print element goaround!747Toga 0 turn",  // a static image does not turn
         "print element goaround!747Toga 9 hidden",
         "print frobs 1",
+        "expect uipcmain visits 1",
+        "expect uipcmain client v1100",
+        "expect uipcmain requests",
     };
     for (const char* line : bad) EXPECT_EQ(run(line), 2) << line;
 }
