@@ -107,7 +107,8 @@ case "$what" in
     setsid ./tools/flightgear run --port "$port" -- --prop:/sim/startup/xpos=0 \
       --prop:/sim/startup/ypos=0 >out/flightgear/fgfs.log 2>&1 &
     fgfs=$!
-    trap 'kill -TERM -- -$fgfs 2>/dev/null || true' EXIT INT TERM
+    # (dash's kill takes no "--": the group as -PID straight after the signal.)
+    trap 'kill -TERM -"$fgfs" 2>/dev/null || true' EXIT INT TERM
     echo "FlightGear starting (its log: out/flightgear/fgfs.log); the cockpit shows" \
       "\"no FlightGear at localhost:$port\" until it answers"
     # The cockpit's window to the right of FlightGear's 800x600.
