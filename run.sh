@@ -104,15 +104,14 @@ case "$what" in
     cp -R build/default/panels/solvane/sound out/flightgear/
     # FlightGear in a process group of its own, stopped with its session bus (and X server)
     # when the cockpit's window closes or the run is interrupted.
-    setsid ./tools/flightgear run --port "$port" -- --prop:/sim/startup/xpos=0 \
-      --prop:/sim/startup/ypos=0 >out/flightgear/fgfs.log 2>&1 &
+    setsid ./tools/flightgear run --port "$port" >out/flightgear/fgfs.log 2>&1 &
     fgfs=$!
     # (dash's kill takes no "--": the group as -PID straight after the signal.)
     trap 'kill -TERM -"$fgfs" 2>/dev/null || true' EXIT INT TERM
     echo "FlightGear starting (its log: out/flightgear/fgfs.log); the cockpit shows" \
       "\"no FlightGear at localhost:$port\" until it answers"
-    # The cockpit's window to the right of FlightGear's 800x600.
-    SDL_VIDEO_WINDOW_POS=810,0 build/default/host/panelhost --panel panels/solvane/panel.cfg \
+    # The desktop's window manager places the two windows.
+    build/default/host/panelhost --panel panels/solvane/panel.cfg \
       --flightgear "localhost:$port" --root out/flightgear --output out/flightgear
     ;;
   package)
