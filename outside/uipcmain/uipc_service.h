@@ -82,7 +82,9 @@ private:
     mutable std::mutex mutex_;
     std::array<std::byte, UipcMemorySize> memory_{};
     std::optional<plat::WindowId> window_;
-    void* systemWindow_ = nullptr;  // on Windows, the system's window of the service as well
+#ifdef _WIN32
+    void* systemWindow_ = nullptr;  // the system's window of the service as well
+#endif
     std::intptr_t reply_ = 1;
     std::optional<std::uint16_t> clientVersion_;
     std::uint64_t requests_ = 0;
